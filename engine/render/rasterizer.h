@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/render/paint.h"
+#include "engine/render/surface.h"
+
+namespace engine::render {
+
+// Widths are device pixels; a width under 1 pixel draws as a 1-pixel hairline.
+enum class LineCap : std::uint8_t { Round, None, Square };
+enum class LineJoin : std::uint8_t { Round, Bevel, Miter };
+struct StrokeStyle {
+  float width = 1;
+  LineCap startCap = LineCap::Round, endCap = LineCap::Round;
+  LineJoin join = LineJoin::Round;
+  float miterLimit = 3;
+};
+
+enum class FillRule : std::uint8_t { EvenOdd, NonZero };
+enum class Quality : std::uint8_t { Low, High };  // Low: no anti-aliasing
+
+// Coverage rasterizer. A caller builds one path in device pixels (any number
+// of closed sub-paths; open ones are closed implicitly), then fills it with a
+// paint. Curves are flattened here, with a tolerance in device pixels, so the
+// caller never flattens. Nothing outside the clip rectangle is touched.
+class Rasterizer {
+ public:
+  void setQuality(Quality q);
+  void setClip(IntRect clip);  // device pixels; also bounds every buffer
+  // Optional 8-bit mask (one byte per pixel of the surface, stride = width):
+  // coverage is multiplied by it. nullptr: no mask.
+  void setMask(const std::uint8_t* mask);
+
+  void moveTo(Point p);
+  void lineTo(Point p);
+  void quadTo(Point control, Point p);
+  void clear();  // forgets the path built so far
+
+  // Fills the path into the surface (source-over, premultiplied) and clears it.
+  void fill(Surface& target, FillRule rule, const Paint& paint);
+  // Strokes the path built so far (sub-paths stay open unless closed with
+  // closePath) and fills the stroke with the paint; clears the path.
+  void stroke(Surface& target, const StrokeStyle& style, const Paint& paint);
+  void closePath();
+
+  // Fills the path's coverage into an 8-bit mask image of the surface's size
+  // (max of existing and new coverage), and clears the path. For clip layers.
+  void fillMask(std::uint8_t* mask, int width, int height, FillRule rule);
+
+ private:
+  // (The private part is the rasterizer's own business and may change.)
+  // Buffers are kept between fills, so a steady frame allocates nothing.
+  std::vector<float> coverage_;
+  std::vector<float> area_;
+  Quality quality_ = Quality::High;
+  IntRect clip_{};
+  const std::uint8_t* mask_ = nullptr;
+  std::vector<Point> points_;
+  std::vector<std::uint32_t> contourStarts_;
+  Point start_{}, current_{};
+};
+
