@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "platform/testing/program_runner.h"
+
+using platform::testing::distPath;
+using platform::testing::RunningProgram;
+
+struct Shipped {
+  const char* file;
+  const char* title;
+};
+
+class ProgramStart : public ::testing::TestWithParam<Shipped> {};
+
+// Every shipped program starts with its window and ends cleanly when closed.
+TEST_P(ProgramStart, OpensItsWindowAndClosesCleanly) {
+  RunningProgram p(distPath(GetParam().file));
+  ASSERT_TRUE(p.started()) << distPath(GetParam().file);
+  HWND w = p.waitForWindow("FormWindowClass", GetParam().title);
+  ASSERT_NE(w, nullptr);
+  PostMessageW(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dist, ProgramStart,
+                         ::testing::Values(Shipped{"Marlowvane.exe", "Marlowvane"},
+                                           Shipped{"Birchlantern.exe", "Birchlantern"},
+                                           Shipped{"Dunmoss.scr", "Dunmoss"},
+                                           Shipped{"Harrowsifter.exe", "Harrowsifter"}));
