@@ -6,8 +6,8 @@
 
 namespace swfwriter {
 
-void writeRect(BitWriter& w, const Rect& r) {
-  int n = BitWriter::signedBits({r.xMin, r.xMax, r.yMin, r.yMax});
+void writeRect(BitWriter& w, const Rect& r, int bits) {
+  int n = bits >= 0 ? bits : BitWriter::signedBits({r.xMin, r.xMax, r.yMin, r.yMax});
   w.ub(static_cast<std::uint32_t>(n), 5);
   w.sb(r.xMin, n);
   w.sb(r.xMax, n);
@@ -138,7 +138,7 @@ void MovieWriter::showFrame() {
 
 std::vector<std::uint8_t> MovieWriter::bytes(bool compressed) const {
   BitWriter body;
-  writeRect(body, header_.stage);
+  writeRect(body, header_.stage, header_.stageBits);
   body.u16(header_.rate);
   body.u16(static_cast<std::uint16_t>(header_.frameCount >= 0 ? header_.frameCount : frames_));
   body.bytes(tags_.data());

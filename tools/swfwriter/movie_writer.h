@@ -32,7 +32,8 @@ enum : std::uint16_t {
 };
 }
 
-void writeRect(BitWriter& w, const Rect& r);
+// bits: the width of each field; -1 takes the fewest that hold the values.
+void writeRect(BitWriter& w, const Rect& r, int bits = -1);
 void writeMatrix(BitWriter& w, const Matrix& m);
 void writeRgb(BitWriter& w, const Rgba& c);
 void writeRgba(BitWriter& w, const Rgba& c);
@@ -44,6 +45,7 @@ class MovieWriter {
     Rect stage{0, 11000, 0, 8000};  // 550 x 400 pixels
     std::uint16_t rate = 12 << 8;   // frames per second, 8.8 fixed point
     std::int32_t frameCount = -1;   // -1: the number of ShowFrame tags written
+    int stageBits = -1;             // field width of the stage rectangle; -1: the fewest
   };
 
   MovieWriter() : MovieWriter(Header{}) {}
