@@ -37,13 +37,6 @@ bool fail(const std::string& programFolder, std::uint32_t error) {
   return false;
 }
 
-std::string temporaryFileName() {
-  wchar_t folder[MAX_PATH + 1];
-  wchar_t name[MAX_PATH];
-  if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"mv", 0, name)) return {};
-  return platform::narrow(name);
-}
-
 }  // namespace
 
 bool Swf2Exe(const std::string& source, const std::string& output, const MovieNote& note,
@@ -63,26 +56,6 @@ bool Swf2Exe(const std::string& source, const std::string& output, const MovieNo
   packaged.insert(packaged.end(), movie.begin(), movie.end());
   if (std::uint32_t error = writeFileSafely(output, packaged)) return fail(programFolder, error);
   return true;
-}
-
-std::optional<std::string> extractPackagedMovie(const std::string& packagedFile,
-                                                std::uint32_t stubSize) {
-  InFile file;
-  std::vector<std::uint8_t> movie;
-  if (file.open(packagedFile) || file.read(stubSize, 3, movie)) return std::nullopt;
-  if (movie.size() < 3 || movie[0] != 'F' || movie[1] != 'W' || movie[2] != 'S') {
-    return std::nullopt;
-  }
-  if (file.read(stubSize, file.size() - stubSize, movie)) return std::nullopt;
-  file.close();
-
-  std::string path = temporaryFileName();
-  if (path.empty()) return std::nullopt;
-  if (writeFileSafely(path, movie)) {
-    DeleteFileW(platform::widen(path).c_str());
-    return std::nullopt;
-  }
-  return path;
 }
 
 }  // namespace movie
