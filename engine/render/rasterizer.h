@@ -4,6 +4,7 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/render/paint.h"
+#include "engine/render/path.h"
 #include "engine/render/surface.h"
 
 namespace engine::render {
@@ -52,13 +53,30 @@ class Rasterizer {
  private:
   // (The private part is the rasterizer's own business and may change.)
   // Buffers are kept between fills, so a steady frame allocates nothing.
-  std::vector<float> coverage_;
-  std::vector<float> area_;
+  struct Edge {
+    float x, step;  // sample column of the crossing, and its change per sub-scanline
+    std::int32_t top, bottom;  // sub-scanlines [top, bottom)
+    std::int32_t dir;
+  };
+
+  void beginContour(Point p);
+  void buildEdges(const Path& path);
+  template <class Sink> void scan(FillRule rule, Sink& sink);
+  bool setArea(int width, int height);
+  void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint);
+
   Quality quality_ = Quality::High;
   IntRect clip_{};
+  bool clipSet_ = false;
+  IntRect area_{};  // the clip within the target of the current fill
   const std::uint8_t* mask_ = nullptr;
-  std::vector<Point> points_;
-  std::vector<std::uint32_t> contourStarts_;
+  Path path_, outline_;
+  bool open_ = false;  // the last contour takes further segments
   Point start_{}, current_{};
+  std::vector<Edge> edges_;
+  std::vector<Edge*> active_;
+  std::vector<std::int32_t> cells_;  // per pixel of a row: coverage differences
+  std::vector<std::uint32_t> colors_;  // a span's paint colours
 };
 
+}  // namespace engine::render

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/geom/geometry.h"
+
+// Premultiplied BGRA pixel arithmetic shared by the paints and the blender.
+namespace engine::render {
+
+inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+inline std::uint32_t premultiply(Rgba c) {
+  return div255(c.b * c.a) | div255(c.g * c.a) << 8 | div255(c.r * c.a) << 16 |
+         std::uint32_t(c.a) << 24;
+}
+
+inline Rgba unpremultiply(std::uint32_t p) {
+  std::uint32_t a = p >> 24;
+  if (a == 0) return {0, 0, 0, 0};
+  auto un = [a](std::uint32_t c) { return std::uint8_t(c >= a ? 255 : (c * 255 + a / 2) / a); };
+  return {un(p >> 16 & 255), un(p >> 8 & 255), un(p & 255), std::uint8_t(a)};
+}
+
+// Scales all four channels by f / 256, f in 0..256.
+inline std::uint32_t scale256(std::uint32_t p, std::uint32_t f) {
+  std::uint32_t rb = (p & 0x00FF00FF) * f >> 8 & 0x00FF00FF;
+  std::uint32_t ag = (p >> 8 & 0x00FF00FF) * f & 0xFF00FF00;
+  return rb | ag;
+}
+
+// Source-over of a premultiplied source at coverage `cover` (0..256):
+// (src * cover + dst * (256 - srcAlpha * cover / 255)) / 256 per channel,
+// truncated: an opaque source then gives exactly the player's edge colours.
+inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t cover) {
+  std::uint32_t keep = 256 - (((src >> 24) * cover * 257 + 65535) >> 16);
+  std::uint32_t rb = ((src & 0x00FF00FF) * cover + (dst & 0x00FF00FF) * keep) >> 8 & 0x00FF00FF;
+  std::uint32_t ag = ((src >> 8 & 0x00FF00FF) * cover + (dst >> 8 & 0x00FF00FF) * keep) & 0xFF00FF00;
+  return rb | ag;
+}
+
+}  // namespace engine::render

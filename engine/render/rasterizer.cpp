@@ -1,0 +1,237 @@
+#include "engine/render/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/span_painter.h"
+#include "engine/render/stroker.h"
+
+namespace engine::render {
+
+namespace {
+
+// Flash Player's high quality samples a 4 x 4 grid in every pixel and
+// weighs each sample 16/256; low quality takes one sample at the centre.
+int samplesPerPixel(Quality q) { return q == Quality::High ? 4 : 1; }
+
+// Curves are flattened to within this many device pixels.
+constexpr float kTolerance = 0.2f;
+constexpr int kMaxCurveSteps = 256;
+
+// Coordinates beyond this many pixels are clamped: far outside any surface,
+// and still exact in float and int arithmetic.
+constexpr float kFar = 1 << 22;
+
+float clampFar(float v) { return v < -kFar ? -kFar : v > kFar ? kFar : v; }
+
+}  // namespace
+
+void Rasterizer::setQuality(Quality q) { quality_ = q; }
+void Rasterizer::setClip(IntRect clip) {
+  clip_ = clip;
+  clipSet_ = true;
+}
+void Rasterizer::setMask(const std::uint8_t* mask) { mask_ = mask; }
+
+void Rasterizer::clear() {
+  path_.clear();
+  open_ = false;
+}
+
+void Rasterizer::beginContour(Point p) {
+  Contour c;
+  c.first = std::uint32_t(path_.points.size());
+  c.count = 1;
+  path_.contours.push_back(c);
+  path_.points.push_back(p);
+  start_ = p;
+  open_ = true;
+}
+
+void Rasterizer::moveTo(Point p) {
+  p = {clampFar(p.x), clampFar(p.y)};
+  open_ = false;
+  start_ = current_ = p;
+}
+
+void Rasterizer::lineTo(Point p) {
+  p = {clampFar(p.x), clampFar(p.y)};
+  if (!open_) beginContour(current_);
+  // No repeated points, but for a dot (two equal points) that a stroke caps.
+  Contour& c = path_.contours.back();
+  Point& last = path_.points.back();
+  bool same = p.x == last.x && p.y == last.y;
+  if (same && c.count >= 2) return;
+  const Point& before = path_.points[path_.points.size() - (c.count >= 2 ? 2 : 1)];
+  if (!same && c.count == 2 && before.x == last.x && before.y == last.y) {
+    last = current_ = p;
+    return;
+  }
+  path_.points.push_back(p);
+  ++c.count;
+  current_ = p;
+}
+
+void Rasterizer::quadTo(Point control, Point p) {
+  control = {clampFar(control.x), clampFar(control.y)};
+  p = {clampFar(p.x), clampFar(p.y)};
+  Point from = current_;
+  float dx = from.x - 2 * control.x + p.x, dy = from.y - 2 * control.y + p.y;
+  // A quadratic's chord error over a step h is |p0 - 2c + p2| h^2 / 4.
+  float steps = std::ceil(std::sqrt(std::sqrt(dx * dx + dy * dy) / (4 * kTolerance)));
+  int n = steps < 1 ? 1 : steps > kMaxCurveSteps ? kMaxCurveSteps : int(steps);
+  for (int i = 1; i < n; ++i) {
+    float t = float(i) / n, u = 1 - t;
+    lineTo({u * u * from.x + 2 * u * t * control.x + t * t * p.x,
+            u * u * from.y + 2 * u * t * control.y + t * t * p.y});
+  }
+  lineTo(p);
+}
+
+void Rasterizer::closePath() {
+  if (open_) path_.contours.back().closed = true;
+  open_ = false;
+  current_ = start_;
+}
+
+void Rasterizer::buildEdges(const Path& path) {
+  edges_.clear();
+  const float ss = float(samplesPerPixel(quality_));
+  const std::int32_t top = area_.y0 * std::int32_t(ss), bottom = area_.y1 * std::int32_t(ss);
+  for (const Contour& c : path.contours) {
+    if (c.count < 2) continue;
+    const Point* pts = &path.points[c.first];
+    for (std::uint32_t i = 0; i < c.count; ++i) {
+      Point a = pts[i], b = pts[i + 1 == c.count ? 0 : i + 1];
+      std::int32_t dir = 1;
+      if (a.y > b.y) std::swap(a, b), dir = -1;
+      // Sub-scanline s samples at y = (s + 0.5) / ss.
+      std::int32_t s0 = std::int32_t(std::ceil(a.y * ss - 0.5f));
+      std::int32_t s1 = std::int32_t(std::ceil(b.y * ss - 0.5f));
+      s0 = std::max(s0, top);
+      s1 = std::min(s1, bottom);
+      if (s0 >= s1) continue;
+      float dxdy = (b.x - a.x) / (b.y - a.y);
+      float y = (s0 + 0.5f) / ss;
+      edges_.push_back({(a.x + (y - a.y) * dxdy) * ss - 0.5f, dxdy, s0, s1, dir});
+    }
+  }
+  std::sort(edges_.begin(), edges_.end(),
+            [](const Edge& l, const Edge& r) { return l.top < r.top; });
+}
+
+// Walks the sub-scanlines of the edges built last, accumulates each pixel
+// row's sample counts and hands runs of equal coverage (0..256) to the sink.
+template <class Sink>
+void Rasterizer::scan(FillRule rule, Sink& sink) {
+  if (edges_.empty()) return;
+  const int ss = samplesPerPixel(quality_);
+  const int shift = ss == 4 ? 2 : 0;
+  const std::uint32_t weight = 256 / std::uint32_t(ss * ss);
+  const std::int32_t width = area_.x1 - area_.x0;
+  const std::int32_t left = area_.x0 * ss, right = area_.x1 * ss;
+  cells_.resize(std::size_t(width) + 2);  // stays zero between rows
+  std::int32_t* cells = cells_.data();
+  active_.clear();
+  std::size_t next = 0;
+  std::int32_t row = edges_.front().top >> shift;
+  while (next < edges_.size() || !active_.empty()) {
+    if (active_.empty()) row = std::max(row, edges_[next].top >> shift);
+    std::int32_t minCell = width, maxCell = -1;
+    for (std::int32_t sub = row * ss; sub < (row + 1) * ss; ++sub) {
+      std::size_t kept = 0;
+      for (Edge* e : active_) {
+        if (e->bottom <= sub) continue;
+        e->x += e->step;
+        active_[kept++] = e;
+      }
+      active_.resize(kept);
+      for (; next < edges_.size() && edges_[next].top == sub; ++next) active_.push_back(&edges_[next]);
+      // Nearly sorted from the last sub-scanline: insertion sort.
+      for (std::size_t i = 1; i < active_.size(); ++i) {
+        Edge* e = active_[i];
+        std::size_t j = i;
+        for (; j > 0 && active_[j - 1]->x > e->x; --j) active_[j] = active_[j - 1];
+        active_[j] = e;
+      }
+      std::int32_t winding = 0, from = 0;
+      for (Edge* e : active_) {
+        bool wasIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+        winding += e->dir;
+        bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+        if (wasIn == isIn) continue;
+        float fx = std::clamp(e->x, float(left - 1), float(right + 1));
+        std::int32_t at = std::int32_t(std::ceil(fx));
+        if (isIn) {
+          from = at;
+          continue;
+        }
+        std::int32_t a = std::max(from, left) - left, b = std::min(at, right) - left;
+        if (a >= b) continue;
+        std::int32_t pa = a >> shift, fa = a & (ss - 1), pb = b >> shift, fb = b & (ss - 1);
+        cells[pa] += ss - fa;
+        cells[pa + 1] += fa;
+        cells[pb] -= ss - fb;
+        cells[pb + 1] -= fb;
+        minCell = std::min(minCell, pa);
+        maxCell = std::max(maxCell, pb);
+      }
+    }
+    if (maxCell >= 0) {
+      std::int32_t cover = 0, runStart = minCell, runCover = 0;
+      for (std::int32_t p = minCell; p <= maxCell + 1; ++p) {
+        cover += cells[p];
+        cells[p] = 0;
+        if (cover == runCover) continue;
+        if (runCover > 0 && p <= width)
+          sink(row, area_.x0 + runStart, std::min(p, width) - runStart, std::uint32_t(runCover) * weight);
+        runStart = p;
+        runCover = cover;
+      }
+    }
+    ++row;
+    if (row >= area_.y1) break;
+  }
+  active_.clear();
+}
+
+bool Rasterizer::setArea(int width, int height) {
+  IntRect c = clipSet_ ? clip_ : IntRect{0, 0, width, height};
+  area_ = {std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, width), std::min(c.y1, height)};
+  return !area_.empty();
+}
+
+void Rasterizer::draw(Surface& target, FillRule rule, const Path& path, const Paint& paint) {
+  if (!setArea(target.width, target.height)) return;
+  buildEdges(path);
+  colors_.resize(std::size_t(area_.x1 - area_.x0));
+  SpanPainter painter(target, paint, colors_.data(), mask_);
+  scan(rule, painter);
+}
+
+void Rasterizer::fill(Surface& target, FillRule rule, const Paint& paint) {
+  draw(target, rule, path_, paint);
+  clear();
+}
+
+void Rasterizer::stroke(Surface& target, const StrokeStyle& style, const Paint& paint) {
+  outline_.clear();
+  strokePath(path_, style, outline_);
+  draw(target, FillRule::NonZero, outline_, paint);
+  clear();
+}
+
+void Rasterizer::fillMask(std::uint8_t* mask, int width, int height, FillRule rule) {
+  if (setArea(width, height)) {
+    buildEdges(path_);
+    auto sink = [&](std::int32_t y, std::int32_t x, std::int32_t n, std::uint32_t cover) {
+      std::uint8_t value = std::uint8_t(cover >= 256 ? 255 : cover * 255 / 256);
+      std::uint8_t* m = mask + std::size_t(y) * width + x;
+      for (std::int32_t i = 0; i < n; ++i) m[i] = std::max(m[i], value);
+    };
+    scan(rule, sink);
+  }
+  clear();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/render/paint.h"
+#include "engine/render/surface.h"
+
+namespace engine::render {
+
+// Receives the rasterizer's runs of equal coverage and paints them into the
+// target: evaluates the paint along the run, then blends source-over.
+class SpanPainter {
+ public:
+  // `colors` holds at least one row of the clip; `mask` is nullptr or one
+  // byte per target pixel.
+  SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask)
+      : target_(target), paint_(paint), colors_(colors), mask_(mask) {}
+  void operator()(int y, int x, int n, std::uint32_t cover);
+
+ private:
+  Surface& target_;
+  const Paint& paint_;
+  std::uint32_t* colors_;
+  const std::uint8_t* mask_;
+};
+
+// `n` pixels of `dst` get one premultiplied colour at coverage 0..256.
+void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover);
+
+}  // namespace engine::render

@@ -1,0 +1,158 @@
+#include "engine/render/stroker.h"
+
+#include <cmath>
+
+namespace engine::render {
+
+namespace {
+
+constexpr float kTolerance = 0.2f;
+constexpr float kPi = 3.14159265f;
+
+Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
+float dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+float cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+Point unit(Point a, Point b) {
+  Point d = b - a;
+  float len = std::sqrt(dot(d, d));
+  return d * (1 / len);
+}
+Point normal(Point d) { return {-d.y, d.x}; }
+
+class Outliner {
+ public:
+  Outliner(Path& out, float halfWidth) : out_(out), hw_(halfWidth) {
+    // The angle one polygon side of a circle of this radius may span.
+    float c = 1 - kTolerance / hw_;
+    step_ = c <= 0 ? kPi / 2 : std::fmin(kPi / 2, 2 * std::acos(c));
+  }
+
+  void segment(Point a, Point b, Point d) {
+    Point n = normal(d) * hw_;
+    begin();
+    add(a + n), add(b + n), add(b - n), add(a - n);
+    end();
+  }
+
+  void circle(Point c) {
+    int n = int(std::ceil(2 * kPi / step_));
+    if (n < 8) n = 8;
+    begin();
+    for (int i = 0; i < n; ++i) {
+      float t = 2 * kPi * i / n;
+      add({c.x + hw_ * std::cos(t), c.y + hw_ * std::sin(t)});
+    }
+    end();
+  }
+
+  void square(Point e, Point d) {  // d points away from the line
+    Point n = normal(d) * hw_, f = d * hw_;
+    begin();
+    add(e + n), add(e + n + f), add(e - n + f), add(e - n);
+    end();
+  }
+
+  // Fills the outer wedge between the segments (d0 in, d1 out) at v.
+  void join(Point v, Point d0, Point d1, const StrokeStyle& style) {
+    float turn = cross(d0, d1), cosine = dot(d0, d1);
+    if (std::fabs(turn) < 1e-6f && cosine > 0) return;
+    float side = turn > 0 ? -1.f : 1.f;
+    Point n0 = normal(d0) * (hw_ * side), n1 = normal(d1) * (hw_ * side);
+    float angle = std::atan2(std::fabs(turn), cosine);  // 0..pi between the directions
+    begin();
+    add(v), add(v + n0);
+    if (style.join == LineJoin::Round && hw_ * (1 - std::cos(angle / 2)) > kTolerance / 4) {
+      int steps = int(std::ceil(angle / step_));
+      float a0 = std::atan2(n0.y, n0.x), sweep = angle * (turn > 0 ? 1.f : -1.f);
+      for (int i = 1; i < steps; ++i) {
+        float t = a0 + sweep * i / steps;
+        add({v.x + hw_ * std::cos(t), v.y + hw_ * std::sin(t)});
+      }
+    } else if (style.join == LineJoin::Miter && cosine > -0.9999f) {
+      miter(v, d0, d1, n0, n1, style.miterLimit);
+    }
+    add(v + n1);
+    end();
+  }
+
+ private:
+  // The miter's tip, cut square at miterLimit half-widths from the vertex.
+  void miter(Point v, Point d0, Point d1, Point n0, Point n1, float limit) {
+    Point m = (n0 + n1) * (1 / (1 + dot(d0, d1)));
+    float length = std::sqrt(dot(m, m)), reach = limit * hw_;
+    if (length <= reach) return add(v + m);
+    Point b = m * (1 / length);
+    float along0 = dot(d0, b), along1 = -dot(d1, b);
+    if (along0 <= 1e-6f || along1 <= 1e-6f) return;
+    add(v + n0 + d0 * ((reach - dot(n0, b)) / along0));
+    add(v + n1 - d1 * ((reach - dot(n1, b)) / along1));
+  }
+
+  void begin() {
+    Contour c;
+    c.first = std::uint32_t(out_.points.size());
+    c.closed = true;
+    out_.contours.push_back(c);
+  }
+  void add(Point p) { out_.points.push_back(p); }
+  // Every polygon gets the same winding, so overlaps add up instead of cancelling.
+  void end() {
+    Contour& c = out_.contours.back();
+    c.count = std::uint32_t(out_.points.size()) - c.first;
+    Point* p = &out_.points[c.first];
+    float area = 0;
+    for (std::uint32_t i = 0; i < c.count; ++i) area += cross(p[i], p[(i + 1) % c.count]);
+    if (area < 0)
+      for (std::uint32_t i = 0, j = c.count - 1; i < j; ++i, --j) std::swap(p[i], p[j]);
+  }
+
+  Path& out_;
+  float hw_, step_;
+};
+
+void cap(Outliner& o, LineCap cap, Point e, Point outward) {
+  if (cap == LineCap::Round) o.circle(e);
+  if (cap == LineCap::Square) o.square(e, outward);
+}
+
+// The rasterizer keeps no repeated points in a contour, except a dot: two
+// equal points.
+void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed,
+                   const StrokeStyle& style) {
+  if (closed && n > 2 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y) --n;
+  if (n == 2 && p[0].x == p[1].x && p[0].y == p[1].y) {  // a dot: only its caps show
+    if (style.startCap == LineCap::Round || style.endCap == LineCap::Round)
+      o.circle(p[0]);
+    else if (style.startCap == LineCap::Square || style.endCap == LineCap::Square)
+      o.square(p[0], {1, 0}), o.square(p[0], {-1, 0});
+    return;
+  }
+  closed = closed && n > 2;
+  std::uint32_t segments = closed ? n : n - 1;
+  Point first = unit(p[0], p[1]), prev = first;
+  for (std::uint32_t i = 0; i < segments; ++i) {
+    Point a = p[i], b = p[(i + 1) % n], d = i == 0 ? first : unit(a, b);
+    if (i > 0) o.join(a, prev, d, style);
+    o.segment(a, b, d);
+    prev = d;
+  }
+  if (closed) {
+    o.join(p[0], prev, first, style);
+    return;
+  }
+  cap(o, style.startCap, p[0], first * -1);
+  cap(o, style.endCap, p[n - 1], prev);
+}
+
+}  // namespace
+
+void strokePath(const Path& centre, const StrokeStyle& style, Path& out) {
+  float width = style.width < 1 ? 1 : style.width;
+  Outliner o(out, width / 2);
+  for (const Contour& c : centre.contours)
+    strokeContour(o, &centre.points[c.first], c.count, c.closed, style);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/render/path.h"
+#include "engine/render/rasterizer.h"
+
+namespace engine::render {
+
+// Appends to `out` the outline of `centre` stroked with `style`: one closed
+// polygon per segment, join and cap, all wound the same way, so that a
+// non-zero fill of `out` is the stroke.
+void strokePath(const Path& centre, const StrokeStyle& style, Path& out);
+
+}  // namespace engine::render
