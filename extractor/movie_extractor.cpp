@@ -1,0 +1,87 @@
+#include "extractor/movie_extractor.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "extractor/movie_locator.h"
+#include "extractor/replacement_file.h"
+#include "extractor/source_file.h"
+
+namespace extractor {
+
+namespace {
+
+// The movie is copied through the buffer in pieces of this size at most; the
+// first piece also holds everything the search looks at.
+constexpr std::uint64_t kPiece = std::uint64_t{1} << 20;
+
+// A footer-recorded movie that is really there: its signature is checked in
+// the head when the head holds it, otherwise with a read of its own.
+std::optional<MovieSpan> footerMovie(SourceFile& file, std::span<const std::uint8_t> head) {
+  std::uint64_t size = file.size();
+  std::array<std::uint8_t, kFooterSize> footer{};
+  if (size < kFooterSize || file.read(size - kFooterSize, footer) != 0) return std::nullopt;
+  std::optional<MovieSpan> movie = recordedMovie(size, footer);
+  if (!movie) return std::nullopt;
+  std::array<std::uint8_t, 3> signature{};
+  if (movie->offset + signature.size() <= head.size()) {
+    std::copy_n(head.begin() + movie->offset, signature.size(), signature.begin());
+  } else if (file.read(movie->offset, signature) != 0) {
+    return std::nullopt;
+  }
+  return beginsMovie(signature) ? movie : std::nullopt;
+}
+
+Extraction written(const MovieSpan& movie, std::uint8_t version, std::uint32_t error) {
+  Extraction result{ExtractStatus::Extracted, 0, movie.offset, movie.length, version};
+  if (error) {
+    result.status = ExtractStatus::WriteFailed;
+    result.error = error;
+  }
+  return result;
+}
+
+}  // namespace
+
+Extraction MovieExtractor::extract(const std::string& source, const std::string& output) {
+  SourceFile file;
+  if (std::uint32_t error = file.open(source)) return {ExtractStatus::Unreadable, error};
+  std::uint64_t size = file.size();
+  if (size <= kSmallestPackage) return {};
+
+  buffer_.resize(std::min(size, std::max(probeLength(), kPiece)));
+  std::span<std::uint8_t> head(buffer_);
+  if (std::uint32_t error = file.read(0, head)) return {ExtractStatus::Unreadable, error};
+
+  std::optional<MovieSpan> movie = footerMovie(file, head);
+  if (!movie) movie = searchMovie(size, head);
+  if (!movie) return {};
+
+  // The movie's first bytes may already be in the buffer: they are written
+  // from there, and only the rest is read.
+  ReplacementFile out;
+  std::uint32_t error = out.create(output);
+  std::uint8_t version = 0;
+  std::uint64_t at = movie->offset;
+  std::uint64_t end = movie->offset + movie->length;
+  auto send = [&](std::span<const std::uint8_t> piece) {
+    std::uint64_t versionAt = movie->offset + 3;
+    if (at <= versionAt && versionAt < at + piece.size()) version = piece[versionAt - at];
+    at += piece.size();
+    if (!error) error = out.write(piece);
+  };
+  if (at < head.size()) send(head.subspan(at, std::min<std::uint64_t>(end, head.size()) - at));
+  while (!error && at < end) {
+    std::span<std::uint8_t> piece = head.first(std::min(end - at, std::uint64_t{head.size()}));
+    if (std::uint32_t readError = file.read(at, piece)) return {ExtractStatus::Unreadable, readError};
+    send(piece);
+  }
+  if (!error) error = out.commit();
+  return written(*movie, version, error);
+}
+
+}  // namespace extractor
