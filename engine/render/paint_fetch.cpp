@@ -13,10 +13,7 @@ namespace {
 constexpr float kOne = 65536;
 constexpr std::int32_t kFarPosition = 1 << 29;  // keeps the fixed point in range
 
-std::int32_t toFixed(float t) {
-  float v = t * kOne;
-  return v <= -kFarPosition ? -kFarPosition : v >= kFarPosition ? kFarPosition : std::int32_t(v);
-}
+std::int32_t toFixed(float t) { return std::int32_t(clampFinite(t * kOne, -kFarPosition, kFarPosition)); }
 
 std::uint32_t rampAt(const GradientRamp& ramp, Spread spread, std::int32_t t) {
   if (spread == Spread::Pad)
@@ -62,8 +59,11 @@ std::uint32_t texel(const Surface& s, int u, int v, bool repeat) {
   return s.pixels[std::size_t(v) * s.stride + u];
 }
 
+// Both weights in one sum, so that equal texels come back unchanged.
 std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-  return scale256(a, 256 - f) + scale256(b, f);
+  std::uint32_t rb = ((a & 0x00FF00FF) * (256 - f) + (b & 0x00FF00FF) * f) >> 8 & 0x00FF00FF;
+  std::uint32_t ag = ((a >> 8 & 0x00FF00FF) * (256 - f) + (b >> 8 & 0x00FF00FF) * f) & 0xFF00FF00;
+  return rb | ag;
 }
 
 void fetchBitmap(const Paint& p, Point at, int n, std::uint32_t* out) {
@@ -71,7 +71,7 @@ void fetchBitmap(const Paint& p, Point at, int n, std::uint32_t* out) {
   float dx = p.toPaint.a, dy = p.toPaint.b;
   float far = float(1 << 24);
   for (int i = 0; i < n; ++i) {
-    float u = std::clamp(at.x + dx * i, -far, far), v = std::clamp(at.y + dy * i, -far, far);
+    float u = clampFinite(at.x + dx * i, -far, far), v = clampFinite(at.y + dy * i, -far, far);
     if (!p.smooth) {
       out[i] = texel(s, int(std::floor(u)), int(std::floor(v)), p.repeat);
       continue;

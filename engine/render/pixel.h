@@ -6,6 +6,9 @@
 // Premultiplied BGRA pixel arithmetic shared by the paints and the blender.
 namespace engine::render {
 
+// Clamps into [lo, hi], NaN to lo: safe to convert to int afterwards.
+inline float clampFinite(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+
 inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
 inline std::uint32_t premultiply(Rgba c) {

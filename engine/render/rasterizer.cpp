@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/pixel.h"
 #include "engine/render/span_painter.h"
 #include "engine/render/stroker.h"
 
@@ -22,7 +23,7 @@ constexpr int kMaxCurveSteps = 256;
 // and still exact in float and int arithmetic.
 constexpr float kFar = 1 << 22;
 
-float clampFar(float v) { return v < -kFar ? -kFar : v > kFar ? kFar : v; }
+float clampFar(float v) { return clampFinite(v, -kFar, kFar); }
 
 }  // namespace
 
@@ -160,7 +161,7 @@ void Rasterizer::scan(FillRule rule, Sink& sink) {
         winding += e->dir;
         bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
         if (wasIn == isIn) continue;
-        float fx = std::clamp(e->x, float(left - 1), float(right + 1));
+        float fx = clampFinite(e->x, float(left - 1), float(right + 1));
         std::int32_t at = std::int32_t(std::ceil(fx));
         if (isIn) {
           from = at;

@@ -1,0 +1,177 @@
+#include "engine/render/rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/tests/canvas.h"
+
+namespace engine::render {
+namespace {
+
+using testing::Canvas;
+using testing::rect;
+using testing::white;
+
+// Samples sit at the centres of a 4 x 4 grid in each pixel (one at the
+// pixel's centre in low quality): the share of them inside an axis-aligned
+// rectangle is the pixel's coverage.
+int samplesInside(int px, int py, float x0, float y0, float x1, float y1, int grid) {
+  int count = 0;
+  for (int j = 0; j < grid; ++j)
+    for (int i = 0; i < grid; ++i) {
+      float x = px + (i + 0.5f) / grid, y = py + (j + 0.5f) / grid;
+      count += x >= x0 && x < x1 && y >= y0 && y < y1;
+    }
+  return count;
+}
+
+TEST(Rasterizer, HalfCoveredPixelGetsHalfTheColour) {
+  Canvas c(4, 1);
+  Rasterizer r;
+  rect(r, 0, 0, 1.5f, 1);
+  r.fill(c.surface, FillRule::NonZero, white());
+  EXPECT_EQ(c.red(0, 0), 255);
+  EXPECT_NEAR(c.red(1, 0), 128, 1);
+  EXPECT_EQ(c.red(2, 0), 0);
+  EXPECT_EQ(c.alpha(1, 0), 255);
+}
+
+TEST(Rasterizer, SquareCoversExactlyItsSamples) {
+  struct Case {
+    Quality quality;
+    int grid;
+    float x0, y0, x1, y1;
+  } cases[] = {
+      {Quality::Low, 1, 2.3f, 2.3f, 6.7f, 6.7f},
+      {Quality::Low, 1, 1, 1, 5, 5},
+      {Quality::High, 4, 2.3f, 2.3f, 6.7f, 6.7f},
+      {Quality::High, 4, 1.1f, 0.6f, 8.95f, 3.3f},
+      {Quality::High, 4, 1, 1, 5, 5},
+  };
+  for (const Case& k : cases) {
+    Canvas c(10, 10);
+    Rasterizer r;
+    r.setQuality(k.quality);
+    rect(r, k.x0, k.y0, k.x1, k.y1);
+    r.fill(c.surface, FillRule::EvenOdd, white());
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        int n = samplesInside(x, y, k.x0, k.y0, k.x1, k.y1, k.grid);
+        int cover = n * 256 / (k.grid * k.grid);
+        ASSERT_EQ(c.red(x, y), 255 * cover >> 8) << "pixel " << x << "," << y << " of " << k.x0;
+      }
+  }
+}
+
+TEST(Rasterizer, FillRulesOnASelfOverlappingPath) {
+  // One contour going twice around the same square, and a star whose
+  // centre is wound twice.
+  struct Case {
+    FillRule rule;
+    bool twiceAroundFilled, starCentreFilled;
+  } cases[] = {{FillRule::EvenOdd, false, false}, {FillRule::NonZero, true, true}};
+  for (const Case& k : cases) {
+    Canvas c(40, 20);
+    Rasterizer r;
+    r.moveTo({2, 2});
+    for (int lap = 0; lap < 2; ++lap) {
+      r.lineTo({18, 2}), r.lineTo({18, 18}), r.lineTo({2, 18}), r.lineTo({2, 2});
+    }
+    Point star[5];
+    for (int i = 0; i < 5; ++i) {
+      float a = -1.5708f + i * 2.51327f;  // 144 degrees a step
+      star[i] = {30 + 9 * std::cos(a), 10 + 9 * std::sin(a)};
+    }
+    r.moveTo(star[0]);
+    for (int i = 1; i < 5; ++i) r.lineTo(star[i]);
+    r.fill(c.surface, k.rule, white());
+    EXPECT_EQ(c.red(10, 10) == 255, k.twiceAroundFilled);
+    EXPECT_EQ(c.red(30, 10) == 255, k.starCentreFilled);
+    EXPECT_EQ(c.red(29, 5), 255);  // a point of the star, wound once
+    EXPECT_EQ(c.red(30, 5), 255);
+  }
+}
+
+TEST(Rasterizer, CurvesStayWithinAFifthOfAPixel) {
+  // A circle of four quadratic arcs is no true circle; compare with the
+  // curve itself: pixels far inside it are full, far outside empty.
+  Canvas c(64, 64);
+  Rasterizer r;
+  r.setQuality(Quality::Low);
+  r.moveTo({62, 32});
+  r.quadTo({62, 62}, {32, 62});
+  r.quadTo({2, 62}, {2, 32});
+  r.quadTo({2, 2}, {32, 2});
+  r.quadTo({62, 2}, {62, 32});
+  r.fill(c.surface, FillRule::EvenOdd, white());
+  for (int i = 0; i <= 100; ++i) {
+    float t = i / 100.f, u = 1 - t;
+    Point p{u * u * 62 + 2 * u * t * 62 + t * t * 32, u * u * 32 + 2 * u * t * 62 + t * t * 62};
+    float dx = p.x - 32, dy = p.y - 32, len = std::sqrt(dx * dx + dy * dy);
+    Point in{32 + dx * (len - 0.75f) / len, 32 + dy * (len - 0.75f) / len};
+    Point out{32 + dx * (len + 0.75f) / len, 32 + dy * (len + 0.75f) / len};
+    EXPECT_EQ(c.red(int(in.x), int(in.y)), 255) << t;
+    EXPECT_EQ(c.red(int(out.x), int(out.y)), 0) << t;
+  }
+}
+
+TEST(Rasterizer, NothingOutsideTheClipIsWritten) {
+  Canvas c(30, 30, 0x12345678);
+  Rasterizer r;
+  IntRect clip{5, 7, 20, 22};
+  r.setClip(clip);
+  rect(r, -100, -100, 100, 100);
+  r.fill(c.surface, FillRule::NonZero, white());
+  r.moveTo({0, 0});
+  r.lineTo({30, 30});
+  StrokeStyle wide;
+  wide.width = 9;
+  r.stroke(c.surface, wide, Paint::solid({0, 0, 255, 128}));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      bool inside = x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+      ASSERT_EQ(c.at(x, y) == 0x12345678, !inside) << x << "," << y;
+    }
+}
+
+TEST(Rasterizer, ShapesFarOutsideTheSurfaceAreHarmless) {
+  Canvas c(16, 16);
+  Rasterizer r;
+  rect(r, -1e30f, -1e30f, 1e30f, 1e30f);
+  r.fill(c.surface, FillRule::NonZero, white());
+  EXPECT_EQ(c.red(0, 0), 255);
+  EXPECT_EQ(c.red(15, 15), 255);
+  rect(r, 1e9f, 1e9f, 2e9f, 2e9f);
+  r.moveTo({NAN, 0});
+  r.lineTo({5, NAN});
+  r.lineTo({5, 5});
+  r.fill(c.surface, FillRule::NonZero, Paint::solid({0, 0, 0, 255}));
+}
+
+TEST(Rasterizer, MaskMultipliesCoverage) {
+  Canvas c(4, 1);
+  std::uint8_t mask[4] = {0, 128, 255, 64};
+  Rasterizer r;
+  r.setMask(mask);
+  rect(r, 0, 0, 4, 1);
+  r.fill(c.surface, FillRule::NonZero, white());
+  for (int x = 0; x < 4; ++x) EXPECT_NEAR(c.red(x, 0), mask[x], 1) << x;
+}
+
+TEST(Rasterizer, FillMaskKeepsTheLargerCoverage) {
+  std::uint8_t mask[3] = {0, 200, 0};
+  Rasterizer r;
+  rect(r, 0, 0, 1.5f, 1);  // full on pixel 0, half on pixel 1
+  r.fillMask(mask, 3, 1, FillRule::NonZero);
+  EXPECT_EQ(mask[0], 255);
+  EXPECT_EQ(mask[1], 200);
+  EXPECT_EQ(mask[2], 0);
+  rect(r, 1.5f, 0, 3, 1);
+  r.fillMask(mask, 3, 1, FillRule::NonZero);
+  EXPECT_EQ(mask[1], 200);
+  EXPECT_EQ(mask[2], 255);
+}
+
+}  // namespace
+}  // namespace engine::render
