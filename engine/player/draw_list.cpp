@@ -1,0 +1,131 @@
+#include "engine/player/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+bool sameMatrix(const Matrix& a, const Matrix& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool sameTransform(const ColorTransform& a, const ColorTransform& b) {
+  return a.rMul == b.rMul && a.gMul == b.gMul && a.bMul == b.bMul && a.aMul == b.aMul &&
+         a.rAdd == b.rAdd && a.gAdd == b.gAdd && a.bAdd == b.bAdd && a.aAdd == b.aAdd;
+}
+
+// Device bounds of a twip rectangle, grown by a pixel for anti-aliasing.
+IntRect deviceBounds(const swf::TwipRect& r, const Matrix& m, int width, int height) {
+  Point corners[4] = {m.apply({static_cast<float>(r.xMin), static_cast<float>(r.yMin)}),
+                      m.apply({static_cast<float>(r.xMax), static_cast<float>(r.yMin)}),
+                      m.apply({static_cast<float>(r.xMin), static_cast<float>(r.yMax)}),
+                      m.apply({static_cast<float>(r.xMax), static_cast<float>(r.yMax)})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Point& p : corners) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  if (!(x0 == x0) || !(y0 == y0) || !(x1 == x1) || !(y1 == y1)) return {0, 0, width, height};
+  auto clampX = [width](float v) { return static_cast<std::int32_t>(std::clamp(v, 0.0f, static_cast<float>(width))); };
+  auto clampY = [height](float v) { return static_cast<std::int32_t>(std::clamp(v, 0.0f, static_cast<float>(height))); };
+  return {clampX(std::floor(x0) - 1), clampY(std::floor(y0) - 1), clampX(std::ceil(x1) + 1),
+          clampY(std::ceil(y1) + 1)};
+}
+
+class Builder {
+ public:
+  Builder(const swf::Movie& movie, int width, int height, std::vector<DrawItem>& out)
+      : movie_(movie), width_(width), height_(height), out_(out) {}
+
+  void clip(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
+    std::uint16_t open[64];  // clip depths of the masks in force at this level
+    int openCount = 0;
+    for (const DisplayObject& o : c.objects()) {
+      while (openCount > 0 && o.depth > open[openCount - 1]) {
+        --openCount;
+        push(DrawItem::Kind::MaskEnd);
+      }
+      Matrix world = m * o.matrix;
+      ColorTransform worldCx = cx * o.colorTransform;
+      if (o.clipDepth) {
+        // Inside a mask only the union of shapes counts; nested masks and
+        // more than a sane number of layers are left out.
+        if (mask || openCount == 64) continue;
+        push(DrawItem::Kind::MaskBegin);
+        object(o, world, worldCx, true);
+        push(DrawItem::Kind::MaskApply);
+        open[openCount++] = o.clipDepth;
+        continue;
+      }
+      object(o, world, worldCx, mask);
+    }
+    while (openCount-- > 0) push(DrawItem::Kind::MaskEnd);
+  }
+
+ private:
+  void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (o.sprite) {
+      clip(*o.sprite, m, cx, mask);
+      return;
+    }
+    if (!o.definition || o.definition->kind != swf::CharacterKind::Shape) return;
+    DrawItem item;
+    item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
+    item.shape = &movie_.shapes[o.definition->index];
+    item.matrix = m;
+    item.colorTransform = cx;
+    item.bounds = deviceBounds(item.shape->bounds, m, width_, height_);
+    out_.push_back(item);
+  }
+
+  void push(DrawItem::Kind kind) {
+    DrawItem item;
+    item.kind = kind;
+    out_.push_back(item);
+  }
+
+  const swf::Movie& movie_;
+  int width_, height_;
+  std::vector<DrawItem>& out_;
+};
+
+}  // namespace
+
+bool DrawItem::operator==(const DrawItem& o) const {
+  return kind == o.kind && shape == o.shape && sameMatrix(matrix, o.matrix) &&
+         sameTransform(colorTransform, o.colorTransform);
+}
+
+void buildDrawList(const Clip& root, const swf::Movie& movie, const Matrix& view, int width,
+                   int height, std::vector<DrawItem>& out) {
+  out.clear();
+  Builder(movie, width, height, out).clip(root, view, ColorTransform{}, false);
+}
+
+IntRect unite(const IntRect& a, const IntRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+IntRect intersect(const IntRect& a, const IntRect& b) {
+  IntRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return r.empty() ? IntRect{} : r;
+}
+
+IntRect changedArea(const std::vector<DrawItem>& before, const std::vector<DrawItem>& after) {
+  IntRect area;
+  std::size_t n = std::max(before.size(), after.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    bool inBefore = i < before.size(), inAfter = i < after.size();
+    if (inBefore && inAfter && before[i] == after[i]) continue;
+    if (inBefore) area = unite(area, before[i].bounds);
+    if (inAfter) area = unite(area, after[i].bounds);
+  }
+  return area;
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/player/clip.h"
+
+namespace engine {
+
+// The frame as a flat list of things to draw, in order, with device
+// matrices: what render() walks, and what two frames are compared by to
+// find the pixels that changed.
+struct DrawItem {
+  enum class Kind : std::uint8_t {
+    Shape,      // draw `shape`
+    MaskShape,  // add `shape` to the mask being built
+    MaskBegin,  // start building a mask one level deeper
+    MaskApply,  // the mask is complete: what follows is drawn through it
+    MaskEnd,    // back to the mask one level up
+  };
+  Kind kind = Kind::Shape;
+  const swf::Shape* shape = nullptr;
+  Matrix matrix;  // shape twips to device pixels
+  ColorTransform colorTransform;
+  IntRect bounds;  // device pixels touched, for Shape and MaskShape
+
+  bool operator==(const DrawItem& o) const;
+};
+
+// Flattens the display tree of `root` under the view matrix, clipped to a
+// device of width x height.
+void buildDrawList(const Clip& root, const swf::Movie& movie, const Matrix& view, int width,
+                   int height, std::vector<DrawItem>& out);
+
+// The union of the areas where two draw lists may differ.
+IntRect changedArea(const std::vector<DrawItem>& before, const std::vector<DrawItem>& after);
+
+IntRect unite(const IntRect& a, const IntRect& b);
+IntRect intersect(const IntRect& a, const IntRect& b);
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/player/player.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+std::uint32_t premultipliedOpaque(Rgba c) {
+  return static_cast<std::uint32_t>(c.b) | static_cast<std::uint32_t>(c.g) << 8 |
+         static_cast<std::uint32_t>(c.r) << 16 | 0xFF000000u;
+}
+
+bool overlaps(const IntRect& a, const IntRect& b) { return !intersect(a, b).empty(); }
+
+}  // namespace
+
+Player::~Player() { unload(); }
+
+LoadResult Player::load(std::span<const std::uint8_t> bytes) {
+  unload();
+  swf::ParseResult parsed = swf::parseMovie(bytes);
+  LoadResult result{parsed.status, parsed.message};
+  if (!parsed.movie) return result;
+  movie_ = std::move(parsed.movie);
+  context_ = ClipContext{};
+  context_.movie = movie_.get();
+  root_ = std::make_unique<Clip>(context_, movie_->root, 0, ++tick_);
+  view_.setStage(movie_->header.stage);
+  viewChanged();
+  return result;
+}
+
+void Player::unload() {
+  root_.reset();
+  movie_.reset();
+  items_.clear();
+  previousItems_.clear();
+  dirty_ = {0, 0, view_.width(), view_.height()};
+}
+
+std::uint32_t Player::frameCount() const { return root_ ? std::max<std::uint32_t>(root_->frameCount(), 1) : 0; }
+float Player::frameRate() const { return movie_ ? movie_->header.frameRate : 0; }
+int Player::stageWidth() const {
+  return movie_ ? static_cast<int>((static_cast<std::int64_t>(movie_->header.stage.xMax) - movie_->header.stage.xMin) / 20) : 0;
+}
+int Player::stageHeight() const {
+  return movie_ ? static_cast<int>((static_cast<std::int64_t>(movie_->header.stage.yMax) - movie_->header.stage.yMin) / 20) : 0;
+}
+
+Rgba Player::backgroundColor() const {
+  if (hasBackground_ || !movie_) return background_;
+  return movie_->background;
+}
+
+void Player::setBackgroundColor(Rgba c) {
+  background_ = c;
+  hasBackground_ = true;
+  dirty_ = {0, 0, view_.width(), view_.height()};
+}
+
+void Player::play() {
+  if (root_) root_->setPlaying(true);
+}
+void Player::stop() {
+  if (root_) root_->setPlaying(false);
+}
+
+void Player::gotoFrame(std::uint32_t frame) {
+  if (!root_) return;
+  root_->gotoFrame(frame, ++tick_);
+  frameChanged();
+}
+
+void Player::back() {
+  stop();
+  if (root_ && root_->frame() > 0) gotoFrame(root_->frame() - 1);
+}
+void Player::forward() {
+  stop();
+  if (root_) gotoFrame(root_->frame() + 1);
+}
+void Player::rewind() {
+  stop();
+  gotoFrame(0);
+}
+
+std::uint32_t Player::currentFrame() const { return root_ ? root_->frame() : 0; }
+bool Player::playing() const { return root_ && root_->playing(); }
+
+void Player::setQuality(Quality q) {
+  if (q == quality_) return;
+  quality_ = q;
+  autoHigh_ = false;
+  averageMs_ = 0;
+  dirty_ = {0, 0, view_.width(), view_.height()};
+}
+
+void Player::zoom(int percent) {
+  view_.zoom(percent);
+  viewChanged();
+}
+
+void Player::setViewSize(int width, int height) {
+  if (width == view_.width() && height == view_.height()) return;
+  view_.setSize(width, height);
+  viewChanged();
+}
+
+void Player::advance() {
+  if (!root_) return;
+  root_->tick(++tick_, loop_);
+  frameChanged();
+}
+
+void Player::viewChanged() {
+  dirty_ = {0, 0, view_.width(), view_.height()};
+  if (root_) buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
+}
+
+void Player::frameChanged() {
+  previousItems_.swap(items_);
+  buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
+  dirty_ = unite(dirty_, changedArea(previousItems_, items_));
+}
+
+void Player::render(render::Surface& target) {
+  setViewSize(target.width, target.height);
+  IntRect area = intersect(dirty_, {0, 0, target.width, target.height});
+  dirty_ = {};
+  if (area.empty() || !target.pixels) return;
+  double start = host_ ? host_->nowMs() : 0;
+  bool high = quality_ == Quality::High || (quality_ == Quality::AutoLow && autoHigh_);
+  rasterizer_.setQuality(high ? render::Quality::High : render::Quality::Low);
+  std::uint32_t bg = premultipliedOpaque(backgroundColor());
+  for (int y = area.y0; y < area.y1; ++y)
+    std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + area.x0, area.x1 - area.x0, bg);
+  rasterizer_.setClip(area);
+  rasterizer_.setMask(nullptr);
+  if (movie_) renderItems(target, area);
+  rasterizer_.setMask(nullptr);
+  if (quality_ == Quality::AutoLow && host_ && frameRate() > 0) {
+    // Goes high while frames take well under their time, back low when
+    // they no longer fit; the gap between the two keeps it from flickering.
+    double ms = host_->nowMs() - start, budget = 1000.0 / frameRate();
+    averageMs_ = averageMs_ == 0 ? ms : averageMs_ * 0.8 + ms * 0.2;
+    bool want = autoHigh_ ? averageMs_ < budget * 0.8 : averageMs_ < budget * 0.4;
+    if (want != autoHigh_) {
+      autoHigh_ = want;
+      dirty_ = {0, 0, target.width, target.height};
+    }
+  }
+}
+
+std::uint8_t* Player::maskLevel(int level, std::size_t size) {
+  if (masks_.size() <= static_cast<std::size_t>(level)) masks_.resize(static_cast<std::size_t>(level) + 1);
+  if (masks_[static_cast<std::size_t>(level)].size() != size) masks_[static_cast<std::size_t>(level)].assign(size, 0);
+  return masks_[static_cast<std::size_t>(level)].data();
+}
+
+void Player::renderItems(render::Surface& target, const IntRect& area) {
+  const std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
+  const int w = target.width;
+  int level = 0;
+  std::uint8_t* mask = nullptr;
+  for (const DrawItem& item : items_) {
+    switch (item.kind) {
+      case DrawItem::Kind::Shape:
+        if (overlaps(item.bounds, area)) drawer_.draw(target, *movie_, *item.shape, item.matrix, item.colorTransform);
+        break;
+      case DrawItem::Kind::MaskBegin:
+        mask = maskLevel(++level, size);
+        for (int y = area.y0; y < area.y1; ++y) std::memset(mask + y * w + area.x0, 0, static_cast<std::size_t>(area.x1 - area.x0));
+        rasterizer_.setMask(nullptr);
+        break;
+      case DrawItem::Kind::MaskShape:
+        if (mask && overlaps(item.bounds, area))
+          drawer_.drawMask(mask, target.width, target.height, *movie_, *item.shape, item.matrix);
+        break;
+      case DrawItem::Kind::MaskApply:
+        if (level > 1) {
+          const std::uint8_t* outer = masks_[static_cast<std::size_t>(level - 1)].data();
+          for (int y = area.y0; y < area.y1; ++y)
+            for (int x = area.x0; x < area.x1; ++x) {
+              std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+              mask[i] = static_cast<std::uint8_t>((mask[i] * outer[i] + 127) / 255);
+            }
+        }
+        rasterizer_.setMask(mask);
+        break;
+      case DrawItem::Kind::MaskEnd:
+        --level;
+        mask = level > 0 ? masks_[static_cast<std::size_t>(level)].data() : nullptr;
+        rasterizer_.setMask(mask);
+        break;
+    }
+  }
+}
+
+}  // namespace engine

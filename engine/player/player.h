@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/player/clip.h"
+#include "engine/player/draw_list.h"
+#include "engine/player/host.h"
+#include "engine/player/shape_drawer.h"
+#include "engine/player/view.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/surface.h"
+#include "engine/swf/movie.h"
+
+namespace engine {
+
+enum class Quality : std::uint8_t {
+  Low,      // no anti-aliasing
+  High,
+  AutoLow,  // starts low, goes high while frames render well within their time
+};
+
+struct LoadResult {
+  swf::LoadStatus status = swf::LoadStatus::NotAMovie;
+  std::string message;  // empty when the movie loaded completely
+  bool ok() const { return status == swf::LoadStatus::Ok || status == swf::LoadStatus::Truncated; }
+};
+
+// A running movie: its timelines, the view it is shown in, and drawing.
+// Frames are 0-based. Nothing is drawn until render() is called, and then
+// only the area that changed since the last render().
+class Player {
+ public:
+  explicit Player(Host* host = nullptr) : host_(host) {}
+  ~Player();
+
+  LoadResult load(std::span<const std::uint8_t> bytes);
+  void unload();
+  bool loaded() const { return movie_ != nullptr; }
+  const swf::Movie* movie() const { return movie_.get(); }
+
+  std::uint32_t frameCount() const;
+  float frameRate() const;
+  int stageWidth() const;  // pixels
+  int stageHeight() const;
+  Rgba backgroundColor() const;
+  // Replaces the movie's own background (as the old control's property did);
+  // kept across loads.
+  void setBackgroundColor(Rgba c);
+
+  void play();
+  void stop();
+  void back();     // one frame back, and stop
+  void forward();  // one frame forward, and stop
+  void rewind();   // to the first frame, and stop
+  void gotoFrame(std::uint32_t frame);  // keeps playing or not as it was
+  std::uint32_t currentFrame() const;
+  bool playing() const;
+  void setPlaying(bool p) { p ? play() : stop(); }
+  bool loop() const { return loop_; }
+  void setLoop(bool loop) { loop_ = loop; }
+
+  void setQuality(Quality q);
+  Quality quality() const { return quality_; }
+  void zoom(int percent);
+  void setViewSize(int width, int height);
+
+  // One frame tick: the movie's next frame if it plays, and every sprite's.
+  void advance();
+  bool needsRender() const { return !dirty_.empty(); }
+  IntRect dirtyRect() const { return dirty_; }
+  // Draws the changed area into the surface (the view's size; another size
+  // becomes the view size) and forgets it.
+  void render(render::Surface& target);
+
+ private:
+  void viewChanged();
+  void frameChanged();
+  void renderItems(render::Surface& target, const IntRect& area);
+  std::uint8_t* maskLevel(int level, std::size_t size);
+
+  Host* host_;
+  std::unique_ptr<const swf::Movie> movie_;
+  ClipContext context_;
+  std::unique_ptr<Clip> root_;
+  std::uint32_t tick_ = 1;
+  bool loop_ = true;
+  bool hasBackground_ = false;
+  Rgba background_{255, 255, 255, 255};
+  Quality quality_ = Quality::High;
+  bool autoHigh_ = false;  // AutoLow's current choice
+  double averageMs_ = 0;
+  View view_;
+  std::vector<DrawItem> items_, previousItems_;
+  IntRect dirty_;
+  render::Rasterizer rasterizer_;
+  ShapeDrawer drawer_{rasterizer_};
+  std::vector<std::vector<std::uint8_t>> masks_;
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include "engine/player/shape_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+Point device(const Matrix& m, const swf::TwipPoint& p) {
+  return m.apply({static_cast<float>(p.x), static_cast<float>(p.y)});
+}
+
+render::LineCap cap(swf::CapStyle c) {
+  return c == swf::CapStyle::None ? render::LineCap::None
+         : c == swf::CapStyle::Square ? render::LineCap::Square
+                                      : render::LineCap::Round;
+}
+
+render::LineJoin join(swf::JoinStyle j) {
+  return j == swf::JoinStyle::Bevel ? render::LineJoin::Bevel
+         : j == swf::JoinStyle::Miter ? render::LineJoin::Miter
+                                      : render::LineJoin::Round;
+}
+
+// Flash Player reads a stop whose ratio is not above the one before as one
+// step after it, and drops stops pushed past 255 that way (the corpus's
+// gradient-ratios and gradient-end-duplication movies show both).
+int normalizedStops(const swf::GradientStop* in, int count, render::GradientStop* out) {
+  int n = 0, last = -1;
+  for (int i = 0; i < count && n < 16; ++i) {
+    int ratio = std::max<int>(in[i].ratio, last + 1);
+    if (ratio > 255) break;
+    out[n].ratio = static_cast<std::uint8_t>(ratio);
+    out[n].color = in[i].color;
+    last = ratio;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool ShapeDrawer::emit(const swf::Movie& movie, const swf::ShapePath& path, const Matrix& m,
+                       bool closeRings) {
+  const auto& points = movie.store.points;
+  const std::uint32_t* refs = movie.store.refs.data() + path.firstRef;
+  swf::TwipPoint contourStart, at;
+  for (std::uint32_t i = 0; i < path.refCount; ++i) {
+    std::uint32_t ref = refs[i];
+    std::uint32_t p = swf::edgeref::point(ref);
+    bool curve = ref & swf::edgeref::kCurve;
+    std::uint32_t last = p + (curve ? 2 : 1);
+    const swf::TwipPoint& from = points[(ref & swf::edgeref::kReversed) ? last : p];
+    const swf::TwipPoint& to = points[(ref & swf::edgeref::kReversed) ? p : last];
+    if (ref & swf::edgeref::kNewContour) {
+      if (closeRings && i > 0 && at == contourStart) ras_.closePath();
+      ras_.moveTo(device(m, from));
+      contourStart = from;
+    }
+    if (curve)
+      ras_.quadTo(device(m, points[p + 1]), device(m, to));
+    else
+      ras_.lineTo(device(m, to));
+    at = to;
+  }
+  if (closeRings && path.refCount > 0 && at == contourStart) ras_.closePath();
+  return path.refCount > 0;
+}
+
+bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, const Matrix& toDevice,
+                            const ColorTransform& cx, render::Paint& out) {
+  switch (f.kind) {
+    case swf::FillKind::Solid:
+      out = render::Paint::solid(cx.apply(f.color));
+      return true;
+    case swf::FillKind::Linear:
+    case swf::FillKind::Radial:
+    case swf::FillKind::Focal: {
+      const swf::Gradient& g = movie.store.gradients[f.index];
+      if (g.stopCount == 0) return false;
+      render::GradientStop stops[16];
+      int n = normalizedStops(movie.store.stops.data() + g.firstStop, g.stopCount, stops);
+      render::buildGradientRamp(stops, n, g.linearRgb ? render::Interpolation::LinearRgb : render::Interpolation::Rgb,
+                                cx, ramp_);
+      out = render::Paint{};
+      out.kind = f.kind == swf::FillKind::Linear ? render::Paint::Kind::Linear : render::Paint::Kind::Radial;
+      out.toPaint = (toDevice * g.matrix).inverse();
+      out.ramp = &ramp_;
+      out.spread = g.spread == swf::SpreadMode::Reflect  ? render::Spread::Reflect
+                   : g.spread == swf::SpreadMode::Repeat ? render::Spread::Repeat
+                                                         : render::Spread::Pad;
+      out.focal = f.kind == swf::FillKind::Focal ? g.focal : 0;
+      return true;
+    }
+    case swf::FillKind::Bitmap:
+      return false;  // bitmaps come with the image decoders
+  }
+  return false;
+}
+
+void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
+                         const Matrix& toDevice, const ColorTransform& cx) {
+  render::StrokeStyle style;
+  float scale = std::sqrt(std::fabs(toDevice.a * toDevice.d - toDevice.b * toDevice.c));
+  style.width = l.width * scale;
+  style.startCap = cap(l.startCap);
+  style.endCap = cap(l.endCap);
+  style.join = join(l.join);
+  style.miterLimit = l.miterLimit;
+  render::Paint paint = render::Paint::solid(cx.apply(l.color));
+  if (l.fill >= 0 && !fillPaint(movie, movie.store.fills[static_cast<std::size_t>(l.fill)], toDevice, cx, paint)) {
+    ras_.clear();
+    return;
+  }
+  ras_.stroke(target, style, paint);
+}
+
+void ShapeDrawer::draw(render::Surface& target, const swf::Movie& movie, const swf::Shape& shape,
+                       const Matrix& toDevice, const ColorTransform& cx) {
+  render::FillRule rule = shape.nonZero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
+  for (std::uint32_t i = 0; i < shape.pathCount; ++i) {
+    const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
+    if (path.line) {
+      const swf::LineStyle& l = movie.store.lines[path.style];
+      if (emit(movie, path, toDevice, !l.noClose)) stroke(target, movie, l, toDevice, cx);
+      continue;
+    }
+    render::Paint paint;
+    if (!fillPaint(movie, movie.store.fills[path.style], toDevice, cx, paint)) continue;
+    if (emit(movie, path, toDevice, false)) ras_.fill(target, rule, paint);
+  }
+}
+
+void ShapeDrawer::drawMask(std::uint8_t* mask, int width, int height, const swf::Movie& movie,
+                           const swf::Shape& shape, const Matrix& toDevice) {
+  render::FillRule rule = shape.nonZero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
+  for (std::uint32_t i = 0; i < shape.pathCount; ++i) {
+    const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
+    if (path.line) continue;  // masks are made of fills only
+    if (emit(movie, path, toDevice, false)) ras_.fillMask(mask, width, height, rule);
+  }
+}
+
+}  // namespace engine

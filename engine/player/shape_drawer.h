@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/geom/geometry.h"
+#include "engine/render/paint.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/surface.h"
+#include "engine/swf/movie.h"
+
+namespace engine {
+
+// Feeds a parsed shape's paths to the rasterizer under a device matrix.
+class ShapeDrawer {
+ public:
+  explicit ShapeDrawer(render::Rasterizer& rasterizer) : ras_(rasterizer) {}
+
+  void draw(render::Surface& target, const swf::Movie& movie, const swf::Shape& shape,
+            const Matrix& toDevice, const ColorTransform& cx);
+  // Adds the shape's fills to an 8-bit mask of the target's size.
+  void drawMask(std::uint8_t* mask, int width, int height, const swf::Movie& movie,
+                const swf::Shape& shape, const Matrix& toDevice);
+
+ private:
+  // Sends the path's edges; returns false when there is nothing to draw.
+  bool emit(const swf::Movie& movie, const swf::ShapePath& path, const Matrix& m, bool closeRings);
+  bool fillPaint(const swf::Movie& movie, const swf::FillStyle& f, const Matrix& toDevice,
+                 const ColorTransform& cx, render::Paint& out);
+  void stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
+              const Matrix& toDevice, const ColorTransform& cx);
+
+  render::Rasterizer& ras_;
+  render::GradientRamp ramp_;
+};
+
+}  // namespace engine

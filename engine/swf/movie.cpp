@@ -1,0 +1,197 @@
+#include "engine/swf/movie.h"
+
+#include <algorithm>
+
+#include "engine/swf/container.h"
+#include "engine/swf/tags.h"
+
+namespace engine::swf {
+namespace {
+
+struct TagHeader {
+  std::uint16_t code = 0;
+  std::uint32_t length = 0;
+};
+
+class Parser {
+ public:
+  explicit Parser(Movie& m) : m_(m) {}
+
+  // Reads tags into `t` until End or the end of the data; false when a tag
+  // runs past the data.
+  bool readTimeline(Reader& r, Timeline& t, bool nested) {
+    while (!r.atEnd()) {
+      TagHeader h;
+      if (!readTagHeader(r, h)) return false;
+      if (h.code == tag::End) break;
+      Reader body = r.sub(h.length);
+      if (!r.ok()) {
+        r = Reader();
+        return false;
+      }
+      m_.tagsUsed.set(h.code);
+      dispatch(h, body, t, nested);
+    }
+    t.frameCount = std::max<std::uint32_t>(t.frameCount, static_cast<std::uint32_t>(t.frameEnds.size()));
+    // Tags after the last ShowFrame make one more frame.
+    if (!t.tags.empty() && (t.frameEnds.empty() || t.frameEnds.back() < t.tags.size())) {
+      t.frameEnds.push_back(static_cast<std::uint32_t>(t.tags.size()));
+      t.frameCount = std::max<std::uint32_t>(t.frameCount, static_cast<std::uint32_t>(t.frameEnds.size()));
+    }
+    return true;
+  }
+
+  bool damagedShape = false;
+
+ private:
+  static bool readTagHeader(Reader& r, TagHeader& h) {
+    std::uint16_t v = r.u16();
+    h.code = v >> 6;
+    h.length = v & 0x3F;
+    if (h.length == 0x3F) h.length = r.u32();
+    return r.ok();
+  }
+
+  void dispatch(const TagHeader& h, Reader& body, Timeline& t, bool nested) {
+    switch (h.code) {
+      case tag::ShowFrame:
+        t.frameEnds.push_back(static_cast<std::uint32_t>(t.tags.size()));
+        break;
+      case tag::PlaceObject:
+      case tag::PlaceObject2:
+      case tag::PlaceObject3:
+      case tag::RemoveObject:
+      case tag::RemoveObject2:
+      case tag::DoAction:
+        keepControl(h.code, body, t);
+        break;
+      case tag::FrameLabel:
+        t.labels.push_back({std::string(body.string()), static_cast<std::uint32_t>(t.frameEnds.size())});
+        break;
+      case tag::SetBackgroundColor:
+        if (!backgroundSet_) {
+          Rgba c = readRgb(body);
+          if (body.ok()) m_.background = c;
+          backgroundSet_ = true;
+        }
+        break;
+      case tag::DefineShape: defineShape(body, 1); break;
+      case tag::DefineShape2: defineShape(body, 2); break;
+      case tag::DefineShape3: defineShape(body, 3); break;
+      case tag::DefineShape4: defineShape(body, 4); break;
+      case tag::DefineSprite:
+        if (!nested) defineSprite(body);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void keepControl(std::uint16_t code, Reader& body, Timeline& t) {
+    ControlTag c;
+    c.code = code;
+    c.offset = static_cast<std::uint32_t>(m_.controlData.size());
+    c.length = static_cast<std::uint32_t>(body.remaining());
+    m_.controlData.insert(m_.controlData.end(), body.here(), body.here() + body.remaining());
+    t.tags.push_back(c);
+  }
+
+  void defineShape(Reader& body, int version) {
+    std::uint16_t id = body.u16();
+    Shape s;
+    if (!body.ok() || !parseShape(body, version, m_.store, s)) {
+      damagedShape = true;
+      return;
+    }
+    m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
+    m_.shapes.push_back(s);
+  }
+
+  void defineSprite(Reader& body) {
+    std::uint16_t id = body.u16();
+    Timeline t;
+    t.frameCount = body.u16();
+    if (!body.ok()) return;
+    readTimeline(body, t, true);
+    m_.characters.push_back({id, CharacterKind::Sprite, static_cast<std::uint32_t>(m_.sprites.size())});
+    m_.sprites.push_back(std::move(t));
+  }
+
+  Movie& m_;
+  bool backgroundSet_ = false;
+};
+
+// One character per id: the first definition wins, as in Flash Player.
+void indexCharacters(std::vector<Character>& c) {
+  std::stable_sort(c.begin(), c.end(), [](const Character& a, const Character& b) { return a.id < b.id; });
+  c.erase(std::unique(c.begin(), c.end(), [](const Character& a, const Character& b) { return a.id == b.id; }),
+          c.end());
+  c.shrink_to_fit();
+}
+
+void shrink(Timeline& t) {
+  t.tags.shrink_to_fit();
+  t.frameEnds.shrink_to_fit();
+  t.labels.shrink_to_fit();
+}
+
+}  // namespace
+
+const Character* Movie::find(std::uint16_t id) const {
+  auto it = std::lower_bound(characters.begin(), characters.end(), id,
+                             [](const Character& c, std::uint16_t v) { return c.id < v; });
+  return it != characters.end() && it->id == id ? &*it : nullptr;
+}
+
+std::size_t Movie::bytes() const {
+  auto timeline = [](const Timeline& t) {
+    std::size_t n = sizeof(Timeline) + t.tags.capacity() * sizeof(ControlTag) +
+                    t.frameEnds.capacity() * sizeof(std::uint32_t) + t.labels.capacity() * sizeof(FrameLabel);
+    for (const FrameLabel& l : t.labels) n += l.name.capacity() > 15 ? l.name.capacity() : 0;
+    return n;
+  };
+  std::size_t n = sizeof(Movie) + timeline(root) + store.bytes() + shapes.capacity() * sizeof(Shape) +
+                  characters.capacity() * sizeof(Character) + controlData.capacity();
+  for (const Timeline& t : sprites) n += timeline(t);
+  return n;
+}
+
+ParseResult parseMovie(std::span<const std::uint8_t> file) {
+  ParseResult result;
+  Container c = openContainer(file);
+  if (!c.error.empty()) {
+    result.status = c.error == "the movie is too large" ? LoadStatus::TooLarge : LoadStatus::NotAMovie;
+    result.message = c.error;
+    return result;
+  }
+  auto movie = std::make_unique<Movie>();
+  Movie& m = *movie;
+  m.header.version = c.version;
+  m.header.compressed = c.compressed;
+  m.header.fileLength = c.fileLength;
+  Reader r(c.body.data(), c.body.size());
+  m.header.stage = readRect(r);
+  m.header.frameRate = r.u16() / 256.0f;
+  m.header.frameCount = r.u16();
+  if (!r.ok()) {
+    result.status = LoadStatus::Damaged;
+    result.message = "the movie header is cut short";
+    return result;
+  }
+  Parser p(m);
+  m.root.frameCount = m.header.frameCount;
+  bool complete = p.readTimeline(r, m.root, false) && !c.truncated;
+  indexCharacters(m.characters);
+  shrink(m.root);
+  for (Timeline& t : m.sprites) shrink(t);
+  m.sprites.shrink_to_fit();
+  m.shapes.shrink_to_fit();
+  m.store.shrink();
+  m.controlData.shrink_to_fit();
+  result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
+  if (!complete) result.message = "the movie is cut short; the frames read so far play";
+  result.movie = std::move(movie);
+  return result;
+}
+
+}  // namespace engine::swf

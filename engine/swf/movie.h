@@ -1,0 +1,94 @@
+#pragma once
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/swf/reader.h"
+#include "engine/swf/shape.h"
+
+namespace engine::swf {
+
+struct Header {
+  std::uint8_t version = 0;
+  bool compressed = false;
+  std::uint32_t fileLength = 0;  // as declared: the uncompressed size
+  TwipRect stage;
+  float frameRate = 0;  // frames per second
+  std::uint16_t frameCount = 0;  // as declared
+};
+
+// A tag a timeline runs when it enters a frame; its body is kept raw in the
+// movie's control data and read when it runs, so DoAction bytes stay there
+// for a script engine.
+struct ControlTag {
+  std::uint16_t code = 0;
+  std::uint32_t offset = 0, length = 0;
+};
+
+struct FrameLabel {
+  std::string name;
+  std::uint32_t frame = 0;
+};
+
+struct Timeline {
+  std::uint32_t frameCount = 0;  // declared, or the frames found if more
+  std::vector<ControlTag> tags;
+  std::vector<std::uint32_t> frameEnds;  // frame i runs tags [end(i-1), end(i))
+  std::vector<FrameLabel> labels;
+
+  std::uint32_t firstTag(std::uint32_t frame) const {
+    if (frame == 0) return 0;
+    return frame - 1 < frameEnds.size() ? frameEnds[frame - 1] : static_cast<std::uint32_t>(tags.size());
+  }
+  std::uint32_t endTag(std::uint32_t frame) const {
+    return frame < frameEnds.size() ? frameEnds[frame] : static_cast<std::uint32_t>(tags.size());
+  }
+};
+
+enum class CharacterKind : std::uint8_t { Shape, Sprite };
+struct Character {
+  std::uint16_t id = 0;
+  CharacterKind kind = CharacterKind::Shape;
+  std::uint32_t index = 0;  // into shapes or sprites
+};
+
+// An immutable parsed movie.
+struct Movie {
+  Header header;
+  Rgba background{255, 255, 255, 255};
+  Timeline root;
+  std::vector<Timeline> sprites;
+  std::vector<Shape> shapes;
+  ShapeStore store;
+  std::vector<Character> characters;  // sorted by id, one per id
+  std::vector<std::uint8_t> controlData;
+  std::bitset<1024> tagsUsed;
+
+  const Character* find(std::uint16_t id) const;
+  std::span<const std::uint8_t> body(const ControlTag& t) const {
+    return {controlData.data() + t.offset, t.length};
+  }
+  std::size_t bytes() const;  // memory held, for the size budget
+};
+
+enum class LoadStatus : std::uint8_t {
+  Ok,
+  Truncated,  // the data ends early; what was read plays
+  NotAMovie,
+  Damaged,
+  TooLarge,
+};
+
+struct ParseResult {
+  LoadStatus status = LoadStatus::NotAMovie;
+  std::string message;  // empty when Ok
+  std::unique_ptr<const Movie> movie;  // set for Ok and Truncated
+};
+
+ParseResult parseMovie(std::span<const std::uint8_t> file);
+
+}  // namespace engine::swf

@@ -1,0 +1,145 @@
+#include "engine/swf/reader.h"
+
+namespace engine::swf {
+
+std::uint8_t Reader::u8() {
+  bit_ = 0;
+  if (!ok_ || pos_ >= size_) {
+    ok_ = false;
+    return 0;
+  }
+  return data_[pos_++];
+}
+
+std::uint16_t Reader::u16() {
+  std::uint16_t lo = u8();
+  return static_cast<std::uint16_t>(lo | u8() << 8);
+}
+
+std::uint32_t Reader::u32() {
+  std::uint32_t lo = u16();
+  return lo | static_cast<std::uint32_t>(u16()) << 16;
+}
+
+std::uint32_t Reader::ub(int bits) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bits; ++i) {
+    if (bit_ == 0) {
+      if (!ok_ || pos_ >= size_) {
+        ok_ = false;
+        return 0;
+      }
+      ++pos_;
+    }
+    v = v << 1 | ((data_[pos_ - 1] >> (7 - bit_)) & 1u);
+    bit_ = (bit_ + 1) & 7;
+  }
+  return v;
+}
+
+std::int32_t Reader::sb(int bits) {
+  if (bits <= 0) return 0;
+  std::uint32_t v = ub(bits);
+  if (bits < 32 && (v >> (bits - 1)) & 1u) v |= ~0u << bits;
+  return static_cast<std::int32_t>(v);
+}
+
+std::string_view Reader::string() {
+  bit_ = 0;
+  if (!ok_) return {};
+  std::size_t start = pos_;
+  while (pos_ < size_ && data_[pos_] != 0) ++pos_;
+  std::string_view s(reinterpret_cast<const char*>(data_ + start), pos_ - start);
+  if (pos_ < size_) ++pos_;
+  return s;
+}
+
+void Reader::skip(std::size_t n) {
+  bit_ = 0;
+  if (!ok_ || n > size_ - pos_) {
+    ok_ = false;
+    pos_ = size_;
+    return;
+  }
+  pos_ += n;
+}
+
+Reader Reader::sub(std::size_t n) {
+  bit_ = 0;
+  if (!ok_) return Reader(data_ + pos_, 0);
+  std::size_t take = n < size_ - pos_ ? n : size_ - pos_;
+  Reader r(data_ + pos_, take);
+  pos_ += take;
+  if (take < n) ok_ = false;
+  return r;
+}
+
+TwipRect readRect(Reader& r) {
+  r.align();
+  int n = static_cast<int>(r.ub(5));
+  TwipRect t;
+  t.xMin = r.sb(n);
+  t.xMax = r.sb(n);
+  t.yMin = r.sb(n);
+  t.yMax = r.sb(n);
+  r.align();
+  return t;
+}
+
+Matrix readMatrix(Reader& r) {
+  r.align();
+  Matrix m;
+  if (r.ub(1)) {
+    int n = static_cast<int>(r.ub(5));
+    m.a = r.fb(n);
+    m.d = r.fb(n);
+  }
+  if (r.ub(1)) {
+    int n = static_cast<int>(r.ub(5));
+    m.b = r.fb(n);
+    m.c = r.fb(n);
+  }
+  int n = static_cast<int>(r.ub(5));
+  m.tx = static_cast<float>(r.sb(n));
+  m.ty = static_cast<float>(r.sb(n));
+  r.align();
+  return m;
+}
+
+Rgba readRgb(Reader& r) {
+  Rgba c;
+  c.r = r.u8();
+  c.g = r.u8();
+  c.b = r.u8();
+  return c;
+}
+
+Rgba readRgba(Reader& r) {
+  Rgba c = readRgb(r);
+  c.a = r.u8();
+  return c;
+}
+
+ColorTransform readColorTransform(Reader& r, bool withAlpha) {
+  r.align();
+  ColorTransform cx;
+  bool hasAdd = r.ub(1), hasMul = r.ub(1);
+  int n = static_cast<int>(r.ub(4));
+  auto field = [&r, n] { return static_cast<float>(r.sb(n)); };
+  if (hasMul) {
+    cx.rMul = field() / 256;
+    cx.gMul = field() / 256;
+    cx.bMul = field() / 256;
+    if (withAlpha) cx.aMul = field() / 256;
+  }
+  if (hasAdd) {
+    cx.rAdd = field();
+    cx.gAdd = field();
+    cx.bAdd = field();
+    if (withAlpha) cx.aAdd = field();
+  }
+  r.align();
+  return cx;
+}
+
+}  // namespace engine::swf

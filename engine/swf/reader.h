@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/geom/geometry.h"
+
+namespace engine::swf {
+
+// Bounds-checked reader of SWF bytes and bit fields. A read past the end
+// yields zeros and marks the reader failed, so callers check ok() once after
+// a group of reads instead of after each one.
+class Reader {
+ public:
+  Reader() = default;
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::uint8_t u8();
+  std::uint16_t u16();
+  std::uint32_t u32();
+  std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
+  float fixed8() { return s16() / 256.0f; }  // 8.8 signed
+  std::uint32_t ub(int bits);
+  std::int32_t sb(int bits);
+  float fb(int bits) { return sb(bits) / 65536.0f; }  // 16.16 signed
+  void align() { bit_ = 0; }
+
+  // A zero-terminated string; the rest of the data when the zero is missing.
+  std::string_view string();
+  void skip(std::size_t n);
+  // A reader over the next n bytes (fewer if the data ends), and skips them.
+  Reader sub(std::size_t n);
+
+  std::size_t pos() const { return pos_; }
+  std::size_t remaining() const { return ok_ ? size_ - pos_ : 0; }
+  const std::uint8_t* here() const { return data_ + pos_; }
+  bool ok() const { return ok_; }
+  bool atEnd() const { return pos_ >= size_; }
+  void fail() { ok_ = false; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0, pos_ = 0;
+  int bit_ = 0;  // bits already used of data_[pos_ - 1]; 0 when aligned
+  bool ok_ = true;
+};
+
+// The common compound fields.
+struct TwipRect {
+  std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+TwipRect readRect(Reader& r);
+Matrix readMatrix(Reader& r);
+Rgba readRgb(Reader& r);
+Rgba readRgba(Reader& r);
+// CXFORM (withAlpha false) or CXFORMWITHALPHA.
+ColorTransform readColorTransform(Reader& r, bool withAlpha);
+
+}  // namespace engine::swf

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/swf/reader.h"
+
+namespace engine::swf {
+
+enum class FillKind : std::uint8_t { Solid, Linear, Radial, Focal, Bitmap };
+enum class SpreadMode : std::uint8_t { Pad, Reflect, Repeat };
+
+struct GradientStop {
+  std::uint8_t ratio = 0;
+  Rgba color;
+};
+
+struct Gradient {
+  Matrix matrix;  // gradient square (-16384..16384) to shape twips
+  std::uint32_t firstStop = 0;
+  std::uint8_t stopCount = 0;
+  SpreadMode spread = SpreadMode::Pad;
+  bool linearRgb = false;
+  float focal = 0;
+};
+
+struct BitmapFill {
+  Matrix matrix;
+  std::uint16_t bitmap = 0;
+  bool repeat = true, smooth = true;
+};
+
+struct FillStyle {
+  FillKind kind = FillKind::Solid;
+  Rgba color;                // Solid
+  std::uint32_t index = 0;   // into the gradients or bitmap fills
+};
+
+enum class CapStyle : std::uint8_t { Round, None, Square };
+enum class JoinStyle : std::uint8_t { Round, Bevel, Miter };
+
+struct LineStyle {
+  std::uint16_t width = 0;  // twips; 0 is a hairline
+  Rgba color;
+  CapStyle startCap = CapStyle::Round, endCap = CapStyle::Round;
+  JoinStyle join = JoinStyle::Round;
+  bool noClose = false;
+  float miterLimit = 3;
+  std::int32_t fill = -1;  // a fill style painting the stroke, else -1
+};
+
+struct TwipPoint {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const TwipPoint&) const = default;
+};
+
+// One path ready to draw: a run of edge references, each
+// (point index << 3 | new contour << 2 | curve << 1 | reversed). An edge
+// starts at its point index and ends 1 (line) or 2 (curve) points later;
+// a reversed edge is walked from its end to its start.
+struct ShapePath {
+  std::uint32_t firstRef = 0, refCount = 0;
+  std::uint32_t style = 0;  // index into the movie's fills or lines
+  bool line = false;
+};
+
+namespace edgeref {
+constexpr std::uint32_t kReversed = 1, kCurve = 2, kNewContour = 4;
+constexpr std::uint32_t point(std::uint32_t ref) { return ref >> 3; }
+constexpr std::uint32_t kMaxPoints = 1u << 29;
+}
+
+// A shape turned once into per-style paths. All its data lives in the
+// movie's pools; these are ranges into them.
+struct Shape {
+  TwipRect bounds;
+  bool nonZero = false;  // DefineShape4 asking for the winding rule
+  std::uint32_t firstPath = 0, pathCount = 0;
+};
+
+// The pools every shape of a movie shares, so a small shape costs a few
+// bytes of each instead of a handful of vectors.
+struct ShapeStore {
+  std::vector<TwipPoint> points;
+  std::vector<std::uint32_t> refs;
+  std::vector<ShapePath> paths;
+  std::vector<FillStyle> fills;
+  std::vector<LineStyle> lines;
+  std::vector<Gradient> gradients;
+  std::vector<GradientStop> stops;
+  std::vector<BitmapFill> bitmapFills;
+
+  std::size_t bytes() const;
+  void shrink();
+};
+
+// Parses the body of DefineShape (version 1), DefineShape2, 3 or 4 after the
+// character id into `store`; false when the shape is damaged (the store is
+// then left as it was).
+bool parseShape(Reader& r, int shapeVersion, ShapeStore& store, Shape& out);
+
+}  // namespace engine::swf

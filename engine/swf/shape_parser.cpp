@@ -1,0 +1,257 @@
+#include <algorithm>
+
+#include "engine/swf/shape.h"
+#include "engine/swf/shape_paths.h"
+
+namespace engine::swf {
+namespace {
+
+bool readGradient(Reader& r, int version, bool focal, ShapeStore& s, Gradient& g) {
+  r.align();
+  std::uint32_t spread = r.ub(2);
+  g.spread = spread == 1 ? SpreadMode::Reflect : spread == 2 ? SpreadMode::Repeat : SpreadMode::Pad;
+  g.linearRgb = r.ub(2) == 1;
+  g.stopCount = static_cast<std::uint8_t>(r.ub(4));
+  g.firstStop = static_cast<std::uint32_t>(s.stops.size());
+  for (int i = 0; i < g.stopCount; ++i) {
+    GradientStop stop;
+    stop.ratio = r.u8();
+    stop.color = version >= 3 ? readRgba(r) : readRgb(r);
+    s.stops.push_back(stop);
+  }
+  if (focal) g.focal = std::clamp(r.fixed8(), -1.0f, 1.0f);
+  return r.ok();
+}
+
+bool readFillStyle(Reader& r, int version, ShapeStore& s) {
+  FillStyle f;
+  std::uint8_t type = r.u8();
+  if (type == 0x00) {
+    f.color = version >= 3 ? readRgba(r) : readRgb(r);
+  } else if (type == 0x10 || type == 0x12 || type == 0x13) {
+    f.kind = type == 0x10 ? FillKind::Linear : type == 0x12 ? FillKind::Radial : FillKind::Focal;
+    Gradient g;
+    g.matrix = readMatrix(r);
+    if (!readGradient(r, version, type == 0x13, s, g)) return false;
+    f.index = static_cast<std::uint32_t>(s.gradients.size());
+    s.gradients.push_back(g);
+  } else if (type >= 0x40 && type <= 0x43) {
+    f.kind = FillKind::Bitmap;
+    BitmapFill b;
+    b.bitmap = r.u16();
+    b.matrix = readMatrix(r);
+    b.repeat = (type & 1) == 0;
+    b.smooth = (type & 2) == 0;
+    f.index = static_cast<std::uint32_t>(s.bitmapFills.size());
+    s.bitmapFills.push_back(b);
+  } else {
+    return false;
+  }
+  s.fills.push_back(f);
+  return r.ok();
+}
+
+std::uint32_t readStyleCount(Reader& r, bool extended) {
+  std::uint32_t n = r.u8();
+  if (n == 0xFF && extended) n = r.u16();
+  return n;
+}
+
+bool readFillStyles(Reader& r, int version, ShapeStore& s, std::uint32_t& count) {
+  count = readStyleCount(r, version >= 2);
+  if (count > r.remaining()) return false;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (!readFillStyle(r, version, s)) return false;
+  return true;
+}
+
+bool readLineStyle(Reader& r, int version, ShapeStore& s) {
+  LineStyle l;
+  l.width = r.u16();
+  if (version < 4) {
+    l.color = version >= 3 ? readRgba(r) : readRgb(r);
+  } else {
+    auto cap = [](std::uint32_t v) {
+      return v == 1 ? CapStyle::None : v == 2 ? CapStyle::Square : CapStyle::Round;
+    };
+    l.startCap = cap(r.ub(2));
+    std::uint32_t join = r.ub(2);
+    l.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
+    bool hasFill = r.ub(1);
+    r.ub(3);  // no horizontal / vertical scale, pixel hinting: not drawn yet
+    r.ub(5);
+    l.noClose = r.ub(1);
+    l.endCap = cap(r.ub(2));
+    if (join == 2) l.miterLimit = r.fixed8();
+    if (hasFill) {
+      if (!readFillStyle(r, version, s)) return false;
+      l.fill = static_cast<std::int32_t>(s.fills.size() - 1);
+      l.color = s.fills.back().color;
+    } else {
+      l.color = readRgba(r);
+    }
+  }
+  s.lines.push_back(l);
+  return r.ok();
+}
+
+bool readLineStyles(Reader& r, int version, ShapeStore& s, std::uint32_t& count) {
+  count = readStyleCount(r, true);
+  if (count > r.remaining()) return false;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (!readLineStyle(r, version, s)) return false;
+  return true;
+}
+
+bool readLayer(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>& layers) {
+  StyleLayer layer;
+  std::uint32_t fills = 0, lines = 0;
+  layer.fillBase = static_cast<std::uint32_t>(s.fills.size());
+  if (!readFillStyles(r, version, s, fills)) return false;
+  layer.fillCount = fills;
+  layer.lineBase = static_cast<std::uint32_t>(s.lines.size());
+  if (!readLineStyles(r, version, s, lines)) return false;
+  layer.lineCount = lines;
+  layers.push_back(layer);
+  return true;
+}
+
+// Global style number (1-based, 0 none) of a layer's local index.
+std::uint32_t resolve(std::uint32_t local, std::uint32_t base, std::uint32_t count) {
+  return local == 0 || local > count ? 0 : base + local;
+}
+
+std::int32_t add(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Reads the edge records; a record cut short by the end of the data ends the
+// shape, as a zero end record would.
+bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>& layers,
+                 std::vector<RawEdge>& edges) {
+  r.align();
+  int fillBits = static_cast<int>(r.ub(4)), lineBits = static_cast<int>(r.ub(4));
+  TwipPoint pen;
+  s.points.push_back(pen);
+  std::uint32_t fill0 = 0, fill1 = 0, line = 0;
+  while (r.ok()) {
+    if (s.points.size() + 2 >= edgeref::kMaxPoints) return false;
+    if (r.ub(1) == 0) {
+      std::uint32_t flags = r.ub(5);
+      if (flags == 0) break;
+      if (flags & 1) {
+        int n = static_cast<int>(r.ub(5));
+        pen.x = r.sb(n);
+        pen.y = r.sb(n);
+        s.points.push_back(pen);
+      }
+      std::int64_t raw0 = flags & 2 ? r.ub(fillBits) : -1;
+      std::int64_t raw1 = flags & 4 ? r.ub(fillBits) : -1;
+      std::int64_t rawLine = flags & 8 ? r.ub(lineBits) : -1;
+      if ((flags & 16) && version >= 2) {
+        if (!readLayer(r, version, s, layers)) return false;
+        r.align();
+        fillBits = static_cast<int>(r.ub(4));
+        lineBits = static_cast<int>(r.ub(4));
+        fill0 = fill1 = line = 0;
+      }
+      const StyleLayer& layer = layers.back();
+      if (raw0 >= 0) fill0 = resolve(static_cast<std::uint32_t>(raw0), layer.fillBase, layer.fillCount);
+      if (raw1 >= 0) fill1 = resolve(static_cast<std::uint32_t>(raw1), layer.fillBase, layer.fillCount);
+      if (rawLine >= 0) line = resolve(static_cast<std::uint32_t>(rawLine), layer.lineBase, layer.lineCount);
+      continue;
+    }
+    RawEdge e;
+    e.start = static_cast<std::uint32_t>(s.points.size() - 1);
+    e.fill0 = fill0;
+    e.fill1 = fill1;
+    e.line = line;
+    bool straight = r.ub(1);
+    int n = static_cast<int>(r.ub(4)) + 2;
+    if (straight) {
+      std::int32_t dx = 0, dy = 0;
+      if (r.ub(1)) {
+        dx = r.sb(n);
+        dy = r.sb(n);
+      } else if (r.ub(1)) {
+        dy = r.sb(n);
+      } else {
+        dx = r.sb(n);
+      }
+      pen = {add(pen.x, dx), add(pen.y, dy)};
+      s.points.push_back(pen);
+    } else {
+      e.curve = true;
+      std::int32_t cx = r.sb(n), cy = r.sb(n), ax = r.sb(n), ay = r.sb(n);
+      TwipPoint control{add(pen.x, cx), add(pen.y, cy)};
+      pen = {add(control.x, ax), add(control.y, ay)};
+      s.points.push_back(control);
+      s.points.push_back(pen);
+    }
+    if (r.ok()) edges.push_back(e);
+  }
+  return true;
+}
+
+struct Mark {
+  std::size_t points, refs, paths, fills, lines, gradients, stops, bitmapFills;
+};
+Mark mark(const ShapeStore& s) {
+  return {s.points.size(), s.refs.size(), s.paths.size(), s.fills.size(),
+          s.lines.size(), s.gradients.size(), s.stops.size(), s.bitmapFills.size()};
+}
+void restore(ShapeStore& s, const Mark& m) {
+  s.points.resize(m.points);
+  s.refs.resize(m.refs);
+  s.paths.resize(m.paths);
+  s.fills.resize(m.fills);
+  s.lines.resize(m.lines);
+  s.gradients.resize(m.gradients);
+  s.stops.resize(m.stops);
+  s.bitmapFills.resize(m.bitmapFills);
+}
+
+}  // namespace
+
+bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out) {
+  Mark before = mark(s);
+  out = Shape{};
+  out.bounds = readRect(r);
+  if (version >= 4) {
+    readRect(r);  // edge bounds
+    r.ub(5);
+    out.nonZero = r.ub(1);
+    r.ub(2);
+  }
+  std::vector<StyleLayer> layers;
+  std::vector<RawEdge> edges;
+  if (!r.ok() || !readLayer(r, version, s, layers) ||
+      !readRecords(r, version, s, layers, edges)) {
+    restore(s, before);
+    return false;
+  }
+  out.firstPath = static_cast<std::uint32_t>(s.paths.size());
+  buildPaths(edges, layers, s);
+  out.pathCount = static_cast<std::uint32_t>(s.paths.size()) - out.firstPath;
+  return true;
+}
+
+std::size_t ShapeStore::bytes() const {
+  return points.capacity() * sizeof(TwipPoint) + refs.capacity() * sizeof(std::uint32_t) +
+         paths.capacity() * sizeof(ShapePath) + fills.capacity() * sizeof(FillStyle) +
+         lines.capacity() * sizeof(LineStyle) + gradients.capacity() * sizeof(Gradient) +
+         stops.capacity() * sizeof(GradientStop) + bitmapFills.capacity() * sizeof(BitmapFill);
+}
+
+void ShapeStore::shrink() {
+  points.shrink_to_fit();
+  refs.shrink_to_fit();
+  paths.shrink_to_fit();
+  fills.shrink_to_fit();
+  lines.shrink_to_fit();
+  gradients.shrink_to_fit();
+  stops.shrink_to_fit();
+  bitmapFills.shrink_to_fit();
+}
+
+}  // namespace engine::swf

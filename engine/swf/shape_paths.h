@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/swf/shape.h"
+
+namespace engine::swf {
+
+// An edge as the records give it: styles are global 1-based numbers into
+// the store's fills and lines, 0 for none.
+struct RawEdge {
+  std::uint32_t start = 0;  // index of its first point
+  std::uint32_t fill0 = 0, fill1 = 0, line = 0;
+  bool curve = false;
+};
+
+// One style table of a shape (the first one, or one from StateNewStyles);
+// later tables draw above earlier ones.
+struct StyleLayer {
+  std::uint32_t fillBase = 0, fillCount = 0, lineBase = 0, lineCount = 0;
+};
+
+// Links the edges into closed contours per fill style (fill1 edges as given,
+// fill0 edges reversed) and into polylines per line style, and appends the
+// paths in drawing order: per layer, its fills, then its lines.
+void buildPaths(const std::vector<RawEdge>& edges, const std::vector<StyleLayer>& layers,
+                ShapeStore& store);
+
+}  // namespace engine::swf

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+namespace engine::swf::tag {
+
+enum : std::uint16_t {
+  End = 0, ShowFrame = 1, DefineShape = 2, PlaceObject = 4, RemoveObject = 5,
+  SetBackgroundColor = 9, DoAction = 12, DefineShape2 = 22, PlaceObject2 = 26,
+  RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
+  DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
+};
+
+const char* name(std::uint16_t code);  // nullptr for a code we do not know
+
+}  // namespace engine::swf::tag

@@ -1,0 +1,77 @@
+#include "tools/swfrender/files.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace swfrender {
+namespace {
+
+// Movies beyond this are refused before reading.
+constexpr long long kMaxFileBytes = 1ll << 30;
+
+#ifdef _WIN32
+std::wstring widen(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+FILE* open(const std::string& path, const wchar_t* mode) { return _wfopen(widen(path).c_str(), mode); }
+bool replace(const std::string& from, const std::string& to) {
+  return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
+#define MODE(m) L##m
+#else
+FILE* open(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+bool replace(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+void removeFile(const std::string& path) { std::remove(path.c_str()); }
+#define MODE(m) m
+#endif
+
+}  // namespace
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+  FILE* f = open(path, MODE("rb"));
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  long long size = ok ? std::ftell(f) : -1;
+  if (size < 0 || size > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    error = size > kMaxFileBytes ? path + " is too large" : "cannot read " + path;
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(size));
+  std::size_t got = size ? std::fread(out.data(), 1, out.size(), f) : 0;
+  std::fclose(f);
+  if (got != out.size()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& data, std::string& error) {
+  std::string temp = path + ".part";
+  FILE* f = open(temp, MODE("wb"));
+  if (!f) {
+    error = "cannot write " + path;
+    return false;
+  }
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || !replace(temp, path)) {
+    removeFile(temp);
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace swfrender
