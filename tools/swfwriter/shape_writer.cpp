@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace swfwriter {
 
@@ -106,7 +107,7 @@ void ShapeWriter::rectangle(const Rect& r) {
 }
 
 void ShapeWriter::ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry) {
-  const double step = M_PI / 4, reach = 1 / std::cos(step / 2);
+  const double step = std::numbers::pi / 4, reach = 1 / std::cos(step / 2);
   moveTo(cx + rx, cy);
   for (int k = 1; k <= 8; ++k) {
     double mid = (k - 0.5) * step, end = k * step;
