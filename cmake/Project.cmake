@@ -64,8 +64,9 @@ function(marlowvane_tool name)
   if(WIN32)
     target_link_options(${name} PRIVATE -municode)
   endif()
+  # Tools are not size-critical and may use any part of the library, so they
+  # keep the full C++ runtime.
   if(MARLOWVANE_SHIP)
-    target_link_libraries(${name} PRIVATE lean_runtime)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MARLOWVANE_DIST})
   else()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
