@@ -13,12 +13,14 @@ std::uint8_t Reader::u8() {
 
 std::uint16_t Reader::u16() {
   std::uint16_t lo = u8();
-  return static_cast<std::uint16_t>(lo | u8() << 8);
+  std::uint16_t v = static_cast<std::uint16_t>(lo | u8() << 8);
+  return ok_ ? v : 0;
 }
 
 std::uint32_t Reader::u32() {
   std::uint32_t lo = u16();
-  return lo | static_cast<std::uint32_t>(u16()) << 16;
+  std::uint32_t v = lo | static_cast<std::uint32_t>(u16()) << 16;
+  return ok_ ? v : 0;
 }
 
 std::uint32_t Reader::ub(int bits) {

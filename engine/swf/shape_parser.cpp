@@ -145,9 +145,9 @@ bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>&
         pen.y = r.sb(n);
         s.points.push_back(pen);
       }
-      std::int64_t raw0 = flags & 2 ? r.ub(fillBits) : -1;
-      std::int64_t raw1 = flags & 4 ? r.ub(fillBits) : -1;
-      std::int64_t rawLine = flags & 8 ? r.ub(lineBits) : -1;
+      std::int64_t raw0 = flags & 2 ? std::int64_t{r.ub(fillBits)} : -1;
+      std::int64_t raw1 = flags & 4 ? std::int64_t{r.ub(fillBits)} : -1;
+      std::int64_t rawLine = flags & 8 ? std::int64_t{r.ub(lineBits)} : -1;
       if ((flags & 16) && version >= 2) {
         if (!readLayer(r, version, s, layers)) return false;
         r.align();
