@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "engine/player/tests/player_fixture.h"
+
+namespace {
+
+std::uint8_t red(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
+std::uint8_t blue(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
+
+}  // namespace
+
+TEST(Render, SolidShapesKeepTheirExactColours) {
+  swfwriter::MovieWriter m(stage(40, 30));
+  m.backgroundColor({1, 2, 3});
+  m.place(rectangle(m, 5, 5, 20, 15, {250, 128, 7}), 1);
+  m.place(rectangle(m, 10, 10, 30, 25, {0, 64, 255}), 2);
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  struct Probe {
+    int x, y;
+    std::uint32_t expected;
+  } probes[] = {
+      {0, 0, argb(1, 2, 3)},    {4, 5, argb(1, 2, 3)},       {5, 5, argb(250, 128, 7)},
+      {19, 9, argb(250, 128, 7)}, {10, 10, argb(0, 64, 255)}, {29, 24, argb(0, 64, 255)},
+      {30, 24, argb(1, 2, 3)},  {20, 5, argb(1, 2, 3)},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(s.at(p.x, p.y), p.expected) << p.x << "," << p.y;
+}
+
+TEST(Render, ColourTransformWithAlpha) {
+  swfwriter::MovieWriter m(stage(10, 10));
+  swfwriter::Placement p;
+  p.character = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
+  swfwriter::ColorTransform half;
+  half.aMul = 0.5;
+  half.bAdd = 255;
+  p.colorTransform = half;
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  // (255, 0, 255) at half alpha over white.
+  std::uint32_t px = s.at(5, 5);
+  EXPECT_NEAR(red(px), 255, 1);
+  EXPECT_NEAR(static_cast<std::uint8_t>(px >> 8), 128, 2);
+  EXPECT_NEAR(blue(px), 255, 1);
+}
+
+TEST(Render, LinearGradientRunsAlongItsMatrix) {
+  for (bool flipped : {false, true}) {
+    swfwriter::MovieWriter m(stage(100, 20));
+    swfwriter::ShapeWriter shape;
+    swfwriter::FillStyle g = swfwriter::FillStyle::gradient(swfwriter::FillStyle::Linear, {0, 2000, 0, 400},
+                                                            {{0, {255, 0, 0}}, {255, {0, 0, 255}}});
+    if (flipped) g.matrix.scaleX = -g.matrix.scaleX;
+    shape.fill1(shape.addFill(g));
+    shape.rectangle({0, 2000, 0, 400});
+    m.place(swfwriter::defineShape(m, shape), 1);
+    m.showFrame();
+    Screen s(m.bytes());
+    s.render();
+    int previous = flipped ? 0 : 255;
+    for (int x = 0; x < 100; x += 9) {
+      int r = red(s.at(x, 10));
+      EXPECT_EQ(r + blue(s.at(x, 10)), 255 + 0) << x;  // a blend of the two ends
+      if (flipped) EXPECT_GE(r, previous) << x;
+      else EXPECT_LE(r, previous) << x;
+      previous = r;
+    }
+    EXPECT_GT(red(s.at(flipped ? 99 : 0, 10)), 245);
+    EXPECT_GT(blue(s.at(flipped ? 0 : 99, 10)), 245);
+  }
+}
+
+// A mask at depth 1 clips depths 2..3; depth 4 is drawn unmasked.
+TEST(Render, ClipDepthMasksTheDepthsUpToIt) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  std::uint16_t mask = rectangle(m, 10, 10, 30, 30, {0, 0, 0});
+  std::uint16_t below = rectangle(m, 0, 0, 40, 20, {255, 0, 0});
+  std::uint16_t outside = rectangle(m, 0, 30, 40, 40, {0, 0, 255});
+  swfwriter::Placement p;
+  p.character = mask;
+  p.clipDepth = 3;
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  m.place(below, 2);
+  m.place(outside, 4);
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  EXPECT_EQ(s.at(5, 5), argb(255, 255, 255));   // masked out
+  EXPECT_EQ(s.at(15, 15), argb(255, 0, 0));     // inside the mask
+  EXPECT_EQ(s.at(15, 25), argb(255, 255, 255)); // the mask itself is not drawn
+  EXPECT_EQ(s.at(5, 35), argb(0, 0, 255));      // beyond the clip depth
+}
+
+TEST(Render, OnlyTheChangedAreaIsDrawn) {
+  swfwriter::MovieWriter m(stage(200, 100));
+  std::uint16_t still = rectangle(m, 150, 50, 190, 90, {0, 255, 0});
+  std::uint16_t mover = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
+  m.place(still, 1);
+  m.place(mover, 2, at(10, 10));
+  m.showFrame();
+  swfwriter::Placement move;
+  move.depth = 2;
+  move.move = true;
+  move.matrix = at(30, 10);
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(move));
+  m.showFrame();
+  m.showFrame();  // nothing changes
+  Screen s(m.bytes());
+  EXPECT_TRUE(s.player.needsRender());
+  s.render();
+  EXPECT_FALSE(s.player.needsRender());
+  // Paint a marker where nothing changes: a partial render must keep it.
+  s.pixels[0] = 0xFF123456u;
+  s.player.advance();
+  ASSERT_TRUE(s.player.needsRender());
+  engine::IntRect d = s.player.dirtyRect();
+  EXPECT_LE(d.x0, 10);
+  EXPECT_LE(d.y0, 10);
+  EXPECT_GE(d.x1, 40);
+  EXPECT_GE(d.y1, 20);
+  EXPECT_LT(d.x1, 150);  // the still shape stays out of it
+  EXPECT_LT(d.y1, 50);
+  EXPECT_GT(d.x0, 0);
+  s.render();
+  EXPECT_EQ(s.at(0, 0), 0xFF123456u);
+  EXPECT_EQ(s.at(15, 15), argb(255, 255, 255));
+  EXPECT_EQ(s.at(35, 15), argb(255, 0, 0));
+  s.player.advance();
+  EXPECT_FALSE(s.player.needsRender());
+  s.player.setViewSize(100, 50);
+  EXPECT_TRUE(s.player.needsRender());
+  EXPECT_EQ(s.player.dirtyRect().x1, 100);
+}
+
+TEST(Render, QualityLowDrawsHardEdges) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  swfwriter::ShapeWriter shape;
+  shape.fill1(shape.addFill(swfwriter::FillStyle::solid({0, 0, 0})));
+  shape.ellipse(400, 400, 300, 300);
+  m.place(swfwriter::defineShape(m, shape), 1);
+  m.showFrame();
+  for (engine::Quality q : {engine::Quality::Low, engine::Quality::High}) {
+    Screen s(m.bytes());
+    s.player.setQuality(q);
+    s.render();
+    int partial = 0;
+    for (std::uint32_t p : s.pixels) partial += red(p) != 0 && red(p) != 255;
+    if (q == engine::Quality::Low) EXPECT_EQ(partial, 0);
+    else EXPECT_GT(partial, 20);
+  }
+}
