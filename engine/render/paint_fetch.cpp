@@ -9,42 +9,71 @@ namespace engine::render {
 
 namespace {
 
-// Gradient positions are 16.16 fixed point, 1.0 = the whole ramp.
+// Ramp positions go through 16.16 fixed point, 1.0 = the whole ramp. The
+// loops below are plain arithmetic over arrays so that compilers vectorize
+// them: positions first, written as ramp indices over `out`, then the lookup.
 constexpr float kOne = 65536;
-constexpr std::int32_t kFarPosition = 1 << 29;  // keeps the fixed point in range
+constexpr float kFarPosition = 1 << 29;  // keeps the fixed point in range
 
-std::int32_t toFixed(float t) { return std::int32_t(clampFinite(t * kOne, -kFarPosition, kFarPosition)); }
-
-std::uint32_t rampAt(const GradientRamp& ramp, Spread spread, std::int32_t t) {
-  if (spread == Spread::Pad)
-    t = std::clamp(t, 0, 0x10000);
-  else if (spread == Spread::Repeat)
-    t &= 0xFFFF;
-  else if ((t &= 0x1FFFF) > 0x10000)
-    t = 0x20000 - t;
-  return ramp.colors[(t * 255 + 0x8000) >> 16];
+void toIndices(Spread spread, const float* t, int n, std::uint32_t* out) {
+  if (spread == Spread::Pad) {
+    for (int i = 0; i < n; ++i) out[i] = std::uint32_t(std::int32_t(clampFinite(t[i], 0, 1) * 255 + 0.5f));
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    std::int32_t v = std::int32_t(clampFinite(t[i] * kOne, -kFarPosition, kFarPosition));
+    if (spread == Spread::Repeat) {
+      v &= 0xFFFF;
+    } else {
+      v &= 0x1FFFF;
+      v = v > 0x10000 ? 0x20000 - v : v;
+    }
+    out[i] = std::uint32_t(v * 255 + 0x8000) >> 16;
+  }
 }
+
+void lookUp(const GradientRamp& ramp, int n, std::uint32_t* inout) {
+  for (int i = 0; i < n; ++i) inout[i] = ramp.colors[inout[i]];
+}
+
+// Positions are computed a chunk at a time into a small stack buffer.
+constexpr int kChunk = 256;
 
 void fetchLinear(const Paint& p, Point at, int n, std::uint32_t* out) {
   // The gradient square's x runs from -16384 (ratio 0) to 16384 (ratio 255).
+  float t[kChunk];
   float t0 = (at.x + 16384) / 32768, dt = p.toPaint.a / 32768;
-  for (int i = 0; i < n; ++i) out[i] = rampAt(*p.ramp, p.spread, toFixed(t0 + dt * i));
+  for (int done = 0; done < n; done += kChunk) {
+    int m = std::min(kChunk, n - done);
+    float base = t0 + dt * done;
+    for (int i = 0; i < m; ++i) t[i] = base + dt * i;
+    toIndices(p.spread, t, m, out + done);
+    lookUp(*p.ramp, m, out + done);
+  }
 }
 
 void fetchRadial(const Paint& p, Point at, int n, std::uint32_t* out) {
-  float x = at.x / 16384, y = at.y / 16384, dx = p.toPaint.a / 16384, dy = p.toPaint.b / 16384;
-  float f = std::clamp(p.focal, -0.998f, 0.998f);
-  if (f == 0) {
-    for (int i = 0; i < n; ++i, x += dx, y += dy)
-      out[i] = rampAt(*p.ramp, p.spread, toFixed(std::sqrt(x * x + y * y)));
-    return;
-  }
-  // The position t puts the pixel on the circle scaled by t about the focal
-  // point: the ray from the focus through the pixel meets the rim at 1 / t.
-  float k = 1 / (1 - f * f);
-  for (int i = 0; i < n; ++i, x += dx, y += dy) {
-    float ux = x - f, fu = f * ux, uu = ux * ux + y * y;
-    out[i] = rampAt(*p.ramp, p.spread, toFixed((fu + std::sqrt(fu * fu + (1 - f * f) * uu)) * k));
+  float t[kChunk];
+  float x0 = at.x / 16384, y0 = at.y / 16384, dx = p.toPaint.a / 16384, dy = p.toPaint.b / 16384;
+  // A focal gradient's position t puts the pixel on the circle of radius t
+  // centred at focus * (1 - t); t = 1 is the rim.
+  float f = clampFinite(p.focal, -0.998f, 0.998f), k = 1 / (1 - f * f);
+  for (int done = 0; done < n; done += kChunk) {
+    int m = std::min(kChunk, n - done);
+    float bx = x0 + dx * done, by = y0 + dy * done;
+    if (f == 0) {
+      for (int i = 0; i < m; ++i) {
+        float x = bx + dx * i, y = by + dy * i;
+        t[i] = std::sqrt(x * x + y * y);
+      }
+    } else {
+      for (int i = 0; i < m; ++i) {
+        float ux = bx + dx * i - f, y = by + dy * i, fu = f * ux, uu = ux * ux + y * y;
+        t[i] = (fu + std::sqrt(fu * fu + (1 - f * f) * uu)) * k;
+      }
+    }
+    toIndices(p.spread, t, m, out + done);
+    lookUp(*p.ramp, m, out + done);
   }
 }
 

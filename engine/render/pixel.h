@@ -30,14 +30,22 @@ inline std::uint32_t scale256(std::uint32_t p, std::uint32_t f) {
   return rb | ag;
 }
 
+// An 8-bit alpha as a factor 0..256 (255 -> 256, so opaque stays exact).
+inline std::uint32_t alpha256(std::uint32_t a) { return a + (a >> 7); }
+
 // Source-over of a premultiplied source at coverage `cover` (0..256):
-// (src * cover + dst * (256 - srcAlpha * cover / 255)) / 256 per channel,
+// (src * cover + dst * (256 - srcAlpha * cover)) / 256 per channel,
 // truncated: an opaque source then gives exactly the player's edge colours.
 inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t cover) {
-  std::uint32_t keep = 256 - (((src >> 24) * cover * 257 + 65535) >> 16);
+  std::uint32_t keep = 256 - (alpha256(src >> 24) * cover >> 8);
   std::uint32_t rb = ((src & 0x00FF00FF) * cover + (dst & 0x00FF00FF) * keep) >> 8 & 0x00FF00FF;
   std::uint32_t ag = ((src >> 8 & 0x00FF00FF) * cover + (dst >> 8 & 0x00FF00FF) * keep) & 0xFF00FF00;
   return rb | ag;
+}
+
+// The same at full coverage.
+inline std::uint32_t blendOver(std::uint32_t dst, std::uint32_t src) {
+  return src + scale256(dst, 256 - alpha256(src >> 24));
 }
 
 }  // namespace engine::render

@@ -122,7 +122,7 @@ void Rasterizer::buildEdges(const Path& path) {
 }
 
 // Walks the sub-scanlines of the edges built last, accumulates each pixel
-// row's sample counts and hands runs of equal coverage (0..256) to the sink.
+// row's sample counts and hands the row's runs of equal coverage to the sink.
 template <class Sink>
 void Rasterizer::scan(FillRule rule, Sink& sink) {
   if (edges_.empty()) return;
@@ -138,62 +138,79 @@ void Rasterizer::scan(FillRule rule, Sink& sink) {
   std::int32_t row = edges_.front().top >> shift;
   while (next < edges_.size() || !active_.empty()) {
     if (active_.empty()) row = std::max(row, edges_[next].top >> shift);
-    std::int32_t minCell = width, maxCell = -1;
+    touched_.clear();
     for (std::int32_t sub = row * ss; sub < (row + 1) * ss; ++sub) {
       std::size_t kept = 0;
-      for (Edge* e : active_) {
-        if (e->bottom <= sub) continue;
-        e->x += e->step;
+      for (std::size_t i = 0; i < active_.size(); ++i) {
+        Edge& e = active_[i];
+        if (e.bottom <= sub) continue;
+        e.x += e.step;
         active_[kept++] = e;
       }
       active_.resize(kept);
-      for (; next < edges_.size() && edges_[next].top == sub; ++next) active_.push_back(&edges_[next]);
+      for (; next < edges_.size() && edges_[next].top == sub; ++next) active_.push_back(edges_[next]);
       // Nearly sorted from the last sub-scanline: insertion sort.
       for (std::size_t i = 1; i < active_.size(); ++i) {
-        Edge* e = active_[i];
+        Edge e = active_[i];
         std::size_t j = i;
-        for (; j > 0 && active_[j - 1]->x > e->x; --j) active_[j] = active_[j - 1];
+        for (; j > 0 && active_[j - 1].x > e.x; --j) active_[j] = active_[j - 1];
         active_[j] = e;
       }
       std::int32_t winding = 0, from = 0;
-      for (Edge* e : active_) {
+      for (const Edge& e : active_) {
         bool wasIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
-        winding += e->dir;
+        winding += e.dir;
         bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
         if (wasIn == isIn) continue;
-        float fx = clampFinite(e->x, float(left - 1), float(right + 1));
-        std::int32_t at = std::int32_t(std::ceil(fx));
+        float fx = clampFinite(e.x, float(left - 1), float(right + 1));
+        std::int32_t at = std::int32_t(fx);
+        at += float(at) < fx;  // ceil
         if (isIn) {
           from = at;
           continue;
         }
         std::int32_t a = std::max(from, left) - left, b = std::min(at, right) - left;
         if (a >= b) continue;
+        // Samples [a, b): whole pixels between the end cells add ss each.
         std::int32_t pa = a >> shift, fa = a & (ss - 1), pb = b >> shift, fb = b & (ss - 1);
         cells[pa] += ss - fa;
         cells[pa + 1] += fa;
         cells[pb] -= ss - fb;
         cells[pb + 1] -= fb;
-        minCell = std::min(minCell, pa);
-        maxCell = std::max(maxCell, pb);
+        touched_.push_back(pa);
+        touched_.push_back(pb);
       }
     }
-    if (maxCell >= 0) {
-      std::int32_t cover = 0, runStart = minCell, runCover = 0;
-      for (std::int32_t p = minCell; p <= maxCell + 1; ++p) {
-        cover += cells[p];
-        cells[p] = 0;
-        if (cover == runCover) continue;
-        if (runCover > 0 && p <= width)
-          sink(row, area_.x0 + runStart, std::min(p, width) - runStart, std::uint32_t(runCover) * weight);
-        runStart = p;
-        runCover = cover;
-      }
-    }
+    if (!touched_.empty()) emitRow(row, weight, sink);
     ++row;
     if (row >= area_.y1) break;
   }
   active_.clear();
+}
+
+// Coverage changes only at the cells the row's intervals began and ended in
+// (and the cell after each): between them it is constant, so the row costs
+// its crossings, not its width.
+template <class Sink>
+void Rasterizer::emitRow(std::int32_t row, std::uint32_t weight, Sink& sink) {
+  const std::int32_t width = area_.x1 - area_.x0;
+  std::int32_t* cells = cells_.data();
+  std::sort(touched_.begin(), touched_.end());
+  std::int32_t cover = 0, runStart = 0, runCover = 0, cursor = 0;
+  runs_.clear();
+  for (std::int32_t t : touched_) {
+    for (std::int32_t p = std::max(t, cursor); p <= t + 1; ++p) {
+      cover += cells[p];
+      cells[p] = 0;
+      if (cover == runCover) continue;
+      if (runCover > 0 && runStart < width)
+        runs_.push_back({area_.x0 + runStart, std::min(p, width) - runStart, std::uint32_t(runCover) * weight});
+      runStart = p;
+      runCover = cover;
+    }
+    cursor = std::max(cursor, t + 2);
+  }
+  if (!runs_.empty()) sink(row, runs_.data(), int(runs_.size()));
 }
 
 bool Rasterizer::setArea(int width, int height) {
@@ -225,10 +242,12 @@ void Rasterizer::stroke(Surface& target, const StrokeStyle& style, const Paint& 
 void Rasterizer::fillMask(std::uint8_t* mask, int width, int height, FillRule rule) {
   if (setArea(width, height)) {
     buildEdges(path_);
-    auto sink = [&](std::int32_t y, std::int32_t x, std::int32_t n, std::uint32_t cover) {
-      std::uint8_t value = std::uint8_t(cover >= 256 ? 255 : cover * 255 / 256);
-      std::uint8_t* m = mask + std::size_t(y) * width + x;
-      for (std::int32_t i = 0; i < n; ++i) m[i] = std::max(m[i], value);
+    auto sink = [&](std::int32_t y, const CoverageRun* runs, int count) {
+      for (const CoverageRun* r = runs; r < runs + count; ++r) {
+        std::uint8_t value = std::uint8_t(r->cover >= 256 ? 255 : r->cover * 255 / 256);
+        std::uint8_t* m = mask + std::size_t(y) * width + r->x;
+        for (std::int32_t i = 0; i < r->n; ++i) m[i] = std::max(m[i], value);
+      }
     };
     scan(rule, sink);
   }

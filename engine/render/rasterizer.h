@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/render/coverage_run.h"
 #include "engine/render/paint.h"
 #include "engine/render/path.h"
 #include "engine/render/surface.h"
@@ -62,6 +63,7 @@ class Rasterizer {
   void beginContour(Point p);
   void buildEdges(const Path& path);
   template <class Sink> void scan(FillRule rule, Sink& sink);
+  template <class Sink> void emitRow(std::int32_t row, std::uint32_t weight, Sink& sink);
   bool setArea(int width, int height);
   void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint);
 
@@ -74,8 +76,10 @@ class Rasterizer {
   bool open_ = false;  // the last contour takes further segments
   Point start_{}, current_{};
   std::vector<Edge> edges_;
-  std::vector<Edge*> active_;
+  std::vector<Edge> active_;
   std::vector<std::int32_t> cells_;  // per pixel of a row: coverage differences
+  std::vector<std::int32_t> touched_;  // the cells of the row that intervals end in
+  std::vector<CoverageRun> runs_;  // a row's runs, left to right
   std::vector<std::uint32_t> colors_;  // a span's paint colours
 };
 

@@ -14,7 +14,7 @@ void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t co
   }
   // The source's share is the same for every pixel: only the destination's
   // two multiplies remain per pixel.
-  std::uint32_t keep = 256 - (((color >> 24) * cover * 257 + 65535) >> 16);
+  std::uint32_t keep = 256 - (alpha256(color >> 24) * cover >> 8);
   std::uint32_t rb = (color & 0x00FF00FF) * cover, ag = (color >> 8 & 0x00FF00FF) * cover;
   for (int i = 0; i < n; ++i) {
     std::uint32_t d = dst[i];
@@ -30,32 +30,32 @@ void blendColors(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
     for (int i = 0; i < n; ++i) dst[i] = blend(dst[i], src[i], cover);
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    std::uint32_t s = src[i];
-    if (s >= 0xFF000000u)
-      dst[i] = s;
-    else if (s)
-      dst[i] = blend(dst[i], s, 256);
-  }
+  for (int i = 0; i < n; ++i) dst[i] = blendOver(dst[i], src[i]);
 }
 
 }  // namespace
 
-void SpanPainter::operator()(int y, int x, int n, std::uint32_t cover) {
-  std::uint32_t* dst = target_.pixels + std::size_t(y) * target_.stride + x;
+void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
+  std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
   bool solid = paint_.kind == Paint::Kind::Solid;
-  if (!solid) fetchSpan(paint_, x, y, n, colors_);
-  if (!mask_) {
-    if (solid)
-      blendSolid(dst, n, paint_.color, cover);
-    else
-      blendColors(dst, colors_, n, cover);
+  if (solid && !mask_) {
+    for (const CoverageRun* r = runs; r < runs + count; ++r) blendSolid(row + r->x, r->n, paint_.color, r->cover);
     return;
   }
-  const std::uint8_t* m = mask_ + std::size_t(y) * target_.width + x;
-  for (int i = 0; i < n; ++i) {
-    std::uint32_t c = (cover * m[i] + 127) / 255;
-    if (c) dst[i] = blend(dst[i], solid ? paint_.color : colors_[i], c);
+  int x0 = runs[0].x;
+  if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
+  for (const CoverageRun* r = runs; r < runs + count; ++r) {
+    std::uint32_t* dst = row + r->x;
+    const std::uint32_t* src = colors_ + (r->x - x0);
+    if (!mask_) {
+      blendColors(dst, src, r->n, r->cover);
+      continue;
+    }
+    const std::uint8_t* m = mask_ + std::size_t(y) * target_.width + r->x;
+    for (int i = 0; i < r->n; ++i) {
+      std::uint32_t c = (r->cover * m[i] + 127) / 255;
+      if (c) dst[i] = blend(dst[i], solid ? paint_.color : src[i], c);
+    }
   }
 }
 

@@ -1,20 +1,21 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/render/coverage_run.h"
 #include "engine/render/paint.h"
 #include "engine/render/surface.h"
 
 namespace engine::render {
 
-// Receives the rasterizer's runs of equal coverage and paints them into the
-// target: evaluates the paint along the run, then blends source-over.
+// Receives the rasterizer's rows of coverage runs and paints them into the
+// target: evaluates the paint once along the row, then blends source-over.
 class SpanPainter {
  public:
   // `colors` holds at least one row of the clip; `mask` is nullptr or one
   // byte per target pixel.
   SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask)
       : target_(target), paint_(paint), colors_(colors), mask_(mask) {}
-  void operator()(int y, int x, int n, std::uint32_t cover);
+  void operator()(int y, const CoverageRun* runs, int count);
 
  private:
   Surface& target_;
