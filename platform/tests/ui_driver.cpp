@@ -23,11 +23,15 @@ static void key(UINT vk, bool up) {
   SendInput(1, &in, sizeof in);
 }
 
-void press(UINT vk, std::initializer_list<UINT> modifiers) {
+void inject(UINT vk, std::initializer_list<UINT> modifiers) {
   for (UINT m : modifiers) key(m, false);
   key(vk, false);
   key(vk, true);
   for (UINT m : modifiers) key(m, true);
+}
+
+void press(UINT vk, std::initializer_list<UINT> modifiers) {
+  inject(vk, modifiers);
   pump(60);
 }
 

@@ -13,6 +13,9 @@ namespace uidriver {
 void pump(int ms);
 // Presses and releases `key` with the modifiers held (VK_CONTROL, VK_MENU, VK_SHIFT).
 void press(UINT key, std::initializer_list<UINT> modifiers = {});
+// The same without running messages, for use inside another modal loop
+// (a menu or a dialog reads its own keys).
+void inject(UINT key, std::initializer_list<UINT> modifiers = {});
 // Gives a window the keyboard: foreground, active and the focus on `focus`.
 void focus(HWND top, HWND focus);
 
