@@ -1,0 +1,253 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/script/builtins.h"
+#include "engine/script/text.h"
+
+namespace engine::script {
+namespace {
+
+enum SortFlags { kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8, kNumeric = 16 };
+
+Object* self(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  return o ? o : vm.newArray();
+}
+
+void store(Vm& vm, Object* array, const std::vector<Value>& items) {
+  vm.setArrayLength(array, 0);
+  for (std::size_t i = 0; i < items.size(); ++i) vm.set(Value(array), std::to_string(i), items[i]);
+  vm.setArrayLength(array, static_cast<std::uint32_t>(items.size()));
+}
+
+// A relative index as slice and splice read it: negative counts from the end.
+std::size_t clampIndex(double n, std::size_t length) {
+  if (std::isnan(n)) return 0;
+  n = std::trunc(n);
+  if (n < 0) n = std::max(0.0, n + static_cast<double>(length));
+  return static_cast<std::size_t>(std::min(n, static_cast<double>(length)));
+}
+
+Value arrayConstructor(Vm& vm, CallInfo& call) {
+  Object* a = call.construct ? call.thisObject() : vm.newArray();
+  a->kind = ObjectKind::Array;
+  a->primitive = Value(0);
+  if (call.args.size() == 1 && call.args[0].isNumber()) {
+    double n = call.args[0].number();
+    if (n >= 0 && n < 2147483647.0) vm.setArrayLength(a, static_cast<std::uint32_t>(n));
+  } else {
+    store(vm, a, std::vector<Value>(call.args.begin(), call.args.end()));
+  }
+  return Value(a);
+}
+
+Value join(Vm& vm, Object* a, const std::string& separator) {
+  std::vector<Value> items = elementsOf(vm, a);
+  std::string out;
+  for (std::size_t i = 0; i < items.size() && !vm.failed(); ++i) {
+    if (i) out += separator;
+    if (!items[i].isNullish()) out += vm.toString(items[i]);
+    out = vm.clampString(std::move(out));
+  }
+  return Value(std::move(out));
+}
+
+Value arrayJoin(Vm& vm, CallInfo& call) {
+  return join(vm, self(vm, call), call.arg(0).isUndefined() ? "," : vm.toString(call.arg(0)));
+}
+
+Value arrayToString(Vm& vm, CallInfo& call) { return join(vm, self(vm, call), ","); }
+
+Value arrayPush(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::uint32_t n = vm.arrayLength(a);
+  for (const Value& v : call.args) vm.set(Value(a), std::to_string(n++), v);
+  vm.setArrayLength(a, n);
+  return Value(static_cast<double>(n));
+}
+
+Value arrayPop(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::uint32_t n = vm.arrayLength(a);
+  if (n == 0) return Value();
+  Value last = vm.element(a, n - 1);
+  vm.setArrayLength(a, n - 1);
+  return last;
+}
+
+Value arrayShift(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::vector<Value> items = elementsOf(vm, a);
+  if (items.empty()) return Value();
+  Value first = items.front();
+  items.erase(items.begin());
+  store(vm, a, items);
+  return first;
+}
+
+Value arrayUnshift(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::vector<Value> items = elementsOf(vm, a);
+  items.insert(items.begin(), call.args.begin(), call.args.end());
+  store(vm, a, items);
+  return Value(static_cast<double>(items.size()));
+}
+
+Value arrayReverse(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::vector<Value> items = elementsOf(vm, a);
+  std::reverse(items.begin(), items.end());
+  store(vm, a, items);
+  return Value(a);
+}
+
+Value arrayConcat(Vm& vm, CallInfo& call) {
+  std::vector<Value> items = elementsOf(vm, self(vm, call));
+  for (const Value& v : call.args) {
+    if (Object* o = v.object(); o && o->kind == ObjectKind::Array) {
+      std::vector<Value> more = elementsOf(vm, o);
+      items.insert(items.end(), more.begin(), more.end());
+    } else {
+      items.push_back(v);
+    }
+  }
+  return Value(vm.newArray(items));
+}
+
+Value arraySlice(Vm& vm, CallInfo& call) {
+  std::vector<Value> items = elementsOf(vm, self(vm, call));
+  std::size_t begin = clampIndex(numberArg(vm, call, 0, 0), items.size());
+  std::size_t end = clampIndex(numberArg(vm, call, 1, static_cast<double>(items.size())), items.size());
+  if (end < begin) end = begin;
+  return Value(vm.newArray(std::span<const Value>(items).subspan(begin, end - begin)));
+}
+
+Value arraySplice(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  if (call.args.empty()) return Value();
+  std::vector<Value> items = elementsOf(vm, a);
+  std::size_t begin = clampIndex(numberArg(vm, call, 0, 0), items.size());
+  double count = numberArg(vm, call, 1, static_cast<double>(items.size() - begin));
+  std::size_t n = std::isnan(count) || count < 0 ? 0 : static_cast<std::size_t>(std::min(count, static_cast<double>(items.size() - begin)));
+  std::vector<Value> removed(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(begin + n));
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(begin + n));
+  if (call.args.size() > 2) items.insert(items.begin() + static_cast<std::ptrdiff_t>(begin), call.args.begin() + 2, call.args.end());
+  store(vm, a, items);
+  return Value(vm.newArray(removed));
+}
+
+// Merge sort: stays safe when a script's comparison is not consistent.
+template <typename Compare>
+void mergeSort(std::vector<std::size_t>& order, Compare less) {
+  std::vector<std::size_t> scratch(order.size());
+  for (std::size_t width = 1; width < order.size(); width *= 2) {
+    for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
+      std::size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
+      std::size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) scratch[k++] = less(order[j], order[i]) ? order[j++] : order[i++];
+      while (i < mid) scratch[k++] = order[i++];
+      while (j < hi) scratch[k++] = order[j++];
+    }
+    order.swap(scratch);
+  }
+}
+
+int compareValues(Vm& vm, const Value& a, const Value& b, int flags) {
+  if (a.isUndefined() || b.isUndefined()) return a.isUndefined() == b.isUndefined() ? 0 : a.isUndefined() ? 1 : -1;
+  if (flags & kNumeric) {
+    double x = vm.toNumber(a), y = vm.toNumber(b);
+    if (!std::isnan(x) && !std::isnan(y)) return x < y ? -1 : x > y ? 1 : 0;
+  }
+  std::u16string x = toUtf16(vm.toString(a)), y = toUtf16(vm.toString(b));
+  if (flags & kCaseInsensitive) {
+    for (auto& c : x) if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
+    for (auto& c : y) if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
+  }
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+template <typename Compare>
+Value sortWith(Vm& vm, Object* a, std::vector<Value> items, int flags, Compare compare) {
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  bool duplicate = false;
+  if (!vm.charge(items.size() * 4)) return Value();
+  mergeSort(order, [&](std::size_t x, std::size_t y) {
+    if (vm.failed()) return false;
+    int c = compare(items[x], items[y]);
+    if (c == 0) duplicate = true;
+    return (flags & kDescending) ? c > 0 : c < 0;
+  });
+  if ((flags & kUniqueSort) && duplicate) return Value(0);
+  if (flags & kReturnIndexedArray) {
+    std::vector<Value> indices;
+    for (std::size_t i : order) indices.push_back(Value(static_cast<double>(i)));
+    return Value(vm.newArray(indices));
+  }
+  std::vector<Value> sorted;
+  for (std::size_t i : order) sorted.push_back(items[i]);
+  store(vm, a, sorted);
+  return Value(a);
+}
+
+Value arraySort(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::vector<Value> items = elementsOf(vm, a);
+  Object* fn = call.arg(0).object();
+  bool custom = fn && fn->isFunction();
+  int flags = static_cast<int>(numberArg(vm, call, custom ? 1 : 0, 0));
+  if (custom) {
+    return sortWith(vm, a, std::move(items), flags, [&](const Value& x, const Value& y) {
+      Value pair[2] = {x, y};
+      double r = vm.toNumber(vm.call(Value(fn), Value(), pair));
+      return r < 0 ? -1 : r > 0 ? 1 : 0;
+    });
+  }
+  return sortWith(vm, a, std::move(items), flags,
+                  [&](const Value& x, const Value& y) { return compareValues(vm, x, y, flags); });
+}
+
+Value arraySortOn(Vm& vm, CallInfo& call) {
+  Object* a = self(vm, call);
+  std::vector<std::string> fields;
+  if (Object* list = call.arg(0).object(); list && list->kind == ObjectKind::Array) {
+    for (const Value& f : elementsOf(vm, list)) fields.push_back(vm.toString(f));
+  } else if (!call.arg(0).isUndefined()) {
+    fields.push_back(vm.toString(call.arg(0)));
+  }
+  int flags = static_cast<int>(numberArg(vm, call, 1, 0));
+  return sortWith(vm, a, elementsOf(vm, a), flags, [&](const Value& x, const Value& y) {
+    for (const std::string& f : fields) {
+      int c = compareValues(vm, vm.get(x, f), vm.get(y, f), flags);
+      if (c) return c;
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+void installArray(Vm& vm) {
+  Object* proto = vm.newObject();
+  vm.protos().array = proto;
+  Object* ctor = defineClass(vm, "Array", arrayConstructor, proto);
+  vm.defineNative(proto, "push", arrayPush);
+  vm.defineNative(proto, "pop", arrayPop);
+  vm.defineNative(proto, "shift", arrayShift);
+  vm.defineNative(proto, "unshift", arrayUnshift);
+  vm.defineNative(proto, "reverse", arrayReverse);
+  vm.defineNative(proto, "concat", arrayConcat);
+  vm.defineNative(proto, "slice", arraySlice);
+  vm.defineNative(proto, "splice", arraySplice);
+  vm.defineNative(proto, "join", arrayJoin);
+  vm.defineNative(proto, "toString", arrayToString);
+  vm.defineNative(proto, "sort", arraySort);
+  vm.defineNative(proto, "sortOn", arraySortOn);
+  defineConstant(vm, ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
+  defineConstant(vm, ctor, "DESCENDING", Value(kDescending));
+  defineConstant(vm, ctor, "UNIQUESORT", Value(kUniqueSort));
+  defineConstant(vm, ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray));
+  defineConstant(vm, ctor, "NUMERIC", Value(kNumeric));
+}
+
+}  // namespace engine::script

@@ -1,0 +1,192 @@
+#include <cmath>
+#include <cstdio>
+
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+constexpr double kMsPerDay = 86400000.0;
+enum Field { kYear, kMonth, kDate, kHours, kMinutes, kSeconds, kMs, kWeekday };
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
+double daysFromCivil(double y, double m, double d) {
+  y -= m <= 2;
+  double era = std::floor(y / 400);
+  double yoe = y - era * 400;
+  double doy = std::floor((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5) + d - 1;
+  double doe = yoe * 365 + std::floor(yoe / 4) - std::floor(yoe / 100) + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(double z, double& y, double& m, double& d) {
+  z += 719468;
+  double era = std::floor(z / 146097);
+  double doe = z - era * 146097;
+  double yoe = std::floor((doe - std::floor(doe / 1460) + std::floor(doe / 36524) - std::floor(doe / 146096)) / 365);
+  y = yoe + era * 400;
+  double doy = doe - (365 * yoe + std::floor(yoe / 4) - std::floor(yoe / 100));
+  double mp = std::floor((5 * doy + 2) / 153);
+  d = doy - std::floor((153 * mp + 2) / 5) + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y += m <= 2;
+}
+
+struct Parts {
+  double f[8] = {};
+};
+
+Parts split(double t) {
+  Parts p;
+  double day = std::floor(t / kMsPerDay);
+  double ms = t - day * kMsPerDay;
+  double y, m, d;
+  civilFromDays(day, y, m, d);
+  p.f[kYear] = y;
+  p.f[kMonth] = m - 1;
+  p.f[kDate] = d;
+  p.f[kHours] = std::floor(ms / 3600000);
+  p.f[kMinutes] = std::fmod(std::floor(ms / 60000), 60);
+  p.f[kSeconds] = std::fmod(std::floor(ms / 1000), 60);
+  p.f[kMs] = std::fmod(ms, 1000);
+  p.f[kWeekday] = std::fmod(std::fmod(day + 4, 7) + 7, 7);
+  return p;
+}
+
+double join(const Parts& p) {
+  for (int i = 0; i < 7; ++i)
+    if (!std::isfinite(p.f[i])) return std::nan("");
+  double y = std::trunc(p.f[kYear]), mon = std::trunc(p.f[kMonth]);
+  y += std::floor(mon / 12);
+  mon = std::fmod(std::fmod(mon, 12) + 12, 12);
+  double days = daysFromCivil(y, mon + 1, 1) + std::trunc(p.f[kDate]) - 1;
+  double t = days * kMsPerDay + std::trunc(p.f[kHours]) * 3600000 + std::trunc(p.f[kMinutes]) * 60000 +
+             std::trunc(p.f[kSeconds]) * 1000 + std::trunc(p.f[kMs]);
+  return std::fabs(t) > 8.64e15 ? std::nan("") : t;
+}
+
+double offsetMs(Vm& vm) { return vm.host().timezoneOffsetMinutes() * 60000.0; }
+
+double timeOf(CallInfo& call) {
+  Object* o = call.thisObject();
+  return o && o->kind == ObjectKind::Date && o->primitive.isNumber() ? o->primitive.number() : std::nan("");
+}
+
+Value setTime(CallInfo& call, double t) {
+  Object* o = call.thisObject();
+  if (!o || o->kind != ObjectKind::Date) return Value();
+  if (std::fabs(t) > 8.64e15) t = std::nan("");
+  o->primitive = Value(t);
+  return Value(t);
+}
+
+// Year, month[, date, hours, minutes, seconds, ms] as the constructor and
+// Date.UTC read them; two-digit years are 19xx.
+double fromArgs(Vm& vm, CallInfo& call) {
+  Parts p;
+  p.f[kDate] = 1;
+  for (std::size_t i = 0; i < 7 && i < call.args.size(); ++i) p.f[i] = vm.toNumber(call.args[i]);
+  if (p.f[kYear] >= 0 && p.f[kYear] < 100) p.f[kYear] += 1900;
+  return join(p);
+}
+
+Value dateConstructor(Vm& vm, CallInfo& call) {
+  double t;
+  if (call.args.empty()) t = std::floor(vm.host().epochMs());
+  else if (call.args.size() == 1) t = vm.toNumber(call.args[0]);
+  else t = fromArgs(vm, call) - offsetMs(vm);
+  Object* o = call.construct ? call.thisObject() : vm.newObject(vm.protos().date);
+  o->kind = ObjectKind::Date;
+  o->primitive = Value(std::fabs(t) > 8.64e15 ? std::nan("") : t);
+  if (!call.construct) return Value(vm.toString(Value(o)));
+  return Value(o);
+}
+
+template <int F, bool Utc>
+Value dateGet(Vm& vm, CallInfo& call) {
+  double t = timeOf(call);
+  if (std::isnan(t)) return Value(t);
+  return Value(split(Utc ? t : t + offsetMs(vm)).f[F]);
+}
+
+template <int F, bool Utc>
+Value dateSet(Vm& vm, CallInfo& call) {
+  double t = timeOf(call);
+  if (std::isnan(t)) t = 0;
+  double shift = Utc ? 0 : offsetMs(vm);
+  Parts p = split(t + shift);
+  for (std::size_t i = 0; F + i < 7 && i < call.args.size(); ++i) p.f[F + i] = vm.toNumber(call.args[i]);
+  if (call.args.empty()) p.f[F] = std::nan("");
+  return setTime(call, join(p) - shift);
+}
+
+Value dateSetYear(Vm& vm, CallInfo& call) {
+  double t = timeOf(call);
+  Parts p = split((std::isnan(t) ? 0 : t) + offsetMs(vm));
+  double y = numberArg(vm, call, 0, std::nan(""));
+  p.f[kYear] = y >= 0 && y < 100 ? y + 1900 : y;
+  return setTime(call, join(p) - offsetMs(vm));
+}
+
+Value dateGetYear(Vm& vm, CallInfo& call) {
+  double t = timeOf(call);
+  return Value(std::isnan(t) ? t : split(t + offsetMs(vm)).f[kYear] - 1900);
+}
+
+Value dateGetTime(Vm&, CallInfo& call) { return Value(timeOf(call)); }
+Value dateSetTime(Vm& vm, CallInfo& call) { return setTime(call, std::trunc(numberArg(vm, call, 0, std::nan("")))); }
+Value dateTimezoneOffset(Vm& vm, CallInfo&) { return Value(-vm.host().timezoneOffsetMinutes()); }
+Value dateUtc(Vm& vm, CallInfo& call) { return Value(fromArgs(vm, call)); }
+
+Value dateToString(Vm& vm, CallInfo& call) {
+  static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  double t = timeOf(call);
+  if (std::isnan(t)) return Value("Invalid Date");
+  Parts p = split(t + offsetMs(vm));
+  int offset = vm.host().timezoneOffsetMinutes();
+  int a = offset < 0 ? -offset : offset;
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %.0f", days[static_cast<int>(p.f[kWeekday])],
+                months[static_cast<int>(p.f[kMonth])], static_cast<int>(p.f[kDate]), static_cast<int>(p.f[kHours]),
+                static_cast<int>(p.f[kMinutes]), static_cast<int>(p.f[kSeconds]), offset < 0 ? '-' : '+', a / 60,
+                a % 60, p.f[kYear]);
+  return Value(buf);
+}
+
+}  // namespace
+
+void installDate(Vm& vm) {
+  Object* proto = vm.newObject();
+  vm.protos().date = proto;
+  Object* ctor = defineClass(vm, "Date", dateConstructor, proto);
+  vm.defineNative(ctor, "UTC", dateUtc);
+  struct Entry {
+    const char* name;
+    NativeFunction fn;
+  };
+  const Entry methods[] = {
+      {"getFullYear", dateGet<kYear, false>}, {"getMonth", dateGet<kMonth, false>},
+      {"getDate", dateGet<kDate, false>}, {"getDay", dateGet<kWeekday, false>},
+      {"getHours", dateGet<kHours, false>}, {"getMinutes", dateGet<kMinutes, false>},
+      {"getSeconds", dateGet<kSeconds, false>}, {"getMilliseconds", dateGet<kMs, false>},
+      {"getUTCFullYear", dateGet<kYear, true>}, {"getUTCMonth", dateGet<kMonth, true>},
+      {"getUTCDate", dateGet<kDate, true>}, {"getUTCDay", dateGet<kWeekday, true>},
+      {"getUTCHours", dateGet<kHours, true>}, {"getUTCMinutes", dateGet<kMinutes, true>},
+      {"getUTCSeconds", dateGet<kSeconds, true>}, {"getUTCMilliseconds", dateGet<kMs, true>},
+      {"setFullYear", dateSet<kYear, false>}, {"setMonth", dateSet<kMonth, false>},
+      {"setDate", dateSet<kDate, false>}, {"setHours", dateSet<kHours, false>},
+      {"setMinutes", dateSet<kMinutes, false>}, {"setSeconds", dateSet<kSeconds, false>},
+      {"setMilliseconds", dateSet<kMs, false>}, {"setUTCFullYear", dateSet<kYear, true>},
+      {"setUTCMonth", dateSet<kMonth, true>}, {"setUTCDate", dateSet<kDate, true>},
+      {"setUTCHours", dateSet<kHours, true>}, {"setUTCMinutes", dateSet<kMinutes, true>},
+      {"setUTCSeconds", dateSet<kSeconds, true>}, {"setUTCMilliseconds", dateSet<kMs, true>},
+      {"getYear", dateGetYear}, {"setYear", dateSetYear}, {"getTime", dateGetTime},
+      {"valueOf", dateGetTime}, {"setTime", dateSetTime}, {"getTimezoneOffset", dateTimezoneOffset},
+      {"toString", dateToString},
+  };
+  for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+}
+
+}  // namespace engine::script

@@ -1,0 +1,27 @@
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+Value functionConstructor(Vm& vm, CallInfo& call) { return call.construct ? call.thisValue : Value(vm.newObject()); }
+
+Value functionCall(Vm& vm, CallInfo& call) {
+  std::span<const Value> rest = call.args.empty() ? call.args : call.args.subspan(1);
+  return vm.call(call.thisValue, call.arg(0), rest);
+}
+
+Value functionApply(Vm& vm, CallInfo& call) {
+  std::vector<Value> args = elementsOf(vm, call.arg(1).object());
+  return vm.call(call.thisValue, call.arg(0), args);
+}
+
+}  // namespace
+
+void installFunction(Vm& vm) {
+  Object* proto = vm.protos().function;
+  defineClass(vm, "Function", functionConstructor, proto);
+  vm.defineNative(proto, "call", functionCall);
+  vm.defineNative(proto, "apply", functionApply);
+}
+
+}  // namespace engine::script

@@ -1,0 +1,181 @@
+#include <cmath>
+
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+// The display object behind `this`, or kNoClip when it is gone.
+ClipId clipOf(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
+}
+
+int intArg(Vm& vm, CallInfo& call, std::size_t i) { return toInt32(numberArg(vm, call, i, 0)); }
+
+template <void (DisplayObjectBridge::*Op)(ClipId)>
+Value timeline(Vm& vm, CallInfo& call) {
+  if (ClipId c = clipOf(vm, call)) (vm.host().*Op)(c);
+  return Value();
+}
+
+template <bool Play>
+Value gotoAnd(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c || call.args.empty()) return Value();
+  const Value& frame = call.args[0];
+  double n = frame.isString() ? stringToNumber(frame.string(), 7) : vm.toNumber(frame);
+  if (frame.isString() && std::isnan(n)) vm.host().gotoLabel(c, frame.string(), Play);
+  else if (std::isfinite(n)) vm.host().gotoFrame(c, static_cast<int>(n), Play);
+  return Value();
+}
+
+Value clipValue(Vm& vm, ClipId c) { return c ? Value(vm.clipObject(c)) : Value(); }
+
+Value duplicateMovieClip(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c || call.args.size() < 2) return Value();
+  return clipValue(vm, vm.host().duplicate(c, vm.toString(call.args[0]), intArg(vm, call, 1)));
+}
+
+Value removeMovieClip(Vm& vm, CallInfo& call) {
+  if (ClipId c = clipOf(vm, call)) vm.host().remove(c);
+  return Value();
+}
+
+Value attachMovie(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c || call.args.size() < 3) return Value();
+  ClipId made = vm.host().attachMovie(c, vm.toString(call.args[0]), vm.toString(call.args[1]), intArg(vm, call, 2));
+  Value v = clipValue(vm, made);
+  if (Object* init = call.arg(3).object(); init && v.object())
+    for (const std::string& name : vm.enumerate(init)) vm.set(v, name, vm.get(Value(init), name));
+  return v;
+}
+
+Value createEmptyMovieClip(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c || call.args.size() < 2) return Value();
+  return clipValue(vm, vm.host().createEmptyMovieClip(c, vm.toString(call.args[0]), intArg(vm, call, 1)));
+}
+
+Value swapDepths(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  if (Object* other = call.arg(0).object(); other && other->kind == ObjectKind::Clip) vm.host().swapWith(c, other->clip);
+  else if (call.arg(0).isNumber()) vm.host().swapDepths(c, intArg(vm, call, 0));
+  return Value();
+}
+
+Value getDepth(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  return c ? Value(vm.host().depth(c)) : Value();
+}
+
+Value getBytesLoaded(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  return c ? Value(vm.host().bytesLoaded(c)) : Value();
+}
+
+Value getBytesTotal(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  return c ? Value(vm.host().bytesTotal(c)) : Value();
+}
+
+Value hitTest(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value(false);
+  if (call.args.size() >= 2)
+    return Value(vm.host().hitTestPoint(c, vm.toNumber(call.args[0]), vm.toNumber(call.args[1]),
+                                        vm.toBoolean(call.arg(2))));
+  Object* other = call.arg(0).object();
+  if (!other && call.arg(0).isString()) other = vm.get(Value(vm.clipObject(c)), "_parent").object();
+  return Value(other && other->kind == ObjectKind::Clip && vm.host().hitTestClip(c, other->clip));
+}
+
+Value getUrl(Vm& vm, CallInfo& call) {
+  UrlRequest req;
+  req.url = vm.toString(call.arg(0));
+  req.target = call.arg(1).isUndefined() ? "" : vm.toString(call.arg(1));
+  std::string method = call.arg(2).isUndefined() ? "" : vm.toString(call.arg(2));
+  for (char& ch : method) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+  req.method = method == "get" ? UrlMethod::Get : method == "post" ? UrlMethod::Post : UrlMethod::None;
+  req.from = clipOf(vm, call);
+  vm.host().getUrl(req);
+  return Value();
+}
+
+Value startDrag(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  DragOptions drag;
+  drag.lockCenter = vm.toBoolean(call.arg(0));
+  drag.constrained = call.args.size() >= 5;
+  if (drag.constrained) {
+    drag.left = vm.toNumber(call.args[1]);
+    drag.top = vm.toNumber(call.args[2]);
+    drag.right = vm.toNumber(call.args[3]);
+    drag.bottom = vm.toNumber(call.args[4]);
+  }
+  vm.host().startDrag(c, drag);
+  return Value();
+}
+
+Value stopDrag(Vm& vm, CallInfo&) {
+  vm.host().stopDrag();
+  return Value();
+}
+
+template <DrawOp Op, int MaxArgs>
+Value draw(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  DrawCommand cmd;
+  cmd.op = Op;
+  cmd.count = static_cast<int>(std::min<std::size_t>(call.args.size(), MaxArgs));
+  for (int i = 0; i < cmd.count; ++i) cmd.args[i] = vm.toNumber(call.args[static_cast<std::size_t>(i)]);
+  vm.host().draw(c, cmd);
+  return Value();
+}
+
+}  // namespace
+
+void installMovieClip(Vm& vm) {
+  Object* proto = vm.newObject();
+  vm.protos().movieClip = proto;
+  defineClass(vm, "MovieClip", [](Vm&, CallInfo& call) { return call.thisValue; }, proto);
+  struct Entry {
+    const char* name;
+    NativeFunction fn;
+  };
+  const Entry methods[] = {
+      {"play", timeline<&DisplayObjectBridge::play>},
+      {"stop", timeline<&DisplayObjectBridge::stop>},
+      {"nextFrame", timeline<&DisplayObjectBridge::nextFrame>},
+      {"prevFrame", timeline<&DisplayObjectBridge::prevFrame>},
+      {"gotoAndPlay", gotoAnd<true>},
+      {"gotoAndStop", gotoAnd<false>},
+      {"duplicateMovieClip", duplicateMovieClip},
+      {"removeMovieClip", removeMovieClip},
+      {"attachMovie", attachMovie},
+      {"createEmptyMovieClip", createEmptyMovieClip},
+      {"swapDepths", swapDepths},
+      {"getDepth", getDepth},
+      {"getBytesLoaded", getBytesLoaded},
+      {"getBytesTotal", getBytesTotal},
+      {"hitTest", hitTest},
+      {"getURL", getUrl},
+      {"startDrag", startDrag},
+      {"stopDrag", stopDrag},
+      {"clear", draw<DrawOp::Clear, 0>},
+      {"lineStyle", draw<DrawOp::LineStyle, 3>},
+      {"beginFill", draw<DrawOp::BeginFill, 2>},
+      {"endFill", draw<DrawOp::EndFill, 0>},
+      {"moveTo", draw<DrawOp::MoveTo, 2>},
+      {"lineTo", draw<DrawOp::LineTo, 2>},
+      {"curveTo", draw<DrawOp::CurveTo, 4>},
+  };
+  for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+}
+
+}  // namespace engine::script

@@ -1,0 +1,75 @@
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+Value objectConstructor(Vm& vm, CallInfo& call) {
+  const Value& v = call.arg(0);
+  if (v.isObject()) return v;
+  if (!v.isNullish()) return Value(vm.toObject(v));
+  return call.construct ? call.thisValue : Value(vm.newObject());
+}
+
+Value objectToString(Vm&, CallInfo& call) {
+  Object* o = call.thisObject();
+  return Value(o && o->isFunction() ? "[type Function]" : "[object Object]");
+}
+
+Value objectValueOf(Vm&, CallInfo& call) { return call.thisValue; }
+
+Value hasOwnProperty(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  return Value(o && !call.args.empty() && vm.hasOwn(o, vm.toString(call.arg(0))));
+}
+
+Value isPropertyEnumerable(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  if (!o || call.args.empty()) return Value(false);
+  const Property* p = o->props.find(vm.toString(call.arg(0)), vm.caseSensitive());
+  return Value(p && visibleIn(p->flags, vm.version()) && !(p->flags & kDontEnum));
+}
+
+Value isPrototypeOf(Vm&, CallInfo& call) {
+  Object* self = call.thisObject();
+  Object* o = call.arg(0).object();
+  for (int hops = 0; self && o && hops < 256; ++hops) {
+    o = o->proto();
+    if (o == self) return Value(true);
+  }
+  return Value(false);
+}
+
+Value addProperty(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  Object* getter = call.arg(1).object();
+  Object* setter = call.arg(2).object();
+  std::string name = vm.toString(call.arg(0));
+  if (!o || name.empty() || !getter || !getter->isFunction()) return Value(false);
+  Property* p = o->props.find(name, vm.caseSensitive());
+  if (!p) p = &o->props.add(name);
+  p->value = Value();
+  p->getter = getter;
+  p->setter = setter && setter->isFunction() ? setter : nullptr;
+  return Value(true);
+}
+
+Value unsupported(Vm&, CallInfo&) { return Value(false); }
+
+}  // namespace
+
+void installObject(Vm& vm) {
+  Object* proto = vm.protos().object;
+  Object* ctor = defineClass(vm, "Object", objectConstructor, proto);
+  vm.defineNative(proto, "toString", objectToString);
+  vm.defineNative(proto, "toLocaleString", objectToString);
+  vm.defineNative(proto, "valueOf", objectValueOf);
+  vm.defineNative(proto, "hasOwnProperty", hasOwnProperty);
+  vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable);
+  vm.defineNative(proto, "isPrototypeOf", isPrototypeOf);
+  vm.defineNative(proto, "addProperty", addProperty);
+  vm.defineNative(proto, "watch", unsupported);
+  vm.defineNative(proto, "unwatch", unsupported);
+  vm.defineNative(ctor, "registerClass", unsupported);
+}
+
+}  // namespace engine::script

@@ -1,0 +1,41 @@
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+
+Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype) {
+  Object* c = vm.newNative(constructor, prototype);
+  vm.define(vm.global(), name, Value(c), kDontEnum);
+  return c;
+}
+
+void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& value) {
+  vm.define(on, name, value, kDontEnum | kDontDelete | kReadOnly);
+}
+
+double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback) {
+  return i < call.args.size() && !call.args[i].isUndefined() ? vm.toNumber(call.args[i]) : fallback;
+}
+
+std::vector<Value> elementsOf(Vm& vm, Object* array) {
+  std::vector<Value> out;
+  if (!array) return out;
+  std::uint32_t n = vm.arrayLength(array);
+  if (!vm.charge(n)) return out;
+  out.reserve(n);
+  for (std::uint32_t i = 0; i < n && !vm.failed(); ++i) out.push_back(vm.element(array, i));
+  return out;
+}
+
+void installBuiltins(Vm& vm) {
+  installObject(vm);
+  installFunction(vm);
+  installArray(vm);
+  installString(vm);
+  installNumberAndBoolean(vm);
+  installMath(vm);
+  installDate(vm);
+  installGlobals(vm);
+  installMovieClip(vm);
+}
+
+}  // namespace engine::script

@@ -1,0 +1,26 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/script/vm.h"
+
+namespace engine::script {
+
+// Each built-in class installs itself on the global object.
+void installObject(Vm& vm);
+void installFunction(Vm& vm);
+void installArray(Vm& vm);
+void installString(Vm& vm);
+void installNumberAndBoolean(Vm& vm);
+void installMath(Vm& vm);
+void installDate(Vm& vm);
+void installGlobals(Vm& vm);
+void installMovieClip(Vm& vm);
+
+// The constructor `name` on the global object, with `prototype`.
+Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
+void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& value);
+double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback);
+std::vector<Value> elementsOf(Vm& vm, Object* array);
+
+}  // namespace engine::script

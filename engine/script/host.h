@@ -1,0 +1,114 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/script/value.h"
+
+namespace engine::script {
+
+
+
+// A display object as scripts see it. The player hands out ids and keeps
+// them unique for the movie's lifetime, so a stale id is simply "gone".
+using ClipId = std::uint32_t;
+constexpr ClipId kNoClip = 0;
+
+// The numbered properties of GetProperty/SetProperty, in their order.
+enum class ClipProperty : int {
+  X, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
+  Target, FramesLoaded, Name, DropTarget, Url, HighQuality, FocusRect, SoundBufTime, Quality,
+  XMouse, YMouse, Count
+};
+
+enum class ClipKind : std::uint8_t { MovieClip, Button, TextField };
+
+struct DragOptions {
+  bool lockCenter = false;
+  bool constrained = false;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class UrlMethod : std::uint8_t { None, Get, Post };
+
+struct UrlRequest {
+  std::string url;  // untouched: "FSCommand:..." included
+  std::string target;
+  UrlMethod method = UrlMethod::None;
+  bool loadTarget = false;     // the target names a clip, not a window
+  bool loadVariables = false;
+  ClipId from = kNoClip;
+};
+
+enum class DrawOp : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo };
+
+struct DrawCommand {
+  DrawOp op = DrawOp::Clear;
+  double args[6] = {};  // lineStyle: width, rgb, alpha; beginFill: rgb, alpha; moveTo/lineTo: x, y; curveTo: cx, cy, x, y
+  int count = 0;        // how many args the script gave
+};
+
+// The display list as the interpreter reaches it. Values given to
+// setProperty are primitives already.
+class DisplayObjectBridge {
+ public:
+  virtual ~DisplayObjectBridge() = default;
+  virtual ClipId level(int number) = 0;
+  virtual ClipId parent(ClipId clip) = 0;  // kNoClip for a level
+  virtual ClipId child(ClipId clip, std::string_view name, bool caseSensitive) = 0;
+  virtual std::vector<std::string> childNames(ClipId) { return {}; }
+  virtual bool exists(ClipId clip) = 0;
+  virtual ClipKind kind(ClipId) { return ClipKind::MovieClip; }
+  virtual int levelNumber(ClipId) { return 0; }
+  virtual Value getProperty(ClipId clip, ClipProperty property) = 0;
+  virtual void setProperty(ClipId clip, ClipProperty property, const Value& value) = 0;
+
+  virtual void play(ClipId clip) = 0;
+  virtual void stop(ClipId clip) = 0;
+  virtual void nextFrame(ClipId clip) = 0;
+  virtual void prevFrame(ClipId clip) = 0;
+  virtual void gotoFrame(ClipId clip, int frame, bool play) = 0;  // frame counts from 1
+  virtual bool gotoLabel(ClipId clip, std::string_view label, bool play) = 0;
+  virtual int framesLoaded(ClipId clip) = 0;
+  // The DoAction bodies of a frame, for the Call action: by number from 1,
+  // or by label when the number is 0.
+  virtual std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> frameScripts(ClipId, int /*frame*/,
+                                                                                   std::string_view /*label*/) {
+    return {};
+  }
+
+  virtual ClipId duplicate(ClipId, std::string_view /*name*/, int /*depth*/) { return kNoClip; }
+  virtual void remove(ClipId) {}
+  virtual ClipId attachMovie(ClipId, std::string_view /*linkage*/, std::string_view /*name*/, int /*depth*/) { return kNoClip; }
+  virtual ClipId createEmptyMovieClip(ClipId, std::string_view /*name*/, int /*depth*/) { return kNoClip; }
+  virtual int depth(ClipId) { return 0; }
+  virtual void swapDepths(ClipId, int /*depth*/) {}
+  virtual void swapWith(ClipId, ClipId) {}
+  virtual bool hitTestPoint(ClipId, double /*x*/, double /*y*/, bool /*shape*/) { return false; }
+  virtual bool hitTestClip(ClipId, ClipId) { return false; }
+  virtual double bytesLoaded(ClipId) { return 0; }
+  virtual double bytesTotal(ClipId) { return 0; }
+  virtual void startDrag(ClipId, const DragOptions&) {}
+  virtual void stopDrag() {}
+  virtual void draw(ClipId, const DrawCommand&) {}
+};
+
+// Everything else a script may ask of the player. No script reaches files,
+// programs or the network except through getUrl, and the host decides.
+class ScriptHost : public DisplayObjectBridge {
+ public:
+  virtual void trace(std::string_view line) = 0;
+  virtual void getUrl(const UrlRequest& request) = 0;
+  virtual double epochMs() = 0;          // Date
+  virtual double movieTimeMs() = 0;      // getTimer: since the movie started
+  virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
+  virtual void stopSounds() {}
+  virtual void toggleQuality() {}
+  virtual void updateAfterEvent() {}
+  // Movies of version 5 and older store text in the author's ANSI code page.
+  virtual std::string legacyTextToUtf8(std::string_view bytes) { return std::string(bytes); }
+};
+
+}  // namespace engine::script

@@ -1,0 +1,82 @@
+#include "engine/script/object.h"
+
+#include "engine/script/function.h"
+
+namespace engine::script {
+namespace {
+
+std::string fold(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+const Value kUndefined;
+
+}  // namespace
+
+bool visibleIn(std::uint16_t flags, int version) {
+  if ((flags & kVersion6) && version < 6) return false;
+  if ((flags & kVersion7) && version < 7) return false;
+  if ((flags & kVersion8) && version < 8) return false;
+  if ((flags & kVersion9) && version < 9) return false;
+  return true;
+}
+
+Property* PropertyMap::find(std::string_view name, bool caseSensitive) {
+  return const_cast<Property*>(static_cast<const PropertyMap*>(this)->find(name, caseSensitive));
+}
+
+const Property* PropertyMap::find(std::string_view name, bool caseSensitive) const {
+  if (props_.size() <= 8) {
+    for (const Property& p : props_) {
+      if (p.name.size() != name.size()) continue;
+      if (caseSensitive ? p.name == name : fold(p.name) == fold(name)) return &p;
+    }
+    return nullptr;
+  }
+  if (caseSensitive) {
+    auto it = exact_.find(std::string(name));
+    return it == exact_.end() ? nullptr : &props_[it->second];
+  }
+  auto it = folded_.find(fold(name));
+  return it == folded_.end() ? nullptr : &props_[it->second];
+}
+
+Property& PropertyMap::add(std::string name) {
+  auto index = static_cast<std::uint32_t>(props_.size());
+  exact_.emplace(name, index);
+  folded_.emplace(fold(name), index);
+  props_.push_back(Property{std::move(name), Value(), nullptr, nullptr, 0});
+  return props_.back();
+}
+
+bool PropertyMap::remove(std::string_view name, bool caseSensitive) {
+  const Property* p = find(name, caseSensitive);
+  if (!p) return false;
+  props_.erase(props_.begin() + (p - props_.data()));
+  reindex();
+  return true;
+}
+
+void PropertyMap::reindex() {
+  exact_.clear();
+  folded_.clear();
+  for (std::uint32_t i = 0; i < props_.size(); ++i) {
+    exact_.emplace(props_[i].name, i);
+    folded_.emplace(fold(props_[i].name), i);
+  }
+}
+
+const Value& CallInfo::arg(std::size_t i) const { return i < args.size() ? args[i] : kUndefined; }
+
+Object::Object() = default;
+Object::~Object() = default;
+
+Object* Object::proto() const {
+  const Property* p = props.find("__proto__", true);
+  return p ? p->value.object() : nullptr;
+}
+
+}  // namespace engine::script

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/script/host.h"
+#include "engine/script/value.h"
+
+namespace engine::script {
+
+class Vm;
+struct ScriptFunction;
+
+// Property attributes, bit for bit as ASSetPropFlags sets them. The version
+// bits hide a property from movies older than that version.
+enum PropertyFlags : std::uint16_t {
+  kDontEnum = 1,
+  kDontDelete = 2,
+  kReadOnly = 4,
+  kVersion6 = 1 << 7,
+  kVersion7 = 1 << 8,
+  kVersion8 = 1 << 10,
+  kVersion9 = 1 << 12,
+};
+
+struct Property {
+  std::string name;
+  Value value;
+  Object* getter = nullptr;  // addProperty: both set means a virtual property
+  Object* setter = nullptr;
+  std::uint16_t flags = 0;
+  bool isVirtual() const { return getter != nullptr; }
+};
+
+bool visibleIn(std::uint16_t flags, int version);
+
+// Properties in insertion order, found by exact name (SWF 7+) or ignoring
+// ASCII case (SWF 6 and older).
+class PropertyMap {
+ public:
+  Property* find(std::string_view name, bool caseSensitive);
+  const Property* find(std::string_view name, bool caseSensitive) const;
+  Property& add(std::string name);
+  bool remove(std::string_view name, bool caseSensitive);
+  const std::vector<Property>& all() const { return props_; }
+  std::vector<Property>& all() { return props_; }
+
+ private:
+  void reindex();
+  std::vector<Property> props_;
+  std::unordered_map<std::string, std::uint32_t> exact_;
+  std::unordered_map<std::string, std::uint32_t> folded_;
+};
+
+enum class ObjectKind : std::uint8_t { Plain, Function, Array, String, Number, Boolean, Date, Clip, Super, Activation };
+
+struct CallInfo;
+using NativeFunction = Value (*)(Vm& vm, CallInfo& call);
+
+struct CallInfo {
+  Value thisValue;
+  std::span<const Value> args;
+  Object* callee = nullptr;
+  bool construct = false;
+  const Value& arg(std::size_t i) const;
+  Object* thisObject() const { return thisValue.object(); }
+};
+
+class Object {
+ public:
+  ObjectKind kind = ObjectKind::Plain;
+  PropertyMap props;
+  Value primitive;  // the wrapped value of String/Number/Boolean/Date objects
+  ClipId clip = 0;  // the display object behind a clip object
+  NativeFunction native = nullptr;
+  std::unique_ptr<ScriptFunction> script;
+  std::vector<Object*> interfaces;  // implements, for instanceof
+  Object* superThis = nullptr;      // a super object: the instance and the prototype
+  Object* superHome = nullptr;      // whose __proto__ methods it reaches
+  bool marked = false;
+
+  Object();
+  ~Object();
+  bool isFunction() const { return native != nullptr || script != nullptr; }
+  Object* proto() const;
+};
+
+}  // namespace engine::script

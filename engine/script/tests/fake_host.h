@@ -1,0 +1,67 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/script/host.h"
+
+namespace engine::script::test {
+
+// A display list in memory, recording what scripts ask of it.
+class FakeHost : public ScriptHost {
+ public:
+  struct Clip {
+    std::string name;
+    ClipId parent = kNoClip;
+    std::vector<ClipId> children;
+    double props[static_cast<int>(ClipProperty::Count)] = {};
+    int frame = 1, totalFrames = 1;
+    bool playing = true;
+    bool alive = true;
+    int depth = 0;
+  };
+
+  FakeHost();
+  ClipId root() const { return 1; }
+  ClipId addClip(ClipId parent, const std::string& name, int totalFrames = 1);
+  Clip& clip(ClipId id) { return clips_.at(id); }
+
+  std::vector<std::string> traces;
+  std::vector<UrlRequest> urls;
+  std::vector<std::string> log;  // timeline and display calls, "stop /a"
+  std::map<std::string, int> labels;
+  double epoch = 1035840244000.123;
+  double movieTime = 0;
+
+  ClipId level(int number) override { return number == 0 ? root() : kNoClip; }
+  ClipId parent(ClipId clip) override;
+  ClipId child(ClipId clip, std::string_view name, bool caseSensitive) override;
+  std::vector<std::string> childNames(ClipId clip) override;
+  bool exists(ClipId clip) override;
+  Value getProperty(ClipId clip, ClipProperty property) override;
+  void setProperty(ClipId clip, ClipProperty property, const Value& value) override;
+  void play(ClipId clip) override;
+  void stop(ClipId clip) override;
+  void nextFrame(ClipId clip) override;
+  void prevFrame(ClipId clip) override;
+  void gotoFrame(ClipId clip, int frame, bool play) override;
+  bool gotoLabel(ClipId clip, std::string_view label, bool play) override;
+  int framesLoaded(ClipId clip) override;
+  ClipId duplicate(ClipId clip, std::string_view name, int depth) override;
+  void remove(ClipId clip) override;
+  void startDrag(ClipId clip, const DragOptions& drag) override;
+  void stopDrag() override { log.push_back("stopDrag"); }
+  void draw(ClipId clip, const DrawCommand& command) override;
+
+  void trace(std::string_view line) override { traces.emplace_back(line); }
+  void getUrl(const UrlRequest& request) override { urls.push_back(request); }
+  double epochMs() override { return epoch; }
+  double movieTimeMs() override { return movieTime; }
+
+ private:
+  std::string path(ClipId clip);
+  std::map<ClipId, Clip> clips_;
+  ClipId next_ = 2;
+};
+
+}  // namespace engine::script::test

@@ -1,0 +1,644 @@
+#include "engine/script/vm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/script/interpreter.h"
+#include "engine/script/text.h"
+
+namespace engine::script {
+namespace {
+
+constexpr int kMaxProtoHops = 256;
+
+const char* const kClipPropertyNames[] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
+    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+
+bool equalsFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Clip property names are never case sensitive.
+int clipPropertyIndex(std::string_view name) {
+  if (name.empty() || name[0] != '_') return -1;
+  for (int i = 0; i < static_cast<int>(ClipProperty::Count); ++i)
+    if (equalsFolded(name, kClipPropertyNames[i])) return i;
+  return -1;
+}
+
+// "_level3" -> 3, otherwise -1.
+int levelIndex(std::string_view name) {
+  if (name.size() < 7 || !equalsFolded(name.substr(0, 6), "_level")) return -1;
+  int n = 0;
+  for (char c : name.substr(6)) {
+    if (c < '0' || c > '9' || n > 100000) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+bool arrayIndex(std::string_view name, std::uint32_t& index) {
+  if (name.empty() || name.size() > 10 || (name.size() > 1 && name[0] == '0')) return false;
+  std::uint64_t n = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (n >= 0x7fffffff) return false;
+  index = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+}  // namespace
+
+Vm::Vm(ScriptHost& host, int swfVersion, Limits limits)
+    : host_(host), version_(swfVersion), limits_(limits), budget_(limits.instructionsPerFrame) {
+  protos_.object = newObject(nullptr);
+  protos_.function = newObject(protos_.object);
+  global_ = newObject(protos_.object);
+  installBuiltins(*this);
+  liveAfterLastGc_ = objects_.size();
+}
+
+Vm::~Vm() = default;
+
+void Vm::beginFrame() { budget_ = limits_.instructionsPerFrame; }
+
+Status Vm::finish() {
+  Status s = status_;
+  if (nesting_ > 0) {
+    if (s == Status::Thrown) takeThrown();
+    return s;
+  }
+  status_ = Status::Normal;
+  thrown_ = Value();
+  stack_.clear();
+  if (depth_ == 0 && objects_.size() > 2 * liveAfterLastGc_ + 10000) collectGarbage();
+  return s;
+}
+
+Status Vm::run(std::span<const std::uint8_t> actions, ClipId clip) {
+  return run(std::make_shared<const Bytes>(actions.begin(), actions.end()), clip);
+}
+
+Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
+  if (budget_ == 0) return Status::Aborted;
+  ++nesting_;
+  executeBlock(*this, std::move(actions), clip);
+  --nesting_;
+  return finish();
+}
+
+Status Vm::callMethod(const Value& object, std::string_view name, std::span<const Value> args, Value* result) {
+  if (budget_ == 0) return Status::Aborted;
+  Object* found = nullptr;
+  Object* start = object.object();
+  Value fn = start ? getOn(start, name, object, &found) : get(object, name);
+  Value r;
+  if (fn.object() && fn.object()->isFunction()) r = call(fn, object, args, found);
+  if (result) *result = status_ == Status::Normal ? r : Value();
+  return finish();
+}
+
+void Vm::runIntervals(double nowMs) {
+  std::vector<int> due;
+  for (auto& [id, interval] : intervals_)
+    if (interval.dueMs <= nowMs) due.push_back(id);
+  for (int id : due) {
+    auto it = intervals_.find(id);
+    if (it == intervals_.end()) continue;
+    Interval iv = it->second;
+    it->second.dueMs = std::max(iv.dueMs + iv.periodMs, nowMs + (iv.periodMs > 0 ? 0 : 1));
+    if (iv.method.empty()) {
+      call(iv.function, iv.thisValue, iv.args);
+      finish();
+    } else {
+      callMethod(iv.thisValue, iv.method, iv.args);
+    }
+  }
+}
+
+int Vm::addInterval(const Value& function, const Value& thisValue, std::string method, std::vector<Value> args,
+                    double periodMs) {
+  if (intervals_.size() >= 10000) return 0;
+  int id = nextInterval_++;
+  double period = std::isfinite(periodMs) && periodMs > 0 ? periodMs : 0;
+  intervals_[id] = Interval{function, thisValue, std::move(method), std::move(args), period,
+                            host_.movieTimeMs() + period};
+  return id;
+}
+
+void Vm::removeInterval(int id) { intervals_.erase(id); }
+
+Object* Vm::clipObject(ClipId clip) {
+  if (clip == kNoClip) return nullptr;
+  auto it = clips_.find(clip);
+  if (it != clips_.end()) return it->second;
+  Object* o = newObject(host_.kind(clip) == ClipKind::MovieClip ? protos_.movieClip : protos_.object);
+  o->kind = ObjectKind::Clip;
+  o->clip = clip;
+  clips_[clip] = o;
+  return o;
+}
+
+void Vm::releaseClip(ClipId clip) { clips_.erase(clip); }
+
+std::string Vm::targetPath(ClipId clip, bool slashes) {
+  std::vector<std::string> names;
+  ClipId c = clip;
+  for (int hops = 0; c != kNoClip && hops < 1000; ++hops) {
+    ClipId up = host_.parent(c);
+    if (up == kNoClip) break;
+    names.push_back(primitiveToString(host_.getProperty(c, ClipProperty::Name), version_));
+    c = up;
+  }
+  std::string out = slashes ? "" : "_level" + std::to_string(host_.levelNumber(c));
+  if (slashes && host_.levelNumber(c) != 0) out = "_level" + std::to_string(host_.levelNumber(c));
+  for (auto it = names.rbegin(); it != names.rend(); ++it) out += (slashes ? "/" : ".") + *it;
+  if (slashes && names.empty() && out.empty()) out = "/";
+  return out;
+}
+
+Object* Vm::newObject(Object* proto) {
+  if (objects_.size() >= limits_.maxObjects) abort();
+  objects_.push_back(std::make_unique<Object>());
+  Object* o = objects_.back().get();
+  if (proto) o->props.add("__proto__").value = Value(proto);
+  if (o->props.all().size()) o->props.all().back().flags = kDontEnum | kDontDelete;
+  return o;
+}
+
+Object* Vm::newArray(std::span<const Value> items) {
+  Object* a = newObject(protos_.array);
+  a->kind = ObjectKind::Array;
+  a->primitive = Value(0);
+  for (std::size_t i = 0; i < items.size(); ++i) define(a, std::to_string(i), items[i]);
+  a->primitive = Value(static_cast<double>(items.size()));
+  return a;
+}
+
+Object* Vm::newNative(NativeFunction fn, Object* prototype) {
+  Object* f = newObject(protos_.function);
+  f->kind = ObjectKind::Function;
+  f->native = fn;
+  if (prototype) {
+    define(f, "prototype", Value(prototype), kDontEnum | kDontDelete);
+    define(prototype, "constructor", Value(f), kDontEnum | kDontDelete);
+  }
+  return f;
+}
+
+Object* Vm::newScriptFunction(std::unique_ptr<ScriptFunction> fn) {
+  Object* f = newObject(protos_.function);
+  f->kind = ObjectKind::Function;
+  f->script = std::move(fn);
+  Object* prototype = newObject();
+  define(f, "prototype", Value(prototype), kDontEnum);
+  define(prototype, "constructor", Value(f), kDontEnum);
+  return f;
+}
+
+Object* Vm::defineNative(Object* on, std::string_view name, NativeFunction fn, std::uint16_t flags) {
+  Object* f = newNative(fn);
+  define(on, name, Value(f), flags);
+  return f;
+}
+
+Property* Vm::findVisible(Object* o, std::string_view name) {
+  Property* p = o->props.find(name, caseSensitive());
+  return p && visibleIn(p->flags, version_) ? p : nullptr;
+}
+
+bool Vm::getClipSpecial(Object* clipObj, std::string_view name, Value& out) {
+  if (name.empty() || name[0] != '_') return false;
+  ClipId clip = clipObj->clip;
+  if (!host_.exists(clip)) return false;
+  int index = clipPropertyIndex(name);
+  if (index == static_cast<int>(ClipProperty::Target)) {
+    out = Value(targetPath(clip, true));
+    return true;
+  }
+  if (index >= 0) {
+    out = host_.getProperty(clip, static_cast<ClipProperty>(index));
+    return true;
+  }
+  if (equalsFolded(name, "_parent")) {
+    ClipId up = host_.parent(clip);
+    out = up ? Value(clipObject(up)) : Value();
+    return true;
+  }
+  if (equalsFolded(name, "_root")) {
+    ClipId c = clip;
+    for (int hops = 0; host_.parent(c) != kNoClip && hops < 1000; ++hops) c = host_.parent(c);
+    out = Value(clipObject(c));
+    return true;
+  }
+  if (int level = levelIndex(name); level >= 0) {
+    ClipId l = host_.level(level);
+    out = l ? Value(clipObject(l)) : Value();
+    return true;
+  }
+  return false;
+}
+
+bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& value) {
+  int index = clipPropertyIndex(name);
+  if (index < 0) return false;
+  if (host_.exists(clipObj->clip) && index != static_cast<int>(ClipProperty::Target))
+    host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index), toPrimitive(value));
+  return true;
+}
+
+Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn) {
+  Object* o = start;
+  for (int hops = 0; o && hops < kMaxProtoHops; ++hops) {
+    if (Property* p = findVisible(o, name)) {
+      if (foundOn) *foundOn = o;
+      if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
+      return p->value;
+    }
+    if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip)) {
+      if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
+    }
+    o = o->proto();
+  }
+  return Value();
+}
+
+Value Vm::get(const Value& object, std::string_view name) {
+  switch (object.type()) {
+    case Type::Undefined:
+    case Type::Null: return Value();
+    case Type::String:
+      if (name == "length") return Value(static_cast<double>(utf16Length(object.string())));
+      return getOn(protos_.string, name, object);
+    case Type::Number: return getOn(protos_.number, name, object);
+    case Type::Boolean: return getOn(protos_.boolean, name, object);
+    case Type::Object: break;
+  }
+  Object* o = object.object();
+  if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
+  if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
+    return Value(static_cast<double>(utf16Length(o->primitive.string())));
+  if (o->kind == ObjectKind::Clip) {
+    Value special;
+    if (getClipSpecial(o, name, special)) return special;
+  }
+  if (o->kind == ObjectKind::Super) {
+    Object* from = o->superHome ? o->superHome->proto() : nullptr;
+    return from ? getOn(from, name, Value(o->superThis)) : Value();
+  }
+  return getOn(o, name, object);
+}
+
+void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
+  Object* p = o;
+  for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
+    Property* prop = findVisible(p, name);
+    if (prop) {
+      if (prop->isVirtual()) {
+        if (prop->setter) {
+          Value arg[1] = {value};
+          call(Value(prop->setter), thisValue, arg);
+        }
+        return;
+      }
+      if (p == o) {
+        if (!(prop->flags & kReadOnly)) prop->value = value;
+        return;
+      }
+      break;
+    }
+    p = p->proto();
+  }
+  o->props.add(std::string(name)).value = value;
+}
+
+void Vm::set(const Value& object, std::string_view name, const Value& value) {
+  Object* o = object.object();
+  if (!o) return;
+  if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
+  if (o->kind == ObjectKind::Array) {
+    if (name == "length") {
+      double n = toNumber(value);
+      if (std::isfinite(n) && n >= 0) setArrayLength(o, static_cast<std::uint32_t>(std::min(n, 2147483647.0)));
+      return;
+    }
+    std::uint32_t index;
+    if (arrayIndex(name, index) && index >= arrayLength(o)) o->primitive = Value(static_cast<double>(index) + 1);
+  }
+  if (o->kind == ObjectKind::Super) {
+    if (o->superThis) set(Value(o->superThis), name, value);
+    return;
+  }
+  setOwn(o, name, value, object);
+}
+
+void Vm::define(Object* object, std::string_view name, const Value& value, std::uint16_t flags) {
+  Property* p = object->props.find(name, caseSensitive());
+  if (!p) p = &object->props.add(std::string(name));
+  p->value = value;
+  p->getter = p->setter = nullptr;
+  p->flags = flags;
+  std::uint32_t index;
+  if (object->kind == ObjectKind::Array && arrayIndex(name, index) && index >= arrayLength(object))
+    object->primitive = Value(static_cast<double>(index) + 1);
+}
+
+bool Vm::hasOwn(Object* object, std::string_view name) {
+  if (object->kind == ObjectKind::Array && name == "length") return true;
+  return findVisible(object, name) != nullptr;
+}
+
+bool Vm::has(Object* object, std::string_view name) {
+  if (object->kind == ObjectKind::Clip) {
+    Value ignored;
+    if (getClipSpecial(object, name, ignored)) return true;
+    if (host_.exists(object->clip) && host_.child(object->clip, name, caseSensitive())) return true;
+  }
+  Object* o = object;
+  for (int hops = 0; o && hops < kMaxProtoHops; ++hops, o = o->proto())
+    if (hasOwn(o, name)) return true;
+  return false;
+}
+
+bool Vm::remove(Object* object, std::string_view name) {
+  Property* p = findVisible(object, name);
+  if (!p || (p->flags & kDontDelete)) return false;
+  return object->props.remove(name, caseSensitive());
+}
+
+std::vector<std::string> Vm::enumerate(Object* object) {
+  std::vector<std::string> names;
+  std::vector<std::string> seen;
+  auto seenBefore = [&](const std::string& n) {
+    for (const std::string& s : seen)
+      if (caseSensitive() ? s == n : equalsFolded(s, n)) return true;
+    return false;
+  };
+  Object* o = object;
+  for (int hops = 0; o && hops < kMaxProtoHops; ++hops, o = o->proto()) {
+    const auto& props = o->props.all();
+    for (auto it = props.rbegin(); it != props.rend(); ++it) {
+      if (!visibleIn(it->flags, version_) || seenBefore(it->name)) continue;
+      seen.push_back(it->name);
+      if (!(it->flags & kDontEnum)) names.push_back(it->name);
+    }
+    if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip))
+      for (std::string& child : host_.childNames(o->clip))
+        if (!seenBefore(child)) names.push_back(std::move(child));
+    if (!charge(props.size())) break;
+  }
+  return names;
+}
+
+std::uint32_t Vm::arrayLength(Object* array) {
+  if (array->kind == ObjectKind::Array) {
+    double n = array->primitive.isNumber() ? array->primitive.number() : 0;
+    return static_cast<std::uint32_t>(n);
+  }
+  double n = toNumber(get(Value(array), "length"));
+  return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
+}
+
+void Vm::setArrayLength(Object* array, std::uint32_t length) {
+  if (array->kind != ObjectKind::Array) {
+    set(Value(array), "length", Value(static_cast<double>(length)));
+    return;
+  }
+  if (length < arrayLength(array)) {
+    auto& props = array->props.all();
+    std::vector<std::string> doomed;
+    for (const Property& p : props) {
+      std::uint32_t index;
+      if (arrayIndex(p.name, index) && index >= length) doomed.push_back(p.name);
+    }
+    for (const std::string& n : doomed) array->props.remove(n, true);
+  }
+  array->primitive = Value(static_cast<double>(length));
+}
+
+Value Vm::call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home) {
+  Object* f = function.object();
+  if (failed() || !f) return Value();
+  if (f->kind == ObjectKind::Super) {
+    // super(...) runs the parent class's constructor on this instance.
+    Object* superHome = f->superHome;
+    Value ctor = superHome ? getOn(superHome, "__constructor__", Value(f->superThis)) : Value();
+    return call(ctor, Value(f->superThis), args, superHome ? superHome->proto() : nullptr);
+  }
+  if (!f->isFunction()) return Value();
+  if (depth_ >= limits_.maxCallDepth) {
+    abort();
+    return Value();
+  }
+  ++depth_;
+  Value result;
+  if (f->native) {
+    CallInfo info{thisValue, args, f, false};
+    result = f->native(*this, info);
+  } else {
+    result = executeFunction(*this, f, thisValue, args, home);
+  }
+  --depth_;
+  return result;
+}
+
+Value Vm::construct(const Value& constructor, std::span<const Value> args) {
+  Object* c = constructor.object();
+  if (failed() || !c || !c->isFunction()) return Value();
+  Object* prototype = get(constructor, "prototype").object();
+  Object* o = newObject(prototype);
+  define(o, "__constructor__", constructor, kDontEnum);
+  if (version_ < 7) define(o, "constructor", constructor, kDontEnum);
+  if (depth_ >= limits_.maxCallDepth) {
+    abort();
+    return Value();
+  }
+  ++depth_;
+  Value result;
+  if (c->native) {
+    CallInfo info{Value(o), args, c, true};
+    result = c->native(*this, info);
+  } else {
+    executeFunction(*this, c, Value(o), args, prototype);
+  }
+  --depth_;
+  return result.isObject() ? result : Value(o);
+}
+
+bool Vm::instanceOf(const Value& value, Object* constructor) {
+  Object* o = value.object();
+  if (!o || !constructor) return false;
+  Object* prototype = get(Value(constructor), "prototype").object();
+  Object* p = o->proto();
+  for (int hops = 0; p && hops < kMaxProtoHops; ++hops, p = p->proto()) {
+    if (p == prototype) return true;
+    for (Object* i : p->interfaces)
+      if (i == constructor) return true;
+  }
+  return false;
+}
+
+Value Vm::toPrimitive(const Value& v, Hint hint) {
+  Object* o = v.object();
+  if (!o) return v;
+  if (o->kind == ObjectKind::Clip) {
+    if (hint == Hint::Number) return Value();
+    return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
+  }
+  if (hint == Hint::String || (hint == Hint::None && o->kind == ObjectKind::Date)) return Value(toString(v));
+  Object* found = nullptr;
+  Value valueOf = getOn(o, "valueOf", v, &found);
+  if (!valueOf.object() || !valueOf.object()->isFunction()) return v;
+  return call(valueOf, v, {}, found);
+}
+
+double Vm::toNumber(const Value& v) {
+  if (!v.isObject()) return primitiveToNumber(v, version_);
+  Value p = toPrimitive(v, Hint::Number);
+  return p.isObject() ? std::nan("") : primitiveToNumber(p, version_);
+}
+
+std::string Vm::toString(const Value& v) {
+  Object* o = v.object();
+  if (!o) return primitiveToString(v, version_);
+  if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
+  Object* found = nullptr;
+  Value method = getOn(o, "toString", v, &found);
+  Value result;
+  if (method.object() && method.object()->isFunction()) result = call(method, v, {}, found);
+  if (result.isString()) return result.string();
+  return o->isFunction() ? "[type Function]" : "[type Object]";
+}
+
+Object* Vm::toObject(const Value& v) {
+  Object* proto = nullptr;
+  ObjectKind kind = ObjectKind::Plain;
+  switch (v.type()) {
+    case Type::Undefined:
+    case Type::Null: return nullptr;
+    case Type::Object: return v.object();
+    case Type::String: proto = protos_.string, kind = ObjectKind::String; break;
+    case Type::Number: proto = protos_.number, kind = ObjectKind::Number; break;
+    case Type::Boolean: proto = protos_.boolean, kind = ObjectKind::Boolean; break;
+  }
+  Object* o = newObject(proto);
+  o->kind = kind;
+  o->primitive = v;
+  return o;
+}
+
+std::string Vm::typeOf(const Value& v) {
+  switch (v.type()) {
+    case Type::Undefined: return "undefined";
+    case Type::Null: return "null";
+    case Type::Boolean: return "boolean";
+    case Type::Number: return "number";
+    case Type::String: return "string";
+    case Type::Object: break;
+  }
+  Object* o = v.object();
+  if (o->kind == ObjectKind::Clip)
+    return host_.exists(o->clip) && host_.kind(o->clip) == ClipKind::MovieClip ? "movieclip" : "object";
+  return o->isFunction() ? "function" : "object";
+}
+
+void Vm::throwValue(const Value& v) {
+  if (status_ == Status::Aborted) return;
+  status_ = Status::Thrown;
+  thrown_ = v;
+}
+
+Value Vm::takeThrown() {
+  Value v = thrown_;
+  thrown_ = Value();
+  status_ = Status::Normal;
+  return v;
+}
+
+bool Vm::charge(std::uint64_t steps) {
+  if (budget_ < steps) {
+    budget_ = 0;
+    abort();
+    return false;
+  }
+  budget_ -= steps;
+  return true;
+}
+
+std::string Vm::clampString(std::string s) {
+  if (s.size() > limits_.maxStringBytes) {
+    abort();
+    s.resize(limits_.maxStringBytes);
+  }
+  return s;
+}
+
+std::uint32_t Vm::randomNext() {
+  // xorshift32: deterministic for a given seed, which the trace runs rely on.
+  std::uint32_t x = random_ ^ 0x9E3779B9u;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  random_ = x ^ 0x9E3779B9u;
+  return x;
+}
+
+void Vm::markValue(const Value& v, std::vector<Object*>& work) {
+  if (Object* o = v.object(); o && !o->marked) {
+    o->marked = true;
+    work.push_back(o);
+  }
+}
+
+void Vm::mark(Object* o, std::vector<Object*>& work) { markValue(Value(o), work); }
+
+void Vm::collectGarbage() {
+  std::vector<Object*> work;
+  mark(global_, work);
+  for (Object* p : {protos_.object, protos_.function, protos_.array, protos_.string, protos_.number,
+                    protos_.boolean, protos_.date, protos_.movieClip, protos_.error})
+    if (p) mark(p, work);
+  for (auto& [id, o] : clips_) mark(o, work);
+  for (auto& [id, iv] : intervals_) {
+    markValue(iv.function, work);
+    markValue(iv.thisValue, work);
+    for (const Value& a : iv.args) markValue(a, work);
+  }
+  for (const Value& v : stack_) markValue(v, work);
+  markValue(thrown_, work);
+  while (!work.empty()) {
+    Object* o = work.back();
+    work.pop_back();
+    for (const Property& p : o->props.all()) {
+      markValue(p.value, work);
+      if (p.getter) mark(p.getter, work);
+      if (p.setter) mark(p.setter, work);
+    }
+    if (o->script)
+      for (Object* s : o->script->scope) mark(s, work);
+    for (Object* i : o->interfaces) mark(i, work);
+    if (o->superThis) mark(o->superThis, work);
+    if (o->superHome) mark(o->superHome, work);
+  }
+  std::size_t kept = 0;
+  for (auto& o : objects_) {
+    if (o->marked) {
+      o->marked = false;
+      objects_[kept++] = std::move(o);
+    }
+  }
+  objects_.resize(kept);
+  liveAfterLastGc_ = kept;
+}
+
+}  // namespace engine::script
