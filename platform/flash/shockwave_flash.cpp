@@ -1,0 +1,222 @@
+#include "platform/flash/shockwave_flash.h"
+
+#include <vector>
+
+#include "platform/text/wide.h"
+
+namespace platform {
+
+namespace {
+
+constexpr UINT_PTR kFrameTimer = 1;
+// Far beyond any movie of the era, and below what a 64-bit process could
+// not hold: a larger file is refused rather than read.
+constexpr LONGLONG kMaxMovieBytes = 1LL << 30;
+
+void registerWindowClass() {
+  static bool done = false;
+  if (done) return;
+  WNDCLASSW wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = ShockwaveFlash::kWindowClass;
+  RegisterClassW(&wc);
+  done = true;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(f, &size) && size.QuadPart <= kMaxMovieBytes;
+  if (ok) {
+    out.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    ok = out.empty() || (ReadFile(f, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) &&
+                         got == out.size());
+  }
+  CloseHandle(f);
+  return ok;
+}
+
+engine::Rgba rgbaOf(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+          static_cast<std::uint8_t>(rgb), 255};
+}
+
+}  // namespace
+
+ShockwaveFlash::ShockwaveFlash(forms::Container& parent, const ShockwaveFlashArgs& a)
+    : Control(parent, a.name) {
+  registerWindowClass();
+  create(kWindowClass, WS_CLIPSIBLINGS, 0, a.at, "", a.visible, true);
+  fitViewToWindow();
+}
+
+ShockwaveFlash::~ShockwaveFlash() {
+  if (hwnd_) KillTimer(hwnd_, kFrameTimer);
+}
+
+void ShockwaveFlash::setMovie(const std::string& path) {
+  KillTimer(hwnd_, kFrameTimer);
+  player_.unload();
+  path_.clear();
+  std::vector<std::uint8_t> bytes;
+  if (!path.empty() && readWholeFile(path, bytes) && player_.load(bytes).ok()) {
+    path_ = path;
+    fitViewToWindow();
+    restartClock();
+  }
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void ShockwaveFlash::Play() {
+  if (!player_.loaded()) return;
+  player_.play();
+  restartClock();
+}
+
+void ShockwaveFlash::Stop() { player_.stop(); }
+
+void ShockwaveFlash::Back() {
+  player_.back();
+  invalidateChanges();
+}
+
+void ShockwaveFlash::Forward() {
+  player_.forward();
+  invalidateChanges();
+}
+
+void ShockwaveFlash::Rewind() {
+  player_.rewind();
+  invalidateChanges();
+}
+
+void ShockwaveFlash::GotoFrame(std::int32_t frame) {
+  if (frame < 0) frame = 0;
+  player_.gotoFrame(static_cast<std::uint32_t>(frame));
+  invalidateChanges();
+}
+
+std::int32_t ShockwaveFlash::FrameNum() const {
+  return static_cast<std::int32_t>(player_.currentFrame());
+}
+
+bool ShockwaveFlash::Playing() const { return player_.playing(); }
+
+void ShockwaveFlash::setPlaying(bool on) { on ? Play() : Stop(); }
+
+void ShockwaveFlash::setQuality(int quality) {
+  player_.setQuality(quality == 0   ? engine::Quality::Low
+                     : quality == 2 ? engine::Quality::AutoLow
+                                    : engine::Quality::High);
+  invalidateChanges();
+}
+
+void ShockwaveFlash::Zoom(int percent) {
+  player_.zoom(percent);
+  invalidateChanges();
+}
+
+void ShockwaveFlash::setBackgroundColor(std::int32_t rgb) {
+  background_ = static_cast<std::uint32_t>(rgb) & 0xFFFFFF;
+  player_.setBackgroundColor(rgbaOf(background_));
+}
+
+double ShockwaveFlash::nowMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void ShockwaveFlash::fsCommand(std::string_view command, std::string_view arguments) {
+  if (onFSCommand) onFSCommand(std::string(command), std::string(arguments));
+}
+
+void ShockwaveFlash::getUrl(std::string_view url, std::string_view target) {
+  if (onGetURL) onGetURL(std::string(url), std::string(target));
+}
+
+// The window's first WM_SIZE comes before the control sees its messages.
+void ShockwaveFlash::fitViewToWindow() {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  player_.setViewSize(r.right, r.bottom);
+}
+
+void ShockwaveFlash::restartClock() {
+  float rate = player_.frameRate();
+  // A rate of 0 (or a silly one) plays as Flash Player did: a sane pace.
+  if (!(rate >= 1)) rate = 12;
+  if (rate > 120) rate = 120;
+  clock_.start(nowMs(), 1000.0 / rate);
+  scheduleTick();
+}
+
+void ShockwaveFlash::scheduleTick() {
+  if (player_.loaded()) SetTimer(hwnd_, kFrameTimer, clock_.msUntilNext(nowMs()), nullptr);
+}
+
+// Sprites run on their own while the main timeline is stopped, so the clock
+// runs as long as a movie is loaded.
+void ShockwaveFlash::tick() {
+  for (int n = clock_.due(nowMs()); n > 0 && player_.loaded(); --n) player_.advance();
+  invalidateChanges();
+  scheduleTick();
+}
+
+void ShockwaveFlash::invalidateChanges() {
+  if (!player_.needsRender()) return;
+  engine::IntRect d = player_.dirtyRect();
+  RECT r{d.x0, d.y0, d.x1, d.y1};
+  InvalidateRect(hwnd_, &r, FALSE);
+}
+
+void ShockwaveFlash::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  if (dib_.resize(client.right, client.bottom)) {
+    if (!player_.loaded()) {
+      dib_.fill(RGB(background_ >> 16, (background_ >> 8) & 255, background_ & 255));
+    } else if (player_.needsRender()) {
+      GdiFlush();
+      player_.render(dib_.surface());
+    }
+    dib_.blit(dc, ps.rcPaint);
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT ShockwaveFlash::handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      player_.setViewSize(LOWORD(lp), HIWORD(lp));
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      break;
+    case WM_TIMER:
+      if (wp == kFrameTimer) {
+        tick();
+        return 0;
+      }
+      break;
+  }
+  return Control::handleMessage(w, m, wp, lp);
+}
+
+}  // namespace platform
