@@ -7,6 +7,8 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 add_compile_options(-Wall -Wextra)
 if(WIN32)
+  # Every program is one file that runs anywhere: no DLL of ours beside it.
+  set(ZLIB_USE_STATIC_LIBS ON)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 endif()
 if(MARLOWVANE_SHIP)
