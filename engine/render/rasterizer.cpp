@@ -142,7 +142,7 @@ void Rasterizer::scan(FillRule rule, Sink& sink) {
     for (std::int32_t sub = row * ss; sub < (row + 1) * ss; ++sub) {
       std::size_t kept = 0;
       for (std::size_t i = 0; i < active_.size(); ++i) {
-        Edge& e = active_[i];
+        Edge e = active_[i];  // whole copies: a partial store then a whole load stalls
         if (e.bottom <= sub) continue;
         e.x += e.step;
         active_[kept++] = e;
@@ -151,6 +151,7 @@ void Rasterizer::scan(FillRule rule, Sink& sink) {
       for (; next < edges_.size() && edges_[next].top == sub; ++next) active_.push_back(edges_[next]);
       // Nearly sorted from the last sub-scanline: insertion sort.
       for (std::size_t i = 1; i < active_.size(); ++i) {
+        if (active_[i - 1].x <= active_[i].x) continue;
         Edge e = active_[i];
         std::size_t j = i;
         for (; j > 0 && active_[j - 1].x > e.x; --j) active_[j] = active_[j - 1];

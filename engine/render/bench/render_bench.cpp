@@ -1,6 +1,7 @@
 // 400 overlapping translucent curved shapes, half with gradients, all moving
 // every frame. Prints ms per frame and the ratio to the floor: blending the
 // same covered spans with one solid colour, the least work any renderer does.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +116,11 @@ double now() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double median(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 void run(int width, int height, int frames, Quality quality) {
   std::vector<std::uint32_t> pixels(std::size_t(width) * height);
   Surface s{pixels.data(), width, height, width};
@@ -123,7 +129,9 @@ void run(int width, int height, int frames, Quality quality) {
   Scene scene(width, height);
   Rasterizer r;
   r.setQuality(quality);
-  double renderMs = 0, floorMs = 0;
+  // Medians over the frames: the machine may be shared, and a median shrugs
+  // off the frames another process took time from.
+  std::vector<double> renderMs, floorMs, ratios;
   long pixelsCovered = 0;
   for (int f = 0; f < frames; ++f) {
     scene.step();
@@ -136,12 +144,12 @@ void run(int width, int height, int frames, Quality quality) {
     double t2 = now();
     scene.render(r, s);
     double t3 = now();
-    floorMs += t1 - t0, renderMs += t3 - t2;
+    floorMs.push_back(t1 - t0), renderMs.push_back(t3 - t2), ratios.push_back((t3 - t2) / (t1 - t0));
     for (const Span& sp : spans) pixelsCovered += sp.n;
   }
   std::printf("%dx%d %s: %.3f ms per frame, floor %.3f ms, ratio %.2f (%.1f Mpixel covered per frame)\n", width,
-              height, quality == Quality::High ? "high" : "low", renderMs / frames, floorMs / frames,
-              renderMs / floorMs, pixelsCovered / 1e6 / frames);
+              height, quality == Quality::High ? "high" : "low", median(renderMs), median(floorMs), median(ratios),
+              pixelsCovered / 1e6 / frames);
 }
 
 }  // namespace
