@@ -1,1 +1,358 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/script/tests/script_fixture.h"
+
+namespace engine::script::test {
+namespace {
+
+struct Builtins : ::testing::Test {
+  FakeHost host;
+  Vm vm{host, 7};
+  std::string callToString(const Value& receiver, const char* method, std::vector<Value> args) {
+    Value result;
+    vm.callMethod(receiver, method, args, &result);
+    return vm.toString(result);
+  }
+  Value array(std::vector<Value> items) { return Value(vm.newArray(items)); }
+  Value global(const char* name) { return vm.get(Value(vm.global()), name); }
+};
+
+TEST_F(Builtins, StringMethods) {
+  struct Case {
+    const char* receiver;
+    const char* method;
+    std::vector<Value> args;
+    const char* expected;
+  } cases[] = {
+      {"hello", "charAt", {1}, "e"},
+      {"hello", "charAt", {9}, ""},
+      {"hello", "charCodeAt", {10}, "NaN"},
+      {"hello", "indexOf", {"l"}, "2"},
+      {"hello", "indexOf", {"l", 3}, "3"},
+      {"hello", "indexOf", {"z"}, "-1"},
+      {"hello", "lastIndexOf", {"l"}, "3"},
+      {"hello", "lastIndexOf", {"l", 2}, "2"},
+      {"hello", "slice", {-3}, "llo"},
+      {"hello", "slice", {1, -1}, "ell"},
+      {"hello", "substring", {3, 1}, "el"},
+      {"hello", "substring", {-2, 2}, "he"},
+      {"hello", "substr", {-3, 2}, "ll"},
+      {"hello", "substr", {1}, "ello"},
+      {"hello", "split", {"l"}, "he,,o"},
+      {"hello", "split", {""}, "h,e,l,l,o"},
+      {"hello", "split", {"l", 2}, "he,"},
+      {"hello", "split", {}, "hello"},
+      {"Hello", "toUpperCase", {}, "HELLO"},
+      {"\xC3\x89T\xC3\x89", "toLowerCase", {}, "\xC3\xA9t\xC3\xA9"},
+      {"hello", "concat", {1, true}, "hello1true"},
+      {"h\xC3\xA9llo", "charAt", {1}, "\xC3\xA9"},
+      {"h\xE4\xBD\xA0llo", "indexOf", {"l"}, "2"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(callToString(Value(c.receiver), c.method, c.args), c.expected) << c.receiver << "." << c.method;
+  EXPECT_EQ(vm.toString(vm.get(Value("h\xE4\xBD\xA0"), "length")), "2");
+  EXPECT_EQ(callToString(global("String"), "fromCharCode", {72, 105, 0x4F60}), "Hi\xE4\xBD\xA0");
+}
+
+TEST_F(Builtins, ArrayMethods) {
+  auto abc = [&] { return array({"a", "b", "c"}); };
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    const char* result;
+    const char* after;
+  } cases[] = {
+      {"push", {"d", "e"}, "5", "a,b,c,d,e"},
+      {"pop", {}, "c", "a,b"},
+      {"shift", {}, "a", "b,c"},
+      {"unshift", {1, 2}, "5", "1,2,a,b,c"},
+      {"reverse", {}, "c,b,a", "c,b,a"},
+      {"join", {"-"}, "a-b-c", "a,b,c"},
+      {"join", {}, "a,b,c", "a,b,c"},
+      {"slice", {1}, "b,c", "a,b,c"},
+      {"slice", {-2, -1}, "b", "a,b,c"},
+      {"splice", {1, 1, "x", "y"}, "b", "a,x,y,c"},
+      {"splice", {-1}, "c", "a,b"},
+      {"splice", {0, 0, "z"}, "", "z,a,b,c"},
+      {"concat", {1, Value()}, "a,b,c,1,", "a,b,c"},
+  };
+  for (const Case& c : cases) {
+    Value a = abc();
+    EXPECT_EQ(callToString(a, c.method, c.args), c.result) << c.method;
+    EXPECT_EQ(vm.toString(a), c.after) << c.method;
+  }
+  Value nested = array({1, array({2, 3})});
+  EXPECT_EQ(callToString(nested, "concat", {array({4, array({5})})}), "1,2,3,4,5");
+}
+
+TEST_F(Builtins, ArrayLengthAndHoles) {
+  Value a = array({1, 2, 3});
+  vm.set(a, "length", Value(1));
+  EXPECT_EQ(vm.toString(a), "1");
+  vm.set(a, "4", Value("x"));
+  EXPECT_EQ(vm.toString(vm.get(a, "length")), "5");
+  EXPECT_EQ(vm.toString(a), "1,,,,x");
+  Value made;
+  Value three[] = {Value(3)};
+  made = vm.construct(global("Array"), three);
+  EXPECT_EQ(vm.toString(vm.get(made, "length")), "3");
+}
+
+TEST_F(Builtins, ArraySortFlags) {
+  Value arrayClass = global("Array");
+  auto flag = [&](const char* name) { return static_cast<int>(vm.toNumber(vm.get(arrayClass, name))); };
+  struct Case {
+    std::vector<Value> items;
+    int flags;
+    const char* result;
+  } cases[] = {
+      {{10, 9, 1}, 0, "1,10,9"},
+      {{10, 9, 1}, flag("NUMERIC"), "1,9,10"},
+      {{10, 9, 1}, flag("NUMERIC") | flag("DESCENDING"), "10,9,1"},
+      {{"b", "B", "a"}, 0, "B,a,b"},
+      {{"b", "C", "a"}, flag("CASEINSENSITIVE"), "a,b,C"},
+      {{"c", "a", "b"}, flag("RETURNINDEXEDARRAY"), "1,2,0"},
+      {{"a", "b", "a"}, flag("UNIQUESORT"), "0"},
+      {{Value(), "b", "a"}, 0, "a,b,"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(callToString(array(c.items), "sort", {c.flags}), c.result) << c.result;
+  Value sorted = array({"b", "a"});
+  callToString(sorted, "sort", {flag("RETURNINDEXEDARRAY")});
+  EXPECT_EQ(vm.toString(sorted), "b,a") << "an indexed sort leaves the array alone";
+}
+
+TEST_F(Builtins, SortOnFieldsAndScriptComparator) {
+  auto record = [&](const char* name, int age) {
+    Object* o = vm.newObject();
+    vm.set(Value(o), "name", Value(name));
+    vm.set(Value(o), "age", Value(age));
+    return Value(o);
+  };
+  Value people = array({record("cy", 30), record("al", 4), record("bo", 30)});
+  Value result;
+  Value args[] = {array({"age", "name"}), Value(16)};
+  vm.callMethod(people, "sortOn", args, &result);
+  std::string order;
+  for (int i = 0; i < 3; ++i) order += vm.toString(vm.get(vm.get(people, std::to_string(i)), "name"));
+  EXPECT_EQ(order, "albocy");
+
+  ScriptRun s;
+  Asm byLengthDesc;  // function(x, y) { return y.length - x.length; }
+  byLengthDesc.getVar("y").push({"length"}).op(kGetMember).getVar("x").push({"length"}).op(kGetMember)
+      .op(kSubtract).op(kReturn);
+  Asm a;
+  a.push({"ccc", "a", "bb", 3}).op(kInitArray).push({"w"}).op(kStackSwap).op(kSetVariable);
+  a.defineFunction("", {"x", "y"}, byLengthDesc).push({1}).getVar("w").push({"sort"}).op(kCallMethod).op(kTrace);
+  EXPECT_EQ(s.run(a), "ccc,bb,a\n");
+}
+
+TEST_F(Builtins, NumbersAndBooleans) {
+  EXPECT_EQ(callToString(Value(255), "toString", {16}), "ff");
+  Value hex[] = {Value("0x10")};
+  EXPECT_EQ(vm.toString(vm.call(global("Number"), Value(), hex)), "16");
+  Value five[] = {Value(5)};
+  Value wrapped = vm.construct(global("Number"), five);
+  EXPECT_EQ(vm.typeOf(wrapped), "object");
+  EXPECT_EQ(vm.toNumber(wrapped) + 1, 6);
+  EXPECT_EQ(vm.toString(vm.get(global("Number"), "MAX_VALUE")), "1.79769313486232e+308");
+  Value no[] = {Value(false)};
+  Value falseObject = vm.construct(global("Boolean"), no);
+  EXPECT_TRUE(vm.toBoolean(falseObject)) << "objects are true, even Boolean(false) ones";
+  EXPECT_EQ(vm.toString(falseObject), "false");
+}
+
+TEST_F(Builtins, MathIsDeterministicForASeed) {
+  Value math = global("Math");
+  auto series = [&](Vm& v) {
+    std::string out;
+    for (int i = 0; i < 5; ++i) {
+      Value r;
+      v.callMethod(v.get(Value(v.global()), "Math"), "random", {}, &r);
+      EXPECT_GE(r.number(), 0);
+      EXPECT_LT(r.number(), 1);
+      out += numberToString(r.number()) + " ";
+    }
+    return out;
+  };
+  FakeHost otherHost;
+  Vm other(otherHost, 7);
+  vm.seedRandom(0);
+  other.seedRandom(0);
+  EXPECT_EQ(series(vm), series(other));
+  other.seedRandom(7);
+  vm.seedRandom(0);
+  EXPECT_NE(series(vm), series(other));
+  EXPECT_EQ(callToString(math, "round", {-2.5}), "-2");
+  EXPECT_EQ(callToString(math, "max", {}), "-Infinity");
+  EXPECT_EQ(callToString(math, "min", {1, std::nan("")}), "NaN");
+  EXPECT_EQ(callToString(math, "pow", {2, 10}), "1024");
+}
+
+TEST_F(Builtins, DateReadsTheInjectedClock) {
+  Value now = vm.construct(global("Date"), {});
+  struct Case {
+    const char* method;
+    const char* expected;
+  } cases[] = {
+      {"getTime", "1035840244000"}, {"getFullYear", "2002"}, {"getYear", "102"}, {"getMonth", "9"},
+      {"getDate", "28"}, {"getDay", "1"}, {"getHours", "21"}, {"getMinutes", "24"}, {"getSeconds", "4"},
+      {"getTimezoneOffset", "0"}, {"toString", "Mon Oct 28 21:24:04 GMT+0000 2002"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(callToString(now, c.method, {}), c.expected) << c.method;
+  Value ymd[] = {Value(2000), Value(0), Value(31)};
+  Value d = vm.construct(global("Date"), ymd);
+  callToString(d, "setMonth", {1});
+  EXPECT_EQ(callToString(d, "getMonth", {}) + "/" + callToString(d, "getDate", {}), "2/2") << "Feb 31 is Mar 2";
+  EXPECT_EQ(callToString(global("Date"), "UTC", {1970, 0, 1}), "0");
+  EXPECT_EQ(callToString(global("Date"), "UTC", {99, 11, 31, 23, 59, 59, 999}), "946684799999");
+  Value bad[] = {Value(std::nan(""))};
+  EXPECT_EQ(vm.toString(vm.construct(global("Date"), bad)), "Invalid Date");
+}
+
+TEST_F(Builtins, DateUsesTheHostsTimezone) {
+  struct EastHost : FakeHost {
+    int timezoneOffsetMinutes() override { return 90; }
+  } east;
+  Vm v(east, 7);
+  Value now = v.construct(v.get(Value(v.global()), "Date"), {});
+  Value r;
+  v.callMethod(now, "getHours", {}, &r);
+  EXPECT_EQ(r.number(), 22);
+  v.callMethod(now, "getTimezoneOffset", {}, &r);
+  EXPECT_EQ(r.number(), -90);
+  v.callMethod(now, "toString", {}, &r);
+  EXPECT_EQ(r.string(), "Mon Oct 28 22:54:04 GMT+0130 2002");
+}
+
+TEST_F(Builtins, GlobalFunctions) {
+  struct Case {
+    const char* fn;
+    std::vector<Value> args;
+    const char* expected;
+  } cases[] = {
+      {"parseInt", {"0x1A"}, "26"}, {"parseInt", {"010"}, "8"}, {"parseInt", {"12px"}, "12"},
+      {"parseInt", {"z", 36}, "35"}, {"parseInt", {""}, "NaN"}, {"parseInt", {"  -7"}, "-7"},
+      {"parseInt", {"11", 2}, "3"}, {"parseInt", {"9", 8}, "NaN"},
+      {"parseFloat", {"3.5e2x"}, "350"}, {"parseFloat", {".5"}, "0.5"}, {"parseFloat", {"abc"}, "NaN"},
+      {"parseFloat", {"0x10"}, "0"}, {"isNaN", {"abc"}, "true"}, {"isNaN", {"12"}, "false"},
+      {"isFinite", {"1"}, "true"}, {"isFinite", {1e308 * 10}, "false"},
+      {"escape", {"a b&c/\xC3\xA9"}, "a%20b%26c%2F%C3%A9"}, {"unescape", {"%41%42c%2"}, "ABc%2"},
+  };
+  for (const Case& c : cases) {
+    Value r = vm.call(global(c.fn), Value(), c.args);
+    EXPECT_EQ(vm.toString(r), c.expected) << c.fn << "(" << vm.toString(c.args[0]) << ")";
+  }
+}
+
+TEST_F(Builtins, ObjectToStringAndValueOf) {
+  Object* o = vm.newObject();
+  EXPECT_EQ(vm.toString(Value(o)), "[object Object]");
+  EXPECT_EQ(vm.toString(global("Object")), "[type Function]");
+  EXPECT_EQ(vm.toString(array({1, Value::null(), 3})), "1,,3");
+  EXPECT_TRUE(std::isnan(vm.toNumber(Value(o))));
+  EXPECT_EQ(vm.typeOf(global("Math")), "object");
+  EXPECT_EQ(vm.typeOf(global("parseInt")), "function");
+}
+
+TEST_F(Builtins, PropertyFlagsFromASSetPropFlags) {
+  Object* o = vm.newObject();
+  vm.set(Value(o), "a", Value(1));
+  vm.set(Value(o), "b", Value(2));
+  Value readOnlyB[] = {Value(o), Value("b"), Value(kReadOnly | kDontEnum), Value(0)};
+  vm.call(global("ASSetPropFlags"), Value(), readOnlyB);
+  vm.set(Value(o), "b", Value(99));
+  EXPECT_EQ(vm.toNumber(vm.get(Value(o), "b")), 2);
+  EXPECT_EQ(vm.enumerate(o), std::vector<std::string>{"a"});
+  Value clearBoth[] = {Value(o), Value("a,b"), Value(0), Value(kReadOnly | kDontEnum)};
+  vm.call(global("ASSetPropFlags"), Value(), clearBoth);
+  vm.set(Value(o), "b", Value(99));
+  EXPECT_EQ(vm.toNumber(vm.get(Value(o), "b")), 99);
+  EXPECT_EQ(vm.enumerate(o), (std::vector<std::string>{"b", "a"}));
+  Value hideBefore8[] = {Value(o), Value("a"), Value(kVersion8), Value(0)};
+  vm.call(global("ASSetPropFlags"), Value(), hideBefore8);
+  EXPECT_TRUE(vm.get(Value(o), "a").isUndefined()) << "version 7 movie";
+  vm.setVersion(8);
+  EXPECT_EQ(vm.toNumber(vm.get(Value(o), "a")), 1);
+}
+
+TEST(ScriptBuiltins, AddPropertyGetterAndSetter) {
+  ScriptRun s;
+  Asm getter;  // function() { return this._v * 2; }
+  getter.push({"this"}).op(kGetVariable).push({"_v"}).op(kGetMember).push({2}).op(kMultiply).op(kReturn);
+  Asm setter;  // function(v) { this._v = v; }
+  setter.push({"this"}).op(kGetVariable).push({"_v"}).getVar("v").op(kSetMember);
+  Asm a;
+  a.push({"o", 0}).op(kInitObject).op(kSetVariable);
+  a.defineFunction("", {"v"}, setter).defineFunction("", {}, getter).push({"twice", 3}).getVar("o")
+      .push({"addProperty"}).op(kCallMethod).op(kTrace);
+  a.getVar("o").push({"twice", 21}).op(kSetMember);
+  a.getVar("o").push({"twice"}).op(kGetMember).op(kTrace);
+  // an instance whose prototype has the property uses it too
+  a.push({"p", 0}).op(kInitObject).op(kSetVariable);
+  a.getVar("p").push({"__proto__"}).getVar("o").op(kSetMember);
+  a.getVar("p").push({"twice", 5}).op(kSetMember);
+  a.getVar("p").push({"twice"}).op(kGetMember).op(kTrace);
+  a.getVar("p").push({"_v"}).op(kGetMember).op(kTrace);
+  EXPECT_EQ(s.run(a), "true\n42\n10\n5\n");
+}
+
+TEST(ScriptBuiltins, FunctionCallAndApply) {
+  ScriptRun s;
+  Asm body;  // function(a, b) { return this.n + a + b; }
+  body.push({"this"}).op(kGetVariable).push({"n"}).op(kGetMember).getVar("a").op(kAdd2).getVar("b").op(kAdd2)
+      .op(kReturn);
+  Asm a;
+  a.push({"f"}).defineFunction("", {"a", "b"}, body).op(kSetVariable);
+  a.push({"o", "n", 1, 1}).op(kInitObject).op(kSetVariable);
+  a.push({3, 2}).getVar("o").push({3}).getVar("f").push({"call"}).op(kCallMethod).op(kTrace);
+  a.push({20, 10, 2}).op(kInitArray).getVar("o").push({2}).getVar("f").push({"apply"}).op(kCallMethod).op(kTrace);
+  EXPECT_EQ(s.run(a), "6\n31\n");
+}
+
+TEST(ScriptBuiltins, IntervalsRunOnTheHostsClock) {
+  ScriptRun s;
+  Asm tick;
+  tick.trace("tick");
+  Asm a;
+  a.push({"id"}).push({100}).defineFunction("", {}, tick).push({2, "setInterval"}).op(kCallFunction).op(kSetVariable);
+  s.run(a);
+  s.vm.runIntervals(50);
+  s.vm.runIntervals(100);
+  s.vm.runIntervals(250);
+  EXPECT_EQ(s.host.traces, (std::vector<std::string>{"tick", "tick"}));
+  Asm stop;
+  stop.getVar("id").push({1, "clearInterval"}).op(kCallFunction).op(kPop);
+  s.run(stop);
+  s.host.traces.clear();
+  s.vm.runIntervals(1000);
+  EXPECT_TRUE(s.host.traces.empty());
+}
+
+TEST(ScriptBuiltins, GarbageIsCollectedAndLiveObjectsKept) {
+  ScriptRun s;
+  std::size_t baseline = s.vm.objectCount();
+  Asm garbage;
+  garbage.setVar("i", 0).label("top");
+  garbage.push({0}).op(kInitObject).op(kPop);
+  garbage.push({"i"}).getVar("i").op(kIncrement).op(kSetVariable);
+  garbage.getVar("i").push({5000}).op(kLess2).branchIf("top");
+  Asm keep;  // kept = { inner: [1, 2] }; a closure over a local
+  keep.push({"kept", "inner", 2, 1, 2}).op(kInitArray).push({1}).op(kInitObject).op(kSetVariable);
+  Asm outer;
+  Asm inner;
+  inner.getVar("secret").op(kReturn);
+  outer.push({"secret", "alive"}).op(kDefineLocal).defineFunction("", {}, inner).op(kReturn);
+  keep.defineFunction("make", {}, outer).push({"f"}).callFunction("make", {}).op(kSetVariable);
+  s.run(garbage);
+  s.run(keep);
+  s.vm.collectGarbage();
+  EXPECT_LT(s.vm.objectCount(), baseline + 100);
+  Asm check;
+  check.getVar("kept.inner").op(kTrace).callFunction("f", {}).op(kTrace);
+  EXPECT_EQ(s.run(check), "1,2\nalive\n");
+}
+
+}  // namespace
+}  // namespace engine::script::test
