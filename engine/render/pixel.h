@@ -30,6 +30,23 @@ inline std::uint32_t scale256(std::uint32_t p, std::uint32_t f) {
   return rb | ag;
 }
 
+// scale256 rounded to nearest: complementary coverages of one colour then
+// add up to the whole colour.
+inline std::uint32_t scale256Rounded(std::uint32_t p, std::uint32_t f) {
+  std::uint32_t rb = ((p & 0x00FF00FF) * f + 0x00800080) >> 8 & 0x00FF00FF;
+  std::uint32_t ag = ((p >> 8 & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
+  return rb | ag;
+}
+
+// Per-channel sum, clamped at 255.
+inline std::uint32_t addSaturated(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t rb = (a & 0x00FF00FF) + (b & 0x00FF00FF);
+  std::uint32_t ag = (a >> 8 & 0x00FF00FF) + (b >> 8 & 0x00FF00FF);
+  rb |= (rb >> 8 & 0x00010001) * 255;
+  ag |= (ag >> 8 & 0x00010001) * 255;
+  return (rb & 0x00FF00FF) | (ag & 0x00FF00FF) << 8;
+}
+
 // An 8-bit alpha as a factor 0..256 (255 -> 256, so opaque stays exact).
 inline std::uint32_t alpha256(std::uint32_t a) { return a + (a >> 7); }
 

@@ -220,34 +220,95 @@ bool Rasterizer::setArea(int width, int height) {
   return !area_.empty();
 }
 
-void Rasterizer::draw(Surface& target, FillRule rule, const Path& path, const Paint& paint) {
+void Rasterizer::draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add) {
   if (!setArea(target.width, target.height)) return;
   buildEdges(path);
   colors_.resize(std::size_t(area_.x1 - area_.x0));
-  SpanPainter painter(target, paint, colors_.data(), mask_);
+  SpanPainter painter(target, paint, colors_.data(), mask_, add, add ? &layerBox_ : nullptr);
   scan(rule, painter);
 }
 
 void Rasterizer::fill(Surface& target, FillRule rule, const Paint& paint) {
-  draw(target, rule, path_, paint);
+  if (layering_) {
+    prepareLayer(target.width, target.height);
+    Surface layer{layer_.data(), layerWidth_, layerHeight_, layerWidth_};
+    draw(layer, rule, path_, paint, true);
+  } else {
+    draw(target, rule, path_, paint, false);
+  }
   clear();
+}
+
+void Rasterizer::beginLayer() {
+  layering_ = true;
+  layerBox_ = {};
+}
+
+// The layer keeps its buffers; they are zero outside the box in use.
+void Rasterizer::prepareLayer(int width, int height) {
+  if (width == layerWidth_ && height == layerHeight_) return;
+  layerWidth_ = std::max(width, 0), layerHeight_ = std::max(height, 0);
+  layer_.assign(std::size_t(layerWidth_) * layerHeight_, 0);
+  layerMask_.assign(layer_.size(), 0);
+  layerBox_ = {};
+}
+
+void Rasterizer::endLayer(Surface& target) {
+  layering_ = false;
+  IntRect b = layerBox_;
+  layerBox_ = {};
+  b.x1 = std::min({b.x1, target.width, layerWidth_});
+  b.y1 = std::min({b.y1, target.height, layerHeight_});
+  for (int y = b.y0; y < b.y1; ++y) {
+    std::uint32_t* src = &layer_[std::size_t(y) * layerWidth_];
+    std::uint32_t* dst = target.pixels + std::size_t(y) * target.stride;
+    for (int x = b.x0; x < b.x1; ++x) {
+      if (src[x]) dst[x] = blendOver(dst[x], src[x]);
+      src[x] = 0;
+    }
+    std::fill_n(&layerMask_[std::size_t(y) * layerWidth_ + b.x0], b.x1 - b.x0, 0);
+  }
+}
+
+void Rasterizer::endLayer(std::uint8_t* mask, int width, int height) {
+  layering_ = false;
+  IntRect b = layerBox_;
+  layerBox_ = {};
+  b.x1 = std::min({b.x1, width, layerWidth_});
+  b.y1 = std::min({b.y1, height, layerHeight_});
+  for (int y = b.y0; y < b.y1; ++y) {
+    std::uint8_t* src = &layerMask_[std::size_t(y) * layerWidth_];
+    std::uint8_t* dst = mask + std::size_t(y) * width;
+    for (int x = b.x0; x < b.x1; ++x) {
+      dst[x] = std::max(dst[x], src[x]);
+      src[x] = 0;
+    }
+    std::fill_n(&layer_[std::size_t(y) * layerWidth_ + b.x0], b.x1 - b.x0, 0u);
+  }
 }
 
 void Rasterizer::stroke(Surface& target, const StrokeStyle& style, const Paint& paint) {
   outline_.clear();
   strokePath(path_, style, outline_);
-  draw(target, FillRule::NonZero, outline_, paint);
+  draw(target, FillRule::NonZero, outline_, paint, false);
   clear();
 }
 
 void Rasterizer::fillMask(std::uint8_t* mask, int width, int height, FillRule rule) {
+  if (layering_) {
+    prepareLayer(width, height);
+    mask = layerMask_.data();
+  }
   if (setArea(width, height)) {
     buildEdges(path_);
+    bool add = layering_;
     auto sink = [&](std::int32_t y, const CoverageRun* runs, int count) {
+      if (add) growBox(layerBox_, y, runs, count);
       for (const CoverageRun* r = runs; r < runs + count; ++r) {
-        std::uint8_t value = std::uint8_t(r->cover >= 256 ? 255 : r->cover * 255 / 256);
+        std::uint32_t value = (r->cover * 255 + 128) >> 8;
         std::uint8_t* m = mask + std::size_t(y) * width + r->x;
-        for (std::int32_t i = 0; i < r->n; ++i) m[i] = std::max(m[i], value);
+        for (std::int32_t i = 0; i < r->n; ++i)
+          m[i] = std::uint8_t(add ? std::min<std::uint32_t>(255, m[i] + value) : std::max<std::uint32_t>(m[i], value));
       }
     };
     scan(rule, sink);

@@ -51,6 +51,16 @@ class Rasterizer {
   // (max of existing and new coverage), and clears the path. For clip layers.
   void fillMask(std::uint8_t* mask, int width, int height, FillRule rule);
 
+  // One shape, several fills: between beginLayer() and endLayer(), fill()
+  // and fillMask() add their coverage-weighted colour (or coverage) into a
+  // transparent layer instead, and endLayer() blends the layer over the
+  // target (or merges it into the mask, keeping the larger coverage) at once.
+  // Fills sharing an anti-aliased edge then meet without a seam, as in Flash
+  // Player, which draws a shape's fills in one pass. Strokes are not layered.
+  void beginLayer();
+  void endLayer(Surface& target);
+  void endLayer(std::uint8_t* mask, int width, int height);
+
  private:
   // (The private part is the rasterizer's own business and may change.)
   // Buffers are kept between fills, so a steady frame allocates nothing.
@@ -65,7 +75,8 @@ class Rasterizer {
   template <class Sink> void scan(FillRule rule, Sink& sink);
   template <class Sink> void emitRow(std::int32_t row, std::uint32_t weight, Sink& sink);
   bool setArea(int width, int height);
-  void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint);
+  void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add);
+  void prepareLayer(int width, int height);
 
   Quality quality_ = Quality::High;
   IntRect clip_{};
@@ -80,6 +91,11 @@ class Rasterizer {
   std::vector<std::int32_t> cells_;  // per pixel of a row: coverage differences
   std::vector<std::int32_t> touched_;  // the cells of the row that intervals end in
   std::vector<CoverageRun> runs_;  // a row's runs, left to right
+  bool layering_ = false;
+  std::vector<std::uint32_t> layer_;  // premultiplied, target-sized, zero outside layerBox_
+  std::vector<std::uint8_t> layerMask_;
+  int layerWidth_ = 0, layerHeight_ = 0;
+  IntRect layerBox_{};
   std::vector<std::uint32_t> colors_;  // a span's paint colours
 };
 

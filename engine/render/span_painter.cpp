@@ -35,10 +35,19 @@ void blendColors(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
 
 }  // namespace
 
+void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
+  if (box.empty()) box = {runs[0].x, y, runs[0].x, y};
+  box.x0 = std::min(box.x0, runs[0].x);
+  box.x1 = std::max(box.x1, runs[count - 1].x + runs[count - 1].n);
+  box.y0 = std::min(box.y0, y);
+  box.y1 = std::max(box.y1, y + 1);
+}
+
 void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
   bool solid = paint_.kind == Paint::Kind::Solid;
-  if (solid && !mask_) {
+  if (box_) growBox(*box_, y, runs, count);
+  if (solid && !mask_ && !add_) {
     for (const CoverageRun* r = runs; r < runs + count; ++r) blendSolid(row + r->x, r->n, paint_.color, r->cover);
     return;
   }
@@ -47,6 +56,14 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   for (const CoverageRun* r = runs; r < runs + count; ++r) {
     std::uint32_t* dst = row + r->x;
     const std::uint32_t* src = colors_ + (r->x - x0);
+    if (add_) {
+      const std::uint8_t* m = mask_ ? mask_ + std::size_t(y) * target_.width + r->x : nullptr;
+      for (int i = 0; i < r->n; ++i) {
+        std::uint32_t c = m ? (r->cover * m[i] + 127) / 255 : r->cover;
+        dst[i] = addSaturated(dst[i], scale256Rounded(solid ? paint_.color : src[i], c));
+      }
+      continue;
+    }
     if (!mask_) {
       blendColors(dst, src, r->n, r->cover);
       continue;

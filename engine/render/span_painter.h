@@ -13,8 +13,11 @@ class SpanPainter {
  public:
   // `colors` holds at least one row of the clip; `mask` is nullptr or one
   // byte per target pixel.
-  SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask)
-      : target_(target), paint_(paint), colors_(colors), mask_(mask) {}
+  // `add`: the colours are added (for a layer of fills that do not overlap)
+  // instead of blended, and the rows and columns written grow `box`.
+  SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,
+              bool add = false, IntRect* box = nullptr)
+      : target_(target), paint_(paint), colors_(colors), mask_(mask), add_(add), box_(box) {}
   void operator()(int y, const CoverageRun* runs, int count);
 
  private:
@@ -22,7 +25,12 @@ class SpanPainter {
   const Paint& paint_;
   std::uint32_t* colors_;
   const std::uint8_t* mask_;
+  bool add_;
+  IntRect* box_;
 };
+
+// Grows `box` to hold the runs of row y.
+void growBox(IntRect& box, int y, const CoverageRun* runs, int count);
 
 // `n` pixels of `dst` get one premultiplied colour at coverage 0..256.
 void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover);

@@ -173,5 +173,50 @@ TEST(Rasterizer, FillMaskKeepsTheLargerCoverage) {
   EXPECT_EQ(mask[2], 255);
 }
 
+TEST(Rasterizer, LayeredFillsMeetWithoutASeam) {
+  // Two opaque fills share a slanted edge; drawn one after the other, the
+  // background shows through their edge pixels, drawn as a layer it does not.
+  auto draw = [](Canvas& c, bool layered) {
+    Rasterizer r;
+    if (layered) r.beginLayer();
+    r.moveTo({0, 0}), r.lineTo({7.3f, 0}), r.lineTo({2.6f, 8}), r.lineTo({0, 8});
+    r.fill(c.surface, FillRule::EvenOdd, Paint::solid({255, 0, 0, 255}));
+    r.moveTo({7.3f, 0}), r.lineTo({10, 0}), r.lineTo({10, 8}), r.lineTo({2.6f, 8});
+    r.fill(c.surface, FillRule::EvenOdd, Paint::solid({0, 0, 255, 255}));
+    if (layered) r.endLayer(c.surface);
+  };
+  Canvas plain(10, 8, 0xFF00FF00), layered(10, 8, 0xFF00FF00);
+  draw(plain, false);
+  draw(layered, true);
+  int plainGreen = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      plainGreen = std::max(plainGreen, int(plain.at(x, y) >> 8 & 255));
+      ASSERT_EQ(layered.at(x, y) >> 8 & 255, 0u) << x << "," << y;
+      ASSERT_EQ(layered.alpha(x, y), 255);
+      ASSERT_GE(layered.red(x, y) + int(layered.at(x, y) & 255), 254) << x << "," << y;
+    }
+  EXPECT_GT(plainGreen, 32);  // the seam the layer avoids
+
+  // The same for a mask made of two fills, and the layer is clear afterwards.
+  std::uint8_t mask[4] = {0, 0, 0, 0};
+  Rasterizer r;
+  r.beginLayer();
+  rect(r, 0, 0, 1.5f, 1);
+  r.fillMask(mask, 4, 1, FillRule::NonZero);
+  rect(r, 1.5f, 0, 3, 1);
+  r.fillMask(mask, 4, 1, FillRule::NonZero);
+  r.endLayer(mask, 4, 1);
+  EXPECT_GE(mask[1], 254);
+  EXPECT_EQ(mask[3], 0);
+  Canvas c(4, 1);
+  r.beginLayer();
+  rect(r, 3, 0, 4, 1);
+  r.fill(c.surface, FillRule::NonZero, white());
+  r.endLayer(c.surface);
+  EXPECT_EQ(c.at(1, 0), 0xFF000000u);
+  EXPECT_EQ(c.at(3, 0), 0xFFFFFFFFu);
+}
+
 }  // namespace
 }  // namespace engine::render
