@@ -26,6 +26,19 @@ std::vector<Value> elementsOf(Vm& vm, Object* array) {
   return out;
 }
 
+Object* clipAtPath(Vm& vm, std::string_view path) {
+  Object* cur = vm.clipObject(vm.host().level(0));
+  std::size_t i = 0;
+  while (cur && i < path.size()) {
+    std::size_t j = path.find_first_of("./", i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view name = path.substr(i, j - i);
+    if (!name.empty() && name != "_root" && !(i == 0 && name == "_level0")) cur = vm.get(Value(cur), name).object();
+    i = j + 1;
+  }
+  return cur && cur->kind == ObjectKind::Clip ? cur : nullptr;
+}
+
 void installBuiltins(Vm& vm) {
   installObject(vm);
   installFunction(vm);
@@ -36,6 +49,10 @@ void installBuiltins(Vm& vm) {
   installDate(vm);
   installGlobals(vm);
   installMovieClip(vm);
+  installError(vm);
+  installBroadcasters(vm);
+  installColor(vm);
+  installSound(vm);
 }
 
 }  // namespace engine::script

@@ -16,11 +16,17 @@ void installMath(Vm& vm);
 void installDate(Vm& vm);
 void installGlobals(Vm& vm);
 void installMovieClip(Vm& vm);
+void installError(Vm& vm);
+void installBroadcasters(Vm& vm);
+void installColor(Vm& vm);
+void installSound(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
 void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& value);
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback);
 std::vector<Value> elementsOf(Vm& vm, Object* array);
+// "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.
+Object* clipAtPath(Vm& vm, std::string_view path);
 
 }  // namespace engine::script

@@ -42,6 +42,12 @@ struct UrlRequest {
   ClipId from = kNoClip;
 };
 
+// A colour transform as the Color class shows it: multipliers in percent,
+// offsets in -255..255.
+struct ColorTransformValues {
+  double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
+};
+
 enum class DrawOp : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo };
 
 struct DrawCommand {
@@ -93,6 +99,8 @@ class DisplayObjectBridge {
   virtual void startDrag(ClipId, const DragOptions&) {}
   virtual void stopDrag() {}
   virtual void draw(ClipId, const DrawCommand&) {}
+  virtual ColorTransformValues colorTransform(ClipId) { return {}; }
+  virtual void setColorTransform(ClipId, const ColorTransformValues&) {}
 };
 
 // Everything else a script may ask of the player. No script reaches files,
@@ -107,6 +115,13 @@ class ScriptHost : public DisplayObjectBridge {
   virtual void stopSounds() {}
   virtual void toggleQuality() {}
   virtual void updateAfterEvent() {}
+  // Input and stage state for Key, Mouse and Stage.
+  virtual bool isKeyDown(int /*keyCode*/) { return false; }
+  virtual int lastKeyCode() { return 0; }
+  virtual int lastKeyAscii() { return 0; }
+  virtual void showMouse(bool /*visible*/) {}
+  virtual double stageWidth() { return 0; }
+  virtual double stageHeight() { return 0; }
   // Movies of version 5 and older store text in the author's ANSI code page.
   virtual std::string legacyTextToUtf8(std::string_view bytes) { return std::string(bytes); }
 };

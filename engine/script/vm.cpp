@@ -108,6 +108,17 @@ Status Vm::callMethod(const Value& object, std::string_view name, std::span<cons
   return finish();
 }
 
+Status Vm::broadcast(std::string_view source, std::string_view event, std::span<const Value> args) {
+  if (budget_ == 0) return Status::Aborted;
+  Value broadcaster = get(Value(global_), source);
+  std::vector<Value> message{Value(event)};
+  message.insert(message.end(), args.begin(), args.end());
+  Object* found = nullptr;
+  Object* start = broadcaster.object();
+  if (start) call(getOn(start, "broadcastMessage", broadcaster, &found), broadcaster, message, found);
+  return finish();
+}
+
 void Vm::runIntervals(double nowMs) {
   std::vector<int> due;
   for (auto& [id, interval] : intervals_)

@@ -53,6 +53,9 @@ class Vm {
   Status run(std::shared_ptr<const Bytes> actions, ClipId clip);
   Status callMethod(const Value& object, std::string_view name, std::span<const Value> args, Value* result = nullptr);
   void runIntervals(double nowMs);
+  // Tells the listeners of a global broadcaster ("Key", "Mouse", "Stage")
+  // about an event: broadcast("Key", "onKeyDown").
+  Status broadcast(std::string_view source, std::string_view event, std::span<const Value> args = {});
   Object* clipObject(ClipId clip);
   void releaseClip(ClipId clip);
   void collectGarbage();

@@ -356,3 +356,60 @@ TEST(ScriptBuiltins, GarbageIsCollectedAndLiveObjectsKept) {
 
 }  // namespace
 }  // namespace engine::script::test
+
+namespace engine::script::test {
+namespace {
+
+TEST(ScriptBuiltins, ErrorObjectsAreThrownAndCaught) {
+  ScriptRun s;
+  Asm body, onCatch, none;
+  body.push({"bad", 1, "Error"}).op(kNewObject).op(kThrow);
+  onCatch.traceVar("e").getVar("e").getVar("Error").op(kInstanceOf).op(kTrace);
+  onCatch.getVar("e").push({"name"}).op(kGetMember).op(kTrace);
+  Asm a;
+  a.tryBlock(1, "e", body, onCatch, none);
+  EXPECT_EQ(s.run(a), "bad\ntrue\nError\n");
+}
+
+TEST(ScriptBuiltins, BroadcastersTellTheirListeners) {
+  ScriptRun s;
+  Asm handler;
+  handler.push({"down "}).getVar("code").op(kAdd2).op(kTrace);
+  Asm a;
+  a.push({"l", 0}).op(kInitObject).op(kSetVariable);
+  a.getVar("l").push({"onKeyDown"}).defineFunction("", {"code"}, handler).op(kSetMember);
+  a.callMethod("Key", "addListener", {Item("l")}).op(kPop);
+  // addListener got the string "l": replace it with the object
+  a.callMethod("Key", "removeListener", {Item("l")}).op(kPop);
+  a.getVar("l").push({1}).getVar("Key").push({"addListener"}).op(kCallMethod).op(kPop);
+  a.getVar("l").push({1}).getVar("Key").push({"addListener"}).op(kCallMethod).op(kPop);
+  s.run(a);
+  Value code[] = {Value(65)};
+  EXPECT_EQ(s.vm.broadcast("Key", "onKeyDown", code), Status::Normal);
+  EXPECT_EQ(s.host.traces, std::vector<std::string>{"down 65"}) << "a listener added twice is told once";
+  Asm b;
+  b.getVar("l").push({1}).getVar("Key").push({"removeListener"}).op(kCallMethod).op(kTrace);
+  s.run(b);
+  s.host.traces.clear();
+  s.vm.broadcast("Key", "onKeyDown", code);
+  EXPECT_TRUE(s.host.traces.empty());
+}
+
+TEST(ScriptBuiltins, ColorSetsTheClipsTransform) {
+  ScriptRun s;
+  ClipId clip = s.host.addClip(s.host.root(), "box");
+  Asm a;
+  a.push({"c"}).getVar("box").push({1, "Color"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("c", "setRGB", {0x336699}).op(kPop);
+  a.callMethod("c", "getRGB", {}).op(kTrace);
+  a.push({"c2", "_root.box", 1, "Color"}).op(kNewObject).op(kSetVariable);
+  a.push({"aa", 50, 1}).op(kInitObject).push({1}).getVar("c2").push({"setTransform"}).op(kCallMethod).op(kPop);
+  a.callMethod("c2", "getTransform", {}).push({"aa"}).op(kGetMember).op(kTrace);
+  EXPECT_EQ(s.run(a), "3368601\n50\n");
+  EXPECT_EQ(s.host.colors[clip].rb, 0x33);
+  EXPECT_EQ(s.host.colors[clip].ra, 0);
+  EXPECT_EQ(s.host.colors[clip].aa, 50);
+}
+
+}  // namespace
+}  // namespace engine::script::test

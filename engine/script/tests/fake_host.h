@@ -52,6 +52,9 @@ class FakeHost : public ScriptHost {
   void startDrag(ClipId clip, const DragOptions& drag) override;
   void stopDrag() override { log.push_back("stopDrag"); }
   void draw(ClipId clip, const DrawCommand& command) override;
+  ColorTransformValues colorTransform(ClipId clip) override { return colors[clip]; }
+  void setColorTransform(ClipId clip, const ColorTransformValues& t) override { colors[clip] = t; }
+  std::map<ClipId, ColorTransformValues> colors;
 
   void trace(std::string_view line) override { traces.emplace_back(line); }
   void getUrl(const UrlRequest& request) override { urls.push_back(request); }

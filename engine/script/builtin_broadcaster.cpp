@@ -1,0 +1,119 @@
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+Object* listenersOf(Vm& vm, const Value& self) { return vm.get(self, "_listeners").object(); }
+
+bool removeFrom(Vm& vm, Object* list, const Value& listener) {
+  std::vector<Value> items = elementsOf(vm, list);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].object() == listener.object() && items[i].type() == listener.type()) {
+      Value at[] = {Value(static_cast<double>(i)), Value(1)};
+      vm.call(vm.get(Value(list), "splice"), Value(list), at);
+      return true;
+    }
+  }
+  return false;
+}
+
+Value addListener(Vm& vm, CallInfo& call) {
+  Object* list = listenersOf(vm, call.thisValue);
+  if (!list) return Value(false);
+  removeFrom(vm, list, call.arg(0));
+  Value one[] = {call.arg(0)};
+  vm.call(vm.get(Value(list), "push"), Value(list), one);
+  return Value(true);
+}
+
+Value removeListener(Vm& vm, CallInfo& call) {
+  Object* list = listenersOf(vm, call.thisValue);
+  return Value(list && removeFrom(vm, list, call.arg(0)));
+}
+
+Value broadcastMessage(Vm& vm, CallInfo& call) {
+  Object* list = listenersOf(vm, call.thisValue);
+  if (!list || call.args.empty()) return Value();
+  std::string event = vm.toString(call.args[0]);
+  std::span<const Value> rest = call.args.subspan(1);
+  // A copy: listeners may remove themselves while they are told.
+  for (const Value& listener : elementsOf(vm, list)) {
+    if (vm.failed()) break;
+    Object* found = nullptr;
+    Object* start = listener.object();
+    Value fn = start ? vm.getOn(start, event, listener, &found) : Value();
+    vm.call(fn, listener, rest, found);
+  }
+  return Value(true);
+}
+
+void makeBroadcaster(Vm& vm, Object* o) {
+  vm.define(o, "_listeners", Value(vm.newArray()), kDontEnum);
+  vm.defineNative(o, "addListener", addListener);
+  vm.defineNative(o, "removeListener", removeListener);
+  vm.defineNative(o, "broadcastMessage", broadcastMessage);
+}
+
+Value initialize(Vm& vm, CallInfo& call) {
+  if (Object* o = call.arg(0).object()) makeBroadcaster(vm, o);
+  return Value();
+}
+
+Value isDown(Vm& vm, CallInfo& call) { return Value(vm.host().isKeyDown(toInt32(numberArg(vm, call, 0, 0)))); }
+Value getCode(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyCode()); }
+Value getAscii(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyAscii()); }
+Value isToggled(Vm&, CallInfo&) { return Value(false); }
+Value showMouse(Vm& vm, CallInfo&) {
+  vm.host().showMouse(true);
+  return Value(1);
+}
+Value hideMouse(Vm& vm, CallInfo&) {
+  vm.host().showMouse(false);
+  return Value(0);
+}
+Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
+Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
+
+void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction getter) {
+  Property& p = o->props.add(std::string(name));
+  p.getter = vm.newNative(getter);
+  p.flags = kDontEnum | kDontDelete;
+}
+
+}  // namespace
+
+void installBroadcasters(Vm& vm) {
+  Object* g = vm.global();
+  Object* broadcaster = vm.newObject();
+  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum);
+  vm.defineNative(broadcaster, "initialize", initialize);
+
+  Object* key = vm.newObject();
+  vm.define(g, "Key", Value(key), kDontEnum);
+  makeBroadcaster(vm, key);
+  vm.defineNative(key, "isDown", isDown);
+  vm.defineNative(key, "getCode", getCode);
+  vm.defineNative(key, "getAscii", getAscii);
+  vm.defineNative(key, "isToggled", isToggled);
+  const std::pair<const char*, int> codes[] = {
+      {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40}, {"END", 35},
+      {"ENTER", 13},    {"ESCAPE", 27},   {"HOME", 36},    {"INSERT", 45},    {"LEFT", 37}, {"PGDN", 34},
+      {"PGUP", 33},     {"RIGHT", 39},    {"SHIFT", 16},   {"SPACE", 32},     {"TAB", 9},   {"UP", 38}};
+  for (const auto& [name, code] : codes) defineConstant(vm, key, name, Value(code));
+
+  Object* mouse = vm.newObject();
+  vm.define(g, "Mouse", Value(mouse), kDontEnum);
+  makeBroadcaster(vm, mouse);
+  vm.defineNative(mouse, "show", showMouse);
+  vm.defineNative(mouse, "hide", hideMouse);
+
+  Object* stage = vm.newObject();
+  vm.define(g, "Stage", Value(stage), kDontEnum);
+  makeBroadcaster(vm, stage);
+  defineGetter(vm, stage, "width", stageWidth);
+  defineGetter(vm, stage, "height", stageHeight);
+  vm.define(stage, "scaleMode", Value("showAll"), kDontEnum);
+  vm.define(stage, "align", Value(""), kDontEnum);
+}
+
+}  // namespace engine::script
