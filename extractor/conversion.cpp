@@ -20,7 +20,7 @@ class Run {
     switch (movie.status) {
       case ExtractStatus::Extracted:
         ++result_.converted;
-        if (log_.append(logLine(movie, output)) != 0) result_.logFailure = log_.path();
+        if (log_.append(movie, output) != 0) result_.logFailure = log_.path();
         break;
       case ExtractStatus::WriteFailed:
         result_.failures.push_back({source, output, movie.status, movie.error});

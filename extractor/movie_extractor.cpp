@@ -19,12 +19,18 @@ namespace {
 // first piece also holds everything the search looks at.
 constexpr std::uint64_t kPiece = std::uint64_t{1} << 20;
 
-// A footer-recorded movie that is really there: its signature is checked in
-// the head when the head holds it, otherwise with a read of its own.
+// A footer-recorded movie that is really there. The footer and the movie's
+// signature are taken from the head when it holds them, otherwise with small
+// reads of their own.
 std::optional<MovieSpan> footerMovie(SourceFile& file, std::span<const std::uint8_t> head) {
   std::uint64_t size = file.size();
   std::array<std::uint8_t, kFooterSize> footer{};
-  if (size < kFooterSize || file.read(size - kFooterSize, footer) != 0) return std::nullopt;
+  if (size < kFooterSize) return std::nullopt;
+  if (head.size() == size) {
+    std::copy_n(head.end() - kFooterSize, kFooterSize, footer.begin());
+  } else if (file.read(size - kFooterSize, footer) != 0) {
+    return std::nullopt;
+  }
   std::optional<MovieSpan> movie = recordedMovie(size, footer);
   if (!movie) return std::nullopt;
   std::array<std::uint8_t, 3> signature{};

@@ -14,7 +14,7 @@ std::wstring localeText(const wchar_t* locale, LCTYPE what) {
   return text;
 }
 
-std::uint32_t localeNumber(const wchar_t* locale, LCTYPE what) {
+unsigned localeNumber(const wchar_t* locale, LCTYPE what) {
   DWORD value = 0;
   GetLocaleInfoEx(locale, what | LOCALE_RETURN_NUMBER, reinterpret_cast<wchar_t*>(&value),
                   sizeof value / sizeof(wchar_t));
@@ -24,7 +24,7 @@ std::uint32_t localeNumber(const wchar_t* locale, LCTYPE what) {
 // The locale gives grouping as "3;0" or "3;2;0"; NUMBERFMT wants the same
 // sizes as one number, 3 or 32. A list that does not end in 0 repeats no
 // group, written with a trailing 0 (30).
-UINT groupingNumber(const std::wstring& grouping) {
+unsigned groupingNumber(const std::wstring& grouping) {
   std::wstring digits;
   for (wchar_t c : grouping) {
     if (c >= L'0' && c <= L'9') digits += c;
@@ -34,27 +34,33 @@ UINT groupingNumber(const std::wstring& grouping) {
   } else {
     digits += L'0';
   }
-  UINT number = 0;
-  for (wchar_t c : digits) number = number * 10 + static_cast<UINT>(c - L'0');
+  unsigned number = 0;
+  for (wchar_t c : digits) number = number * 10 + static_cast<unsigned>(c - L'0');
   return number;
 }
 
 }  // namespace
 
-std::string formatWithOneDecimal(std::uint64_t value, const std::string& localeName) {
-  std::wstring name = platform::widen(localeName);
-  const wchar_t* locale = name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str();
-  std::wstring decimal = localeText(locale, LOCALE_SDECIMAL);
-  std::wstring thousand = localeText(locale, LOCALE_STHOUSAND);
+OneDecimalFormat::OneDecimalFormat(const std::string& localeName)
+    : locale_(platform::widen(localeName)) {
+  const wchar_t* locale = locale_.empty() ? LOCALE_NAME_USER_DEFAULT : locale_.c_str();
+  decimal_ = localeText(locale, LOCALE_SDECIMAL);
+  thousand_ = localeText(locale, LOCALE_STHOUSAND);
+  leadingZero_ = localeNumber(locale, LOCALE_ILZERO);
+  grouping_ = groupingNumber(localeText(locale, LOCALE_SGROUPING));
+}
+
+std::string OneDecimalFormat::operator()(std::uint64_t value) const {
   NUMBERFMTW format{};
   format.NumDigits = 1;
-  format.LeadingZero = localeNumber(locale, LOCALE_ILZERO);
-  format.Grouping = groupingNumber(localeText(locale, LOCALE_SGROUPING));
-  format.lpDecimalSep = decimal.data();
-  format.lpThousandSep = thousand.data();
+  format.LeadingZero = leadingZero_;
+  format.Grouping = grouping_;
+  format.lpDecimalSep = const_cast<wchar_t*>(decimal_.c_str());
+  format.lpThousandSep = const_cast<wchar_t*>(thousand_.c_str());
   format.NegativeOrder = 1;
   std::wstring digits = std::to_wstring(value);
   wchar_t text[64];
+  const wchar_t* locale = locale_.empty() ? LOCALE_NAME_USER_DEFAULT : locale_.c_str();
   if (!GetNumberFormatEx(locale, 0, digits.c_str(), &format, text, 64)) {
     return std::to_string(value) + ".0";
   }

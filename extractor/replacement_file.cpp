@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/text/wide.h"
 
@@ -28,18 +29,22 @@ WriteLimit setWriteLimit(WriteLimit limit) {
 std::uint32_t ReplacementFile::create(const std::string& path) {
   discard();
   target_ = platform::widen(path);
-  wchar_t name[MAX_PATH];
-  if (!GetTempFileNameW(folderOf(target_).c_str(), L"hsf", 0, name)) return GetLastError();
-  temporary_ = name;
-  HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    std::uint32_t error = GetLastError();
-    discard();
-    return error;
+  // A name of our own, made with CREATE_NEW: GetTempFileNameW costs a probe
+  // of the folder per name, noticeable over a thousand files.
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = folderOf(target_) + L"~hs" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(++serial) + L".tmp";
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = h;
+      temporary_ = name;
+      return 0;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return GetLastError();
   }
-  handle_ = h;
-  return 0;
+  return ERROR_FILE_EXISTS;
 }
 
 std::uint32_t ReplacementFile::write(std::span<const std::uint8_t> bytes) {
@@ -56,13 +61,20 @@ std::uint32_t ReplacementFile::write(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t ReplacementFile::commit() {
   if (!handle_) return ERROR_INVALID_HANDLE;
-  HANDLE h = handle_;
-  handle_ = nullptr;
-  if (!CloseHandle(h)) return GetLastError();
-  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  // Renamed through the open handle: the same move as MoveFileExW with
+  // MOVEFILE_REPLACE_EXISTING, without opening the file again by its path.
+  std::vector<std::uint8_t> info(sizeof(FILE_RENAME_INFO) + target_.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(info.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->FileNameLength = static_cast<DWORD>(target_.size() * sizeof(wchar_t));
+  std::copy(target_.begin(), target_.end(), rename->FileName);
+  if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, static_cast<DWORD>(info.size()))) {
     return GetLastError();
   }
   temporary_.clear();
+  HANDLE h = handle_;
+  handle_ = nullptr;
+  if (!CloseHandle(h)) return GetLastError();
   return 0;
 }
 

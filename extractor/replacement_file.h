@@ -7,7 +7,7 @@
 namespace extractor {
 
 // A file written in full before it replaces the one at its path: the bytes go
-// to a temporary file in the same folder, which commit() moves over the
+// to a temporary file in the same folder, which commit() renames over the
 // target. Until then the folder holds the old file; a replacement dropped
 // without commit() removes its temporary file. Errors are Win32 codes, 0 for
 // success.

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "extractor/conversion.h"
+#include "extractor/replacement_file.h"
 #include "movie/stub_sizes.h"
 #include "platform/text/wide.h"
 #include "tools/swfwriter/movie_writer.h"
@@ -49,8 +51,10 @@ Bytes movieOf(std::size_t size) {
   return movie;
 }
 
-// The least any extractor does: one read of the file, one write of the movie.
-double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& target, std::size_t stub) {
+// The least any extractor does: one read of the file, one write of the movie;
+// safe: written through a temporary file and renamed, as the extractor does.
+double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& target, std::size_t stub,
+                 bool safe) {
   Bytes buffer;
   auto start = Clock::now();
   for (std::size_t n = 0; n < sources.size(); ++n) {
@@ -61,7 +65,14 @@ double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& t
     DWORD done = 0;
     ReadFile(h, buffer.data(), static_cast<DWORD>(buffer.size()), &done, nullptr);
     CloseHandle(h);
-    writeFile(target + L"copy" + std::to_wstring(n) + L".swf", buffer.data() + stub, buffer.size() - stub);
+    std::wstring output = target + L"copy" + std::to_wstring(n) + L".swf";
+    std::span<const std::uint8_t> movie(buffer.data() + stub, buffer.size() - stub);
+    if (safe) {
+      extractor::ReplacementFile file;
+      if (file.create(platform::narrow(output)) || file.write(movie) || file.commit()) std::printf("copy failed\n");
+    } else {
+      writeFile(output, movie.data(), movie.size());
+    }
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -98,18 +109,23 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   // Alternating rounds, best of each, so that neither side gets a colder cache.
-  double copyBest = 1e30, convertBest = 1e30;
-  for (int round = 0; round < 3; ++round) {
+  double copyBest = 1e30, safeCopyBest = 1e30, convertBest = 1e30;
+  for (int round = 0; round < 5; ++round) {
     emptyFolder(copies);
+    copyBest = std::min(copyBest, plainCopy(sources, copies, kPlayerStubSize, false));
+    emptyFolder(copies);
+    safeCopyBest = std::min(safeCopyBest, plainCopy(sources, copies, kPlayerStubSize, true));
     emptyFolder(movies);
-    copyBest = std::min(copyBest, plainCopy(sources, copies, kPlayerStubSize));
     convertBest = std::min(convertBest, conversion(entries, platform::narrow(movies)));
   }
   double megabytes = double(files) * double(movie.size()) / 1e6;
   std::printf("%zu executables, %.1f MB of movies\n", files, megabytes);
   std::printf("plain copy   %.3f s  (%.0f MB/s)\n", copyBest, megabytes / copyBest);
+  std::printf("safe copy    %.3f s  (%.0f MB/s; temporary file and rename)\n", safeCopyBest,
+              megabytes / safeCopyBest);
   std::printf("conversion   %.3f s  (%.0f MB/s)\n", convertBest, megabytes / convertBest);
-  std::printf("ratio conversion / copy: %.2f\n", convertBest / copyBest);
+  std::printf("ratio conversion / copy: %.2f  (/ safe copy: %.2f)\n", convertBest / copyBest,
+              convertBest / safeCopyBest);
 
   for (const std::wstring& folder : {in, copies, movies}) {
     emptyFolder(folder);

@@ -16,13 +16,13 @@ TEST(NumberFormat, OneDecimalWithTheLocalesGrouping) {
                         Case{"en-US", 999, "999.0"}, Case{"en-US", 1234567890123, "1,234,567,890,123.0"},
                         Case{"de-DE", 1234567, "1.234.567,0"}, Case{"en-IN", 1234567, "12,34,567.0"},
                         Case{"zh-CN", 12345, "12,345.0"}}) {
-    EXPECT_EQ(formatWithOneDecimal(c.value, c.locale), c.text) << c.locale << " " << c.value;
+    EXPECT_EQ(OneDecimalFormat(c.locale)(c.value), c.text) << c.locale << " " << c.value;
   }
 }
 
 TEST(NumberFormat, UsersLocaleByDefault) {
   // The tests run with the Chinese locale.
-  EXPECT_EQ(formatWithOneDecimal(12345), "12,345.0");
+  EXPECT_EQ(OneDecimalFormat()(12345), "12,345.0");
 }
 
 }  // namespace
