@@ -109,7 +109,10 @@ function(marlowvane_test name)
     target_link_libraries(${name} PRIVATE ${A_DEPS} gtest gmock gtest_main)
     target_link_options(${name} PRIVATE -static)
     add_test(NAME ${name} COMMAND ${name})
+    # Windows tests share one Wine desktop, whose focus and keyboard are
+    # real: they take turns, while the native tests run beside them.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+      RESOURCE_LOCK wine_desktop
       ENVIRONMENT "MARLOWVANE_WINE_TREE=${CMAKE_BINARY_DIR}")
   else()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
