@@ -6,7 +6,7 @@
 namespace engine::script {
 namespace {
 
-Value wrap(Vm& vm, CallInfo& call, ObjectKind kind, Value primitive) {
+Value wrap(CallInfo& call, ObjectKind kind, Value primitive) {
   if (!call.construct) return primitive;
   Object* o = call.thisObject();
   o->kind = kind;
@@ -15,11 +15,11 @@ Value wrap(Vm& vm, CallInfo& call, ObjectKind kind, Value primitive) {
 }
 
 Value numberConstructor(Vm& vm, CallInfo& call) {
-  return wrap(vm, call, ObjectKind::Number, Value(call.args.empty() ? 0.0 : vm.toNumber(call.args[0])));
+  return wrap(call, ObjectKind::Number, Value(call.args.empty() ? 0.0 : vm.toNumber(call.args[0])));
 }
 
 Value booleanConstructor(Vm& vm, CallInfo& call) {
-  return wrap(vm, call, ObjectKind::Boolean, Value(!call.args.empty() && vm.toBoolean(call.args[0])));
+  return wrap(call, ObjectKind::Boolean, Value(!call.args.empty() && vm.toBoolean(call.args[0])));
 }
 
 // The primitive behind `this` if it is of `type`, wrapped or not.

@@ -74,11 +74,16 @@ std::string numberToString(double n) {
   std::string out = n < 0 ? "-" : "";
   if (exp < -5 || exp >= 15) {
     out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
     out += exp < 0 ? "e-" : "e+";
     out += std::to_string(exp < 0 ? -exp : exp);
   } else if (exp < 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exp - 1), '0');
+    out += digits;
   } else {
     std::size_t whole = static_cast<std::size_t>(exp) + 1;
     if (digits.size() <= whole) {

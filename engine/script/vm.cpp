@@ -171,10 +171,17 @@ std::string Vm::targetPath(ClipId clip, bool slashes) {
     names.push_back(primitiveToString(host_.getProperty(c, ClipProperty::Name), version_));
     c = up;
   }
-  std::string out = slashes ? "" : "_level" + std::to_string(host_.levelNumber(c));
-  if (slashes && host_.levelNumber(c) != 0) out = "_level" + std::to_string(host_.levelNumber(c));
-  for (auto it = names.rbegin(); it != names.rend(); ++it) out += (slashes ? "/" : ".") + *it;
-  if (slashes && names.empty() && out.empty()) out = "/";
+  int level = host_.levelNumber(c);
+  std::string out;
+  if (!slashes || level != 0) {
+    out = "_level";
+    out += std::to_string(level);
+  }
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    out += slashes ? '/' : '.';
+    out += *it;
+  }
+  if (out.empty()) out.push_back('/');
   return out;
 }
 

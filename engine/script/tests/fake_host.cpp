@@ -126,17 +126,28 @@ void FakeHost::remove(ClipId clip) {
 }
 
 void FakeHost::startDrag(ClipId clip, const DragOptions& drag) {
-  log.push_back("startDrag " + path(clip) + (drag.lockCenter ? " center" : "") +
-                (drag.constrained ? " " + std::to_string(static_cast<int>(drag.left)) + "," +
-                                        std::to_string(static_cast<int>(drag.top)) + "," +
-                                        std::to_string(static_cast<int>(drag.right)) + "," +
-                                        std::to_string(static_cast<int>(drag.bottom))
-                                  : ""));
+  std::string s = "startDrag ";
+  s += path(clip);
+  if (drag.lockCenter) s += " center";
+  if (drag.constrained) {
+    const double edges[] = {drag.left, drag.top, drag.right, drag.bottom};
+    for (int i = 0; i < 4; ++i) {
+      s += i == 0 ? ' ' : ',';
+      s += std::to_string(static_cast<int>(edges[i]));
+    }
+  }
+  log.push_back(s);
 }
 
 void FakeHost::draw(ClipId clip, const DrawCommand& command) {
-  std::string s = "draw " + path(clip) + " " + std::to_string(static_cast<int>(command.op));
-  for (int i = 0; i < command.count; ++i) s += " " + std::to_string(static_cast<int>(command.args[i]));
+  std::string s = "draw ";
+  s += path(clip);
+  s += ' ';
+  s += std::to_string(static_cast<int>(command.op));
+  for (int i = 0; i < command.count; ++i) {
+    s += ' ';
+    s += std::to_string(static_cast<int>(command.args[i]));
+  }
   log.push_back(s);
 }
 
