@@ -42,13 +42,32 @@ std::optional<MovieSpan> footerMovie(SourceFile& file, std::span<const std::uint
   return beginsMovie(signature) ? movie : std::nullopt;
 }
 
-Extraction written(const MovieSpan& movie, std::uint8_t version, std::uint32_t error) {
-  Extraction result{ExtractStatus::Extracted, 0, movie.offset, movie.length, version};
-  if (error) {
-    result.status = ExtractStatus::WriteFailed;
-    result.error = error;
+struct Copied {
+  std::uint32_t readError = 0;
+  std::uint32_t writeError = 0;
+  std::uint8_t version = 0;
+};
+
+// Writes the movie to out: the bytes the head already holds from there, the
+// rest read in pieces through the head's buffer.
+Copied copyMovie(SourceFile& file, std::span<std::uint8_t> head, const MovieSpan& movie,
+                 ReplacementFile& out) {
+  Copied copied;
+  std::uint64_t at = movie.offset;
+  std::uint64_t end = movie.offset + movie.length;
+  auto send = [&](std::span<const std::uint8_t> piece) {
+    std::uint64_t versionAt = movie.offset + 3;
+    if (at <= versionAt && versionAt < at + piece.size()) copied.version = piece[versionAt - at];
+    at += piece.size();
+    copied.writeError = out.write(piece);
+  };
+  if (at < head.size()) send(head.subspan(at, std::min<std::uint64_t>(end, head.size()) - at));
+  while (!copied.writeError && at < end) {
+    std::span<std::uint8_t> piece = head.first(std::min(end - at, std::uint64_t{head.size()}));
+    if ((copied.readError = file.read(at, piece))) break;
+    send(piece);
   }
-  return result;
+  return copied;
 }
 
 }  // namespace
@@ -67,27 +86,15 @@ Extraction MovieExtractor::extract(const std::string& source, const std::string&
   if (!movie) movie = searchMovie(size, head);
   if (!movie) return {};
 
-  // The movie's first bytes may already be in the buffer: they are written
-  // from there, and only the rest is read.
+  Extraction result{ExtractStatus::WriteFailed, 0, movie->offset, movie->length};
   ReplacementFile out;
-  std::uint32_t error = out.create(output);
-  std::uint8_t version = 0;
-  std::uint64_t at = movie->offset;
-  std::uint64_t end = movie->offset + movie->length;
-  auto send = [&](std::span<const std::uint8_t> piece) {
-    std::uint64_t versionAt = movie->offset + 3;
-    if (at <= versionAt && versionAt < at + piece.size()) version = piece[versionAt - at];
-    at += piece.size();
-    if (!error) error = out.write(piece);
-  };
-  if (at < head.size()) send(head.subspan(at, std::min<std::uint64_t>(end, head.size()) - at));
-  while (!error && at < end) {
-    std::span<std::uint8_t> piece = head.first(std::min(end - at, std::uint64_t{head.size()}));
-    if (std::uint32_t readError = file.read(at, piece)) return {ExtractStatus::Unreadable, readError};
-    send(piece);
-  }
-  if (!error) error = out.commit();
-  return written(*movie, version, error);
+  if ((result.error = out.create(output))) return result;
+  Copied copied = copyMovie(file, head, *movie, out);
+  if (copied.readError) return {ExtractStatus::Unreadable, copied.readError};
+  result.version = copied.version;
+  if ((result.error = copied.writeError ? copied.writeError : out.commit())) return result;
+  result.status = ExtractStatus::Extracted;
+  return result;
 }
 
 }  // namespace extractor

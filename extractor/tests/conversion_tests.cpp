@@ -140,7 +140,10 @@ TEST_P(StopAfter, EndsAfterTheFileInHand) {
   EXPECT_EQ(logLines(target + "Harrowsifter.log").size(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, StopAfter, testing::Values(1u, 3u, 9u));
+INSTANTIATE_TEST_SUITE_P(Files, StopAfter, testing::Values(1u, 3u, 9u),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return "File" + std::to_string(info.param);
+                         });
 
 TEST(Conversion, ConvertsCheckedEntriesOnlyAndShowsEach) {
   TestFolder folder;

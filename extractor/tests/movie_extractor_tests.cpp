@@ -55,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(Offsets, WindowEdges,
                                          WindowCase{90299, true}, WindowCase{90300, false},
                                          WindowCase{94199, true}, WindowCase{102449, true},
                                          WindowCase{102649, true}, WindowCase{102650, false},
-                                         WindowCase{376999, true}, WindowCase{377000, false}));
+                                         WindowCase{376999, true}, WindowCase{377000, false}),
+                         [](const testing::TestParamInfo<WindowCase>& info) {
+                           return "At" + std::to_string(info.param.movieAt);
+                         });
 
 TEST(WindowSearch, TakesTheFirstSignatureInTableOrder) {
   // A stub that happens to hold "FWS" in the second window: the earlier hit
@@ -90,7 +93,10 @@ TEST_P(TailRule, NeedsTwentyOneBytesFromTheSignature) {
 INSTANTIATE_TEST_SUITE_P(Lengths, TailRule,
                          testing::Values(TailCase{21, ExtractStatus::Extracted},
                                          TailCase{20, ExtractStatus::NoMovie},
-                                         TailCase{3, ExtractStatus::NoMovie}));
+                                         TailCase{3, ExtractStatus::NoMovie}),
+                         [](const testing::TestParamInfo<TailCase>& info) {
+                           return "Tail" + std::to_string(info.param.tailLength);
+                         });
 
 TEST(TailRule, FileEndingInsideTheSecondWindowWithoutSignatureYieldsNothing) {
   TestFolder folder;
@@ -136,6 +142,11 @@ TEST(Unreadable, MissingSourceIsReported) {
 // (it reads movies itself): the movie at the stub's size still wins.
 class OwnStubs : public testing::TestWithParam<std::uint32_t> {};
 
+std::string stubName(const testing::TestParamInfo<std::uint32_t>& info) {
+  const char* names[] = {"Player", "Saver", "OriginalPlayer", "OriginalSaver"};
+  return names[info.index] + std::to_string(info.param);
+}
+
 TEST_P(OwnStubs, MovieStartsAtTheStubSize) {
   TestFolder folder;
   Bytes movie = extractor_test::sampleMovie(7);
@@ -150,7 +161,8 @@ TEST_P(OwnStubs, MovieStartsAtTheStubSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OwnStubs,
                          testing::Values(kPlayerStubSize, kSaverStubSize, kOriginalPlayerStubSize,
-                                         kOriginalSaverStubSize));
+                                         kOriginalSaverStubSize),
+                         stubName);
 
 TEST(OwnStubs, LargeMovieIsCopiedWhole) {
   // Larger than the piece the copy works in, so it is read in several.
