@@ -44,8 +44,8 @@ void focus(HWND top, HWND target) {
 
 static std::vector<WhenShown*> waiting;
 
-WhenShown::WhenShown(const wchar_t* windowClass, std::function<void(HWND)> act)
-    : cls_(windowClass), act_(std::move(act)) {
+WhenShown::WhenShown(const wchar_t* windowClass, std::function<void(HWND)> act, HWND except)
+    : cls_(windowClass), act_(std::move(act)), except_(except) {
   timer_ = SetTimer(nullptr, 0, 50, &WhenShown::tick);
   waiting.push_back(this);
 }
@@ -60,15 +60,16 @@ void CALLBACK WhenShown::tick(HWND, UINT, UINT_PTR id, DWORD) {
     if (w->timer_ != id || w->done_) continue;
     struct Find {
       const wchar_t* cls;
+      HWND except;
       HWND found;
-    } f{w->cls_.c_str(), nullptr};
+    } f{w->cls_.c_str(), w->except_, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND h, LPARAM p) -> BOOL {
           auto* f = reinterpret_cast<Find*>(p);
           wchar_t c[64];
           GetClassNameW(h, c, 64);
-          if (IsWindowVisible(h) && lstrcmpW(c, f->cls) == 0) {
+          if (h != f->except && IsWindowVisible(h) && lstrcmpW(c, f->cls) == 0) {
             f->found = h;
             return FALSE;
           }

@@ -25,7 +25,7 @@ void focus(HWND top, HWND focus);
 // to stop waiting.
 class WhenShown {
  public:
-  WhenShown(const wchar_t* windowClass, std::function<void(HWND)> act);
+  WhenShown(const wchar_t* windowClass, std::function<void(HWND)> act, HWND except = nullptr);
   ~WhenShown();
   bool done() const { return done_; }
 
@@ -33,6 +33,7 @@ class WhenShown {
   static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD);
   std::wstring cls_;
   std::function<void(HWND)> act_;
+  HWND except_;
   UINT_PTR timer_;
   bool done_ = false;
 };
