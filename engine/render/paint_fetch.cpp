@@ -11,15 +11,11 @@ namespace {
 
 // Ramp positions go through 16.16 fixed point, 1.0 = the whole ramp. The
 // loops below are plain arithmetic over arrays so that compilers vectorize
-// them: positions first, written as ramp indices over `out`, then the lookup.
+// them: positions first, then ramp indices, then the lookup.
 constexpr float kOne = 65536;
 constexpr float kFarPosition = 1 << 29;  // keeps the fixed point in range
 
-void toIndices(Spread spread, const float* t, int n, std::uint32_t* out) {
-  if (spread == Spread::Pad) {
-    for (int i = 0; i < n; ++i) out[i] = std::uint32_t(std::int32_t(clampFinite(t[i], 0, 1) * 255 + 0.5f));
-    return;
-  }
+void toWrapped(Spread spread, const float* t, int n, std::int32_t* out) {
   for (int i = 0; i < n; ++i) {
     std::int32_t v = std::int32_t(clampFinite(t[i] * kOne, -kFarPosition, kFarPosition));
     if (spread == Spread::Repeat) {
@@ -28,16 +24,23 @@ void toIndices(Spread spread, const float* t, int n, std::uint32_t* out) {
       v &= 0x1FFFF;
       v = v > 0x10000 ? 0x20000 - v : v;
     }
-    out[i] = std::uint32_t(v * 255 + 0x8000) >> 16;
+    out[i] = (v * 255 + 0x8000) >> 16;
   }
 }
 
-void lookUp(const GradientRamp& ramp, int n, std::uint32_t* inout) {
-  for (int i = 0; i < n; ++i) inout[i] = ramp.colors[inout[i]];
-}
-
-// Positions are computed a chunk at a time into a small stack buffer.
+// Positions are computed a chunk at a time into small stack buffers.
 constexpr int kChunk = 256;
+
+void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, int n,
+            std::uint32_t* __restrict out) {
+  std::int32_t index[kChunk];
+  if (spread == Spread::Pad) {
+    for (int i = 0; i < n; ++i) index[i] = std::int32_t(clampFinite(t[i] * 255 + 0.5f, 0, 255.5f));
+  } else {
+    toWrapped(spread, t, n, index);
+  }
+  for (int i = 0; i < n; ++i) out[i] = ramp.colors[index[i]];
+}
 
 void fetchLinear(const Paint& p, Point at, int n, std::uint32_t* out) {
   // The gradient square's x runs from -16384 (ratio 0) to 16384 (ratio 255).
@@ -47,8 +50,7 @@ void fetchLinear(const Paint& p, Point at, int n, std::uint32_t* out) {
     int m = std::min(kChunk, n - done);
     float base = t0 + dt * done;
     for (int i = 0; i < m; ++i) t[i] = base + dt * i;
-    toIndices(p.spread, t, m, out + done);
-    lookUp(*p.ramp, m, out + done);
+    lookUp(*p.ramp, p.spread, t, m, out + done);
   }
 }
 
@@ -72,8 +74,7 @@ void fetchRadial(const Paint& p, Point at, int n, std::uint32_t* out) {
         t[i] = (fu + std::sqrt(fu * fu + (1 - f * f) * uu)) * k;
       }
     }
-    toIndices(p.spread, t, m, out + done);
-    lookUp(*p.ramp, m, out + done);
+    lookUp(*p.ramp, p.spread, t, m, out + done);
   }
 }
 

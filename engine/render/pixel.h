@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/geom/geometry.h"
@@ -7,7 +8,8 @@
 namespace engine::render {
 
 // Clamps into [lo, hi], NaN to lo: safe to convert to int afterwards.
-inline float clampFinite(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+// (In this order std::max and std::min are single min/max instructions.)
+inline float clampFinite(float v, float lo, float hi) { return std::min(std::max(lo, v), hi); }
 
 inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 

@@ -25,6 +25,8 @@ constexpr float kFar = 1 << 22;
 
 float clampFar(float v) { return clampFinite(v, -kFar, kFar); }
 
+std::int64_t toFixed(double v) { return std::int64_t(std::floor(v * 65536 + 0.5)); }
+
 }  // namespace
 
 void Rasterizer::setQuality(Quality q) { quality_ = q; }
@@ -112,9 +114,10 @@ void Rasterizer::buildEdges(const Path& path) {
       s0 = std::max(s0, top);
       s1 = std::min(s1, bottom);
       if (s0 >= s1) continue;
-      float dxdy = (b.x - a.x) / (b.y - a.y);
-      float y = (s0 + 0.5f) / ss;
-      edges_.push_back({(a.x + (y - a.y) * dxdy) * ss - 0.5f, dxdy, s0, s1, dir});
+      double dxdy = (double(b.x) - a.x) / (double(b.y) - a.y);
+      dxdy = std::clamp(dxdy, -double(1 << 28), double(1 << 28));
+      double y = (s0 + 0.5) / ss, x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
+      edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir});
     }
   }
   std::sort(edges_.begin(), edges_.end(),
@@ -163,9 +166,7 @@ void Rasterizer::scan(FillRule rule, Sink& sink) {
         winding += e.dir;
         bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
         if (wasIn == isIn) continue;
-        float fx = clampFinite(e.x, float(left - 1), float(right + 1));
-        std::int32_t at = std::int32_t(fx);
-        at += float(at) < fx;  // ceil
+        std::int32_t at = std::int32_t(std::clamp<std::int64_t>((e.x + 0xFFFF) >> 16, left - 1, right + 1));
         if (isIn) {
           from = at;
           continue;

@@ -65,7 +65,9 @@ class Rasterizer {
   // (The private part is the rasterizer's own business and may change.)
   // Buffers are kept between fills, so a steady frame allocates nothing.
   struct Edge {
-    float x, step;  // sample column of the crossing, and its change per sub-scanline
+    // The sample column of the crossing and its change per sub-scanline, in
+    // 32.16 fixed point: exact steps, and a cheap ceiling.
+    std::int64_t x, step;
     std::int32_t top, bottom;  // sub-scanlines [top, bottom)
     std::int32_t dir;
   };
