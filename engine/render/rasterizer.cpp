@@ -24,6 +24,7 @@ constexpr int kMaxCurveSteps = 256;
 constexpr float kFar = 1 << 22;
 
 float clampFar(float v) { return clampFinite(v, -kFar, kFar); }
+Point clampFar(Point p) { return {clampFar(p.x), clampFar(p.y)}; }
 
 std::int64_t toFixed(double v) { return std::int64_t(std::floor(v * 65536 + 0.5)); }
 
@@ -52,13 +53,13 @@ void Rasterizer::beginContour(Point p) {
 }
 
 void Rasterizer::moveTo(Point p) {
-  p = {clampFar(p.x), clampFar(p.y)};
+  p = clampFar(p);
   open_ = false;
   start_ = current_ = p;
 }
 
 void Rasterizer::lineTo(Point p) {
-  p = {clampFar(p.x), clampFar(p.y)};
+  p = clampFar(p);
   if (!open_) beginContour(current_);
   // No repeated points, but for a dot (two equal points) that a stroke caps.
   Contour& c = path_.contours.back();
@@ -76,8 +77,8 @@ void Rasterizer::lineTo(Point p) {
 }
 
 void Rasterizer::quadTo(Point control, Point p) {
-  control = {clampFar(control.x), clampFar(control.y)};
-  p = {clampFar(p.x), clampFar(p.y)};
+  control = clampFar(control);
+  p = clampFar(p);
   Point from = current_;
   float dx = from.x - 2 * control.x + p.x, dy = from.y - 2 * control.y + p.y;
   // A quadratic's chord error over a step h is |p0 - 2c + p2| h^2 / 4.
@@ -105,7 +106,8 @@ void Rasterizer::buildEdges(const Path& path) {
     if (c.count < 2) continue;
     const Point* pts = &path.points[c.first];
     for (std::uint32_t i = 0; i < c.count; ++i) {
-      Point a = pts[i], b = pts[i + 1 == c.count ? 0 : i + 1];
+      // Stroke outlines reach past the clamped path: clamp again.
+      Point a = clampFar(pts[i]), b = clampFar(pts[i + 1 == c.count ? 0 : i + 1]);
       std::int32_t dir = 1;
       if (a.y > b.y) std::swap(a, b), dir = -1;
       // Sub-scanline s samples at y = (s + 0.5) / ss.

@@ -8,6 +8,10 @@ namespace {
 
 constexpr float kTolerance = 0.2f;
 constexpr float kPi = 3.14159265f;
+// Round parts of huge widths are mostly off the surface: a cap on their
+// sides keeps a hostile width from making millions of points.
+constexpr float kMinStep = 2 * kPi / 128;
+constexpr float kMaxHalfWidth = 1 << 20;
 
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -26,7 +30,7 @@ class Outliner {
   Outliner(Path& out, float halfWidth) : out_(out), hw_(halfWidth) {
     // The angle one polygon side of a circle of this radius may span.
     float c = 1 - kTolerance / hw_;
-    step_ = c <= 0 ? kPi / 2 : std::fmin(kPi / 2, 2 * std::acos(c));
+    step_ = c <= 0 ? kPi / 2 : std::fmax(kMinStep, std::fmin(kPi / 2, 2 * std::acos(c)));
   }
 
   void segment(Point a, Point b, Point d) {
@@ -71,7 +75,7 @@ class Outliner {
         add({v.x + hw_ * std::cos(t), v.y + hw_ * std::sin(t)});
       }
     } else if (style.join == LineJoin::Miter && cosine > -0.9999f) {
-      miter(v, d0, d1, n0, n1, style.miterLimit);
+      miter(v, d0, d1, n0, n1, style.miterLimit >= 1 ? std::fmin(style.miterLimit, 1000.f) : 1.f);
     }
     add(v + n1);
     end();
@@ -149,7 +153,7 @@ void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed,
 }  // namespace
 
 void strokePath(const Path& centre, const StrokeStyle& style, Path& out) {
-  float width = style.width < 1 ? 1 : style.width;
+  float width = style.width > 1 ? std::fmin(style.width, 2 * kMaxHalfWidth) : 1;  // NaN too
   Outliner o(out, width / 2);
   for (const Contour& c : centre.contours)
     strokeContour(o, &centre.points[c.first], c.count, c.closed, style);

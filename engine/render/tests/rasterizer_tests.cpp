@@ -149,6 +149,41 @@ TEST(Rasterizer, ShapesFarOutsideTheSurfaceAreHarmless) {
   r.fill(c.surface, FillRule::NonZero, Paint::solid({0, 0, 0, 255}));
 }
 
+TEST(Rasterizer, HostileNumbersDrawNothingWrong) {
+  const float values[] = {NAN, INFINITY, -INFINITY, 1e38f, -1e38f, 3e9f, 0.5f, 7, 1e-30f};
+  Canvas c(16, 16);
+  GradientStop stops[2] = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}};
+  GradientRamp ramp;
+  buildGradientRamp(stops, 2, Interpolation::Rgb, {}, ramp);
+  std::uint32_t texel = 0xFF00FF00;
+  Surface bitmap{&texel, 1, 1, 1};
+  Rasterizer r;
+  for (float v : values)
+    for (int kind = 0; kind < 4; ++kind) {
+      Paint p = white();
+      p.kind = Paint::Kind(kind);
+      p.ramp = &ramp;
+      p.bitmap = &bitmap;
+      p.focal = v;
+      p.spread = Spread(kind % 3);
+      p.toPaint = Matrix{v, v, 0, 1, v, 0};
+      r.moveTo({v, 1});
+      r.quadTo({v, v}, {5, v});
+      r.lineTo({3, 12});
+      r.fill(c.surface, FillRule::NonZero, p);
+      StrokeStyle s;
+      s.width = v;
+      s.miterLimit = v;
+      s.join = LineJoin(kind % 3);
+      s.startCap = s.endCap = LineCap(kind % 3);
+      r.moveTo({2, 2});
+      r.lineTo({14, 3});
+      r.lineTo({2, 4});
+      r.lineTo({v, 9});
+      r.stroke(c.surface, s, p);
+    }
+}
+
 TEST(Rasterizer, MaskMultipliesCoverage) {
   Canvas c(4, 1);
   std::uint8_t mask[4] = {0, 128, 255, 64};
