@@ -20,9 +20,12 @@ struct Extraction {
   std::uint8_t version = 0;    // the movie's SWF version byte
 };
 
-// Writes the movie packaged in an executable out as a file of its own. Each
-// source byte is read once; the buffer is kept from file to file, so a batch
-// allocates it once.
+// Writes the movie packaged in an executable out as a file of its own. The
+// movie is found by the first of these that holds (movie_locator.h): a
+// footer that records it, "FWS" at one of our stub sizes, "FWS" in one of the
+// candidate windows. The exact rules come first: a stub's own code may hold
+// the bytes "FWS" inside a window. Each source byte is read once; the buffer
+// is kept from file to file, so a batch allocates it once.
 class MovieExtractor {
  public:
   // An existing file at output is replaced, but only by a complete movie:

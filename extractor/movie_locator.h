@@ -13,15 +13,16 @@ struct MovieSpan {
   std::uint64_t length = 0;  // bytes from there that make up the movie
 };
 
-// Files of this size or less are never packaged movies.
+// Files of this size or less are taken for plain programs, never searched.
 inline constexpr std::uint64_t kSmallestPackage = 90100;
 
 // A movie has at least this many bytes: signature, version, length, stage,
 // rate and frame count.
 inline constexpr std::uint64_t kMinimumMovie = 21;
 
-// Head lengths of foreign stubs: each is searched for "FWS" from L - 1 to
-// L + 199, since those stubs vary by a few bytes from build to build.
+// Head lengths of other builders' stubs. Such a file records no seam; its
+// movie starts near one of these, so each L is searched for "FWS" from L - 1
+// to L + 199.
 inline constexpr std::uint64_t kCandidateHeads[] = {90100, 94200, 102450, 286700, 290800, 376800};
 inline constexpr std::uint64_t kWindowBefore = 1;
 inline constexpr std::uint64_t kWindowAfter = 199;
