@@ -23,13 +23,13 @@ class Parser {
     while (!r.atEnd()) {
       TagHeader h;
       if (!readTagHeader(r, h)) return false;
+      m_.tagsUsed.set(h.code);
       if (h.code == tag::End) break;
       Reader body = r.sub(h.length);
       if (!r.ok()) {
         r = Reader();
         return false;
       }
-      m_.tagsUsed.set(h.code);
       dispatch(h, body, t, nested);
     }
     t.frameCount = std::max<std::uint32_t>(t.frameCount, static_cast<std::uint32_t>(t.frameEnds.size()));

@@ -1,0 +1,31 @@
+#include "engine/fuzz/exercise.h"
+
+#include <span>
+#include <vector>
+
+#include "engine/player/player.h"
+
+namespace engine::fuzz {
+
+void exerciseMovie(const std::uint8_t* data, std::size_t size) {
+  Player player;
+  if (!player.load(std::span<const std::uint8_t>(data, size)).ok()) return;
+  // Small, so that each input runs fast; odd, so that rounding is exercised.
+  const int width = 61, height = 47;
+  std::vector<std::uint32_t> pixels(width * height);
+  render::Surface surface{pixels.data(), width, height, width};
+  player.render(surface);
+  for (int i = 0; i < 6; ++i) {
+    player.advance();
+    player.render(surface);
+  }
+  player.gotoFrame(1);
+  player.setQuality(Quality::Low);
+  player.zoom(50);
+  player.render(surface);
+  player.gotoFrame(0);
+  player.zoom(0);
+  player.render(surface);
+}
+
+}  // namespace engine::fuzz
