@@ -211,6 +211,32 @@ TEST(FailedWrite, MissingTargetFolderFailsEveryMovie) {
   EXPECT_EQ(conversionSummary(result).rfind("共:0个文件转换成功！", 0), 0u);
 }
 
+TEST(ConversionLog, LogThatCannotBeWrittenIsNamedButTheMovieCounts) {
+  TestFolder folder;
+  std::string source = folder.write("a.exe", extractor_test::packaged(kPlayerStubSize, extractor_test::sampleMovie()));
+  std::string target = folder.makeFolder("out\\");
+  folder.makeFolder("out\\Harrowsifter.log\\");
+  ConversionResult result = convert({{source, true}}, target);
+  EXPECT_EQ(result.converted, 1u);
+  EXPECT_TRUE(extractor_test::exists(target + "a.swf"));
+  EXPECT_EQ(result.logFailure, target + "Harrowsifter.log");
+  EXPECT_THAT(conversionSummary(result), testing::EndsWith("日志未能写入：\r\n" + target + "Harrowsifter.log"));
+}
+
+TEST(Conversion, ChineseNamesSurviveTheRoundTrip) {
+  TestFolder folder;
+  Bytes movie = extractor_test::sampleMovie();
+  std::string source = folder.write("动画\\新年快乐.exe", extractor_test::packaged(kPlayerStubSize, movie));
+  std::string target = folder.makeFolder("out\\");
+  ConversionResult result = convert({{source, true}}, target);
+  EXPECT_EQ(result.converted, 1u);
+  EXPECT_EQ(extractor_test::readFile(target + "新年快乐.swf"), movie);
+  std::vector<std::string> log = logLines(target + "Harrowsifter.log");
+  ASSERT_EQ(log.size(), 1u);
+  // 新年快乐 in GBK.
+  EXPECT_THAT(log[0], testing::EndsWith("\xD0\xC2\xC4\xEA\xBF\xEC\xC0\xD6.swf"));
+}
+
 TEST(Summary, PlainCountWhenAllWent) {
   EXPECT_EQ(conversionSummary(ConversionResult{3, {}, {}, false}), "共:3个文件转换成功！");
 }

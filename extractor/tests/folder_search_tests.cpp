@@ -97,6 +97,13 @@ TEST(FolderSearch, StopKeepsWhatWasFound) {
   EXPECT_EQ(whole.found.size(), 8u);
 }
 
+TEST(FolderSearch, ChineseNames) {
+  TestFolder folder;
+  folder.write("动画\\新年快乐.exe", {'M', 'Z'});
+  Search s = search(folder.path());
+  EXPECT_THAT(s.found, ElementsAre(folder.path("动画\\新年快乐.exe")));
+}
+
 TEST(FolderSearch, MissingFolderFindsNothing) {
   TestFolder folder;
   Search s = search(folder.path("missing\\"));
