@@ -9,7 +9,11 @@ namespace engine::script {
 Value add(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.toPrimitive(a);
   Value pb = vm.toPrimitive(b);
-  if (pa.isString() || pb.isString()) return Value(vm.clampString(vm.toString(pa) + vm.toString(pb)));
+  // An object that gave no primitive is not asked again.
+  auto text = [&](const Value& p) {
+    return p.isObject() && p.object()->kind != ObjectKind::Clip ? std::string("[type Object]") : vm.toString(p);
+  };
+  if (pa.isString() || pb.isString()) return Value(vm.clampString(text(pa) + text(pb)));
   return Value(vm.toNumber(pa) + vm.toNumber(pb));
 }
 

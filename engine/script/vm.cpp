@@ -514,10 +514,18 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
     return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
   }
   if (hint == Hint::String || (hint == Hint::None && o->kind == ObjectKind::Date)) return Value(toString(v));
-  Object* found = nullptr;
-  Value valueOf = getOn(o, "valueOf", v, &found);
-  if (!valueOf.object() || !valueOf.object()->isFunction()) return v;
-  return call(valueOf, v, {}, found);
+  // valueOf first; when it gives no primitive, toString, as Flash Player does.
+  // A movie clip counts as a primitive here: it converts to its path.
+  bool anyMethod = false;
+  for (const char* method : {"valueOf", "toString"}) {
+    Object* found = nullptr;
+    Value fn = getOn(o, method, v, &found);
+    if (!fn.object() || !fn.object()->isFunction()) continue;
+    anyMethod = true;
+    Value result = call(fn, v, {}, found);
+    if (!result.isObject() || result.object()->kind == ObjectKind::Clip || failed()) return result;
+  }
+  return anyMethod ? v : Value();
 }
 
 double Vm::toNumber(const Value& v) {
@@ -532,10 +540,9 @@ std::string Vm::toString(const Value& v) {
   if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
   Object* found = nullptr;
   Value method = getOn(o, "toString", v, &found);
-  Value result;
-  if (method.object() && method.object()->isFunction()) result = call(method, v, {}, found);
-  if (result.isString()) return result.string();
-  return o->isFunction() ? "[type Function]" : "[type Object]";
+  if (!method.object() || !method.object()->isFunction()) return primitiveToString(Value(), version_);
+  Value result = call(method, v, {}, found);
+  return result.isObject() ? "[type Object]" : primitiveToString(result, version_);
 }
 
 Object* Vm::toObject(const Value& v) {
