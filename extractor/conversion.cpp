@@ -44,14 +44,16 @@ class Run {
 
 }  // namespace
 
-ConversionResult convertFiles(const std::vector<ListEntry>& entries, const std::string& targetFolder,
-                              bool& stop, const ConversionEvents& events) {
+ConversionResult convertFiles(const std::vector<ListEntry>& entries,
+                              const std::string& targetFolder, bool& stop,
+                              const ConversionEvents& events) {
   stop = false;
   Run run(targetFolder);
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (events.selectEntry) events.selectEntry(n);
     if (entries[n].checked) {
-      if (events.showCaption) events.showCaption(progressCaption(n, entries.size(), entries[n].path));
+      if (events.showCaption)
+        events.showCaption(progressCaption(n, entries.size(), entries[n].path));
       run.convert(entries[n].path);
     }
     if (events.runPendingEvents) events.runPendingEvents();

@@ -17,9 +17,9 @@ struct ListEntry {
 
 // What the conversion tells the window while it runs on the window's thread.
 struct ConversionEvents {
-  std::function<void(std::size_t index)> selectEntry;         // highlight, scroll into view
+  std::function<void(std::size_t index)> selectEntry;           // highlight, scroll into view
   std::function<void(const std::string& caption)> showCaption;  // the file in hand
-  std::function<void()> runPendingEvents;                      // keeps the window usable
+  std::function<void()> runPendingEvents;                       // keeps the window usable
 };
 
 // A checked file that did not become a movie file for a reason the user
@@ -45,7 +45,8 @@ struct ConversionResult {
 // left by an earlier run is replaced. Pending window events run after each
 // entry; when they set stop, the conversion ends there (after the file in
 // hand) and clears it.
-ConversionResult convertFiles(const std::vector<ListEntry>& entries, const std::string& targetFolder,
-                              bool& stop, const ConversionEvents& events);
+ConversionResult convertFiles(const std::vector<ListEntry>& entries,
+                              const std::string& targetFolder, bool& stop,
+                              const ConversionEvents& events);
 
 }  // namespace extractor

@@ -75,7 +75,8 @@ class Walk {
 
 }  // namespace
 
-bool searchFolderTree(const std::string& startFolder, const bool& stop, const SearchEvents& events) {
+bool searchFolderTree(const std::string& startFolder, const bool& stop,
+                      const SearchEvents& events) {
   return Walk(stop, events).folder(startFolder);
 }
 

@@ -14,10 +14,10 @@ enum class ExtractStatus {
 
 struct Extraction {
   ExtractStatus status = ExtractStatus::NoMovie;
-  std::uint32_t error = 0;     // the Win32 code of a failure
-  std::uint64_t offset = 0;    // where the movie begins in the executable
-  std::uint64_t length = 0;    // the bytes written
-  std::uint8_t version = 0;    // the movie's SWF version byte
+  std::uint32_t error = 0;   // the Win32 code of a failure
+  std::uint64_t offset = 0;  // where the movie begins in the executable
+  std::uint64_t length = 0;  // the bytes written
+  std::uint8_t version = 0;  // the movie's SWF version byte
 };
 
 // Writes the movie packaged in an executable out as a file of its own. The

@@ -19,7 +19,8 @@ bool leavesMovie(std::uint64_t fileSize, std::uint64_t offset) {
   return offset <= fileSize && fileSize - offset >= kMinimumMovie;
 }
 
-std::optional<MovieSpan> movieAtOwnStub(std::uint64_t fileSize, std::span<const std::uint8_t> head) {
+std::optional<MovieSpan> movieAtOwnStub(std::uint64_t fileSize,
+                                        std::span<const std::uint8_t> head) {
   for (std::uint64_t size : kOwnStubSizes) {
     if (leavesMovie(fileSize, size) && holdsAt(head, size, "FWS")) {
       return MovieSpan{size, fileSize - size};
@@ -28,7 +29,8 @@ std::optional<MovieSpan> movieAtOwnStub(std::uint64_t fileSize, std::span<const 
   return std::nullopt;
 }
 
-std::optional<MovieSpan> movieInWindows(std::uint64_t fileSize, std::span<const std::uint8_t> head) {
+std::optional<MovieSpan> movieInWindows(std::uint64_t fileSize,
+                                        std::span<const std::uint8_t> head) {
   for (std::uint64_t candidate : kCandidateHeads) {
     for (std::uint64_t c = candidate - kWindowBefore; c <= candidate + kWindowAfter; ++c) {
       if (!leavesMovie(fileSize, c)) return std::nullopt;

@@ -68,7 +68,8 @@ std::uint32_t ReplacementFile::commit() {
   rename->ReplaceIfExists = TRUE;
   rename->FileNameLength = static_cast<DWORD>(target_.size() * sizeof(wchar_t));
   std::copy(target_.begin(), target_.end(), rename->FileName);
-  if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, static_cast<DWORD>(info.size()))) {
+  if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename,
+                                  static_cast<DWORD>(info.size()))) {
     return GetLastError();
   }
   temporary_.clear();

@@ -36,7 +36,8 @@ void emptyFolder(const std::wstring& folder) {
   HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + entry.cFileName).c_str());
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      DeleteFileW((folder + entry.cFileName).c_str());
   } while (FindNextFileW(find, &entry));
   FindClose(find);
 }
@@ -47,18 +48,20 @@ Bytes movieOf(std::size_t size) {
   writer.showFrame();
   Bytes movie = writer.bytes();
   // Filler behind the movie stands for its tags; it is written out with it.
-  for (std::size_t n = 0; movie.size() < size; ++n) movie.push_back(static_cast<std::uint8_t>(n * 131));
+  for (std::size_t n = 0; movie.size() < size; ++n)
+    movie.push_back(static_cast<std::uint8_t>(n * 131));
   return movie;
 }
 
 // The least any extractor does: one read of the file, one write of the movie;
 // safe: written through a temporary file and renamed, as the extractor does.
-double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& target, std::size_t stub,
-                 bool safe) {
+double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& target,
+                 std::size_t stub, bool safe) {
   Bytes buffer;
   auto start = Clock::now();
   for (std::size_t n = 0; n < sources.size(); ++n) {
-    HANDLE h = CreateFileW(sources[n].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(sources[n].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     LARGE_INTEGER size;
     GetFileSizeEx(h, &size);
     buffer.resize(static_cast<std::size_t>(size.QuadPart));
@@ -69,7 +72,8 @@ double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& t
     std::span<const std::uint8_t> movie(buffer.data() + stub, buffer.size() - stub);
     if (safe) {
       extractor::ReplacementFile file;
-      if (file.create(platform::narrow(output)) || file.write(movie) || file.commit()) std::printf("copy failed\n");
+      if (file.create(platform::narrow(output)) || file.write(movie) || file.commit())
+        std::printf("copy failed\n");
     } else {
       writeFile(output, movie.data(), movie.size());
     }
@@ -93,9 +97,11 @@ int wmain(int argc, wchar_t** argv) {
   std::size_t movieSize = (argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 256) * 1024;
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  std::wstring root = std::wstring(temp) + L"harrowsifter-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  std::wstring root =
+      std::wstring(temp) + L"harrowsifter-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
   std::wstring in = root + L"in\\", copies = root + L"copies\\", movies = root + L"movies\\";
-  for (const std::wstring& folder : {root, in, copies, movies}) CreateDirectoryW(folder.c_str(), nullptr);
+  for (const std::wstring& folder : {root, in, copies, movies})
+    CreateDirectoryW(folder.c_str(), nullptr);
 
   Bytes file(kPlayerStubSize, 0);
   Bytes movie = movieOf(movieSize);

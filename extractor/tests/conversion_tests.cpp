@@ -1,9 +1,8 @@
-#include "extractor/conversion.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "extractor/captions.h"
+#include "extractor/conversion.h"
 #include "extractor/replacement_file.h"
 #include "extractor/tests/fixtures.h"
 #include "movie/stub_sizes.h"
@@ -59,8 +58,8 @@ TEST(ConversionLog, AppendsALinePerMovieOnly) {
   ASSERT_LT(small.size(), 1000u);
   std::string a = folder.write("a.exe", extractor_test::packaged(kPlayerStubSize, small));
   std::string plain = folder.write("plain.exe", Bytes(200'000, 0x90));
-  std::string b = folder.write("b.exe", extractor_test::packaged(kSaverStubSize,
-                                                                 extractor_test::sampleMovie(9, 2'000'000)));
+  std::string b = folder.write(
+      "b.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie(9, 2'000'000)));
   ConversionResult result = convert({{a, true}, {plain, true}, {b, true}}, folder.path("out"));
   EXPECT_EQ(result.converted, 2u);
   EXPECT_TRUE(result.failures.empty());
@@ -68,15 +67,16 @@ TEST(ConversionLog, AppendsALinePerMovieOnly) {
               ElementsAre("old",
                           std::to_string(kPlayerStubSize + 1) + kFileSizeGbk +
                               std::to_string(small.size()) + ".0Ver:5  " + target + "a.swf",
-                          std::to_string(kSaverStubSize + 1) + kFileSizeGbk +
-                              "2,000,000.0Ver:9  " + target + "b.swf"));
+                          std::to_string(kSaverStubSize + 1) + kFileSizeGbk + "2,000,000.0Ver:9  " +
+                              target + "b.swf"));
   EXPECT_FALSE(extractor_test::exists(target + "plain.swf"));
 }
 
 TEST(ConversionLog, NoMovieNoLog) {
   TestFolder folder;
   std::string target = folder.makeFolder("out\\");
-  std::string small = folder.write("small.exe", extractor_test::packaged(90000, extractor_test::sampleMovie()));
+  std::string small =
+      folder.write("small.exe", extractor_test::packaged(90000, extractor_test::sampleMovie()));
   ConversionResult result = convert({{small, true}}, target);
   EXPECT_EQ(result.converted, 0u);
   EXPECT_TRUE(folder.names("out\\").empty());
@@ -95,7 +95,8 @@ TEST(OutputNames, SameNameTwiceKeepsBothMovies) {
   for (int run = 0; run < 2; ++run) {
     ConversionResult result = convert({{a, true}, {b, true}}, target);
     EXPECT_EQ(result.converted, 2u);
-    EXPECT_THAT(folder.names("out\\"), ElementsAre("Harrowsifter.log", "INTRO (2).swf", "intro.swf"));
+    EXPECT_THAT(folder.names("out\\"),
+                ElementsAre("Harrowsifter.log", "INTRO (2).swf", "intro.swf"));
     EXPECT_EQ(extractor_test::readFile(target + "intro.swf"), first);
     EXPECT_EQ(extractor_test::readFile(target + "INTRO (2).swf"), second);
   }
@@ -106,7 +107,8 @@ TEST(OutputNames, SameNameTwiceKeepsBothMovies) {
 
 TEST(OutputNames, LastExtensionGoes) {
   TestFolder folder;
-  std::string source = folder.write("my.game.v2.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
+  std::string source = folder.write(
+      "my.game.v2.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
   std::string target = folder.makeFolder("out\\");
   convert({{source, true}}, folder.path("out"));
   EXPECT_TRUE(extractor_test::exists(target + "my.game.v2.swf"));
@@ -121,7 +123,9 @@ TEST_P(StopAfter, EndsAfterTheFileInHand) {
   std::vector<ListEntry> entries;
   for (int n = 0; n < 10; ++n) {
     std::string name = "m" + std::to_string(n) + ".exe";
-    entries.push_back({folder.write(name, extractor_test::packaged(kPlayerStubSize, extractor_test::sampleMovie())), true});
+    entries.push_back({folder.write(name, extractor_test::packaged(kPlayerStubSize,
+                                                                   extractor_test::sampleMovie())),
+                       true});
   }
   std::string target = folder.makeFolder("out\\");
   bool stop = false;
@@ -151,7 +155,8 @@ TEST(Conversion, ConvertsCheckedEntriesOnlyAndShowsEach) {
   std::vector<ListEntry> entries;
   for (int n = 0; n < 4; ++n) {
     std::string name = "m" + std::to_string(n) + ".exe";
-    entries.push_back({folder.write(name, extractor_test::packaged(kPlayerStubSize, movie)), n % 2 == 1});
+    entries.push_back(
+        {folder.write(name, extractor_test::packaged(kPlayerStubSize, movie)), n % 2 == 1});
   }
   std::vector<std::string> captions;
   std::vector<std::size_t> selected;
@@ -163,7 +168,8 @@ TEST(Conversion, ConvertsCheckedEntriesOnlyAndShowsEach) {
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.converted, 2u);
   EXPECT_THAT(selected, ElementsAre(0u, 1u, 2u, 3u));
-  EXPECT_THAT(captions, ElementsAre("2/4当前文件：" + entries[1].path, "4/4当前文件：" + entries[3].path));
+  EXPECT_THAT(captions,
+              ElementsAre("2/4当前文件：" + entries[1].path, "4/4当前文件：" + entries[3].path));
   EXPECT_THAT(folder.names("out\\"), ElementsAre("Harrowsifter.log", "m1.swf", "m3.swf"));
 }
 
@@ -175,24 +181,27 @@ TEST(FailedWrite, IsNotCountedAndIsNamed) {
   TestFolder folder;
   Bytes movie = extractor_test::sampleMovie();
   std::string good = folder.write("good.exe", extractor_test::packaged(kPlayerStubSize, movie));
-  std::string blocked = folder.write("blocked.exe", extractor_test::packaged(kPlayerStubSize, movie));
+  std::string blocked =
+      folder.write("blocked.exe", extractor_test::packaged(kPlayerStubSize, movie));
   std::string target = folder.makeFolder("out\\");
   folder.makeFolder("out\\blocked.swf\\");
-  ConversionResult result = convert({{good, true}, {blocked, true}, {folder.path("gone.exe"), true}}, target);
+  ConversionResult result =
+      convert({{good, true}, {blocked, true}, {folder.path("gone.exe"), true}}, target);
   EXPECT_EQ(result.converted, 1u);
   ASSERT_EQ(result.failures.size(), 2u);
   EXPECT_EQ(result.failures[0].status, ExtractStatus::WriteFailed);
   EXPECT_EQ(result.failures[0].output, target + "blocked.swf");
   EXPECT_EQ(result.failures[1].status, ExtractStatus::Unreadable);
   EXPECT_EQ(logLines(target + "Harrowsifter.log").size(), 1u);
-  EXPECT_EQ(conversionSummary(result), "共:1个文件转换成功！\r\n\r\n以下文件未能写入：\r\n" + target +
-                                           "blocked.swf\r\n\r\n以下文件未能读取：\r\n" +
+  EXPECT_EQ(conversionSummary(result), "共:1个文件转换成功！\r\n\r\n以下文件未能写入：\r\n" +
+                                           target + "blocked.swf\r\n\r\n以下文件未能读取：\r\n" +
                                            folder.path("gone.exe"));
 }
 
 TEST(FailedWrite, FullDiskLeavesNoMovieFiles) {
   TestFolder folder;
-  std::string source = folder.write("a.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
+  std::string source = folder.write(
+      "a.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
   std::string target = folder.makeFolder("out\\");
   WriteLimit previous = setWriteLimit(noSpace);
   ConversionResult result = convert({{source, true}}, target);
@@ -204,7 +213,8 @@ TEST(FailedWrite, FullDiskLeavesNoMovieFiles) {
 
 TEST(FailedWrite, MissingTargetFolderFailsEveryMovie) {
   TestFolder folder;
-  std::string source = folder.write("a.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
+  std::string source = folder.write(
+      "a.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
   ConversionResult result = convert({{source, true}, {source, true}}, folder.path("missing"));
   EXPECT_EQ(result.converted, 0u);
   EXPECT_EQ(result.failures.size(), 2u);
@@ -213,20 +223,23 @@ TEST(FailedWrite, MissingTargetFolderFailsEveryMovie) {
 
 TEST(ConversionLog, LogThatCannotBeWrittenIsNamedButTheMovieCounts) {
   TestFolder folder;
-  std::string source = folder.write("a.exe", extractor_test::packaged(kPlayerStubSize, extractor_test::sampleMovie()));
+  std::string source = folder.write(
+      "a.exe", extractor_test::packaged(kPlayerStubSize, extractor_test::sampleMovie()));
   std::string target = folder.makeFolder("out\\");
   folder.makeFolder("out\\Harrowsifter.log\\");
   ConversionResult result = convert({{source, true}}, target);
   EXPECT_EQ(result.converted, 1u);
   EXPECT_TRUE(extractor_test::exists(target + "a.swf"));
   EXPECT_EQ(result.logFailure, target + "Harrowsifter.log");
-  EXPECT_THAT(conversionSummary(result), testing::EndsWith("日志未能写入：\r\n" + target + "Harrowsifter.log"));
+  EXPECT_THAT(conversionSummary(result),
+              testing::EndsWith("日志未能写入：\r\n" + target + "Harrowsifter.log"));
 }
 
 TEST(Conversion, ChineseNamesSurviveTheRoundTrip) {
   TestFolder folder;
   Bytes movie = extractor_test::sampleMovie();
-  std::string source = folder.write("动画\\新年快乐.exe", extractor_test::packaged(kPlayerStubSize, movie));
+  std::string source =
+      folder.write("动画\\新年快乐.exe", extractor_test::packaged(kPlayerStubSize, movie));
   std::string target = folder.makeFolder("out\\");
   ConversionResult result = convert({{source, true}}, target);
   EXPECT_EQ(result.converted, 1u);

@@ -132,7 +132,8 @@ Bytes packaged(std::size_t stubSize, const Bytes& movie) {
 Bytes withFooter(std::size_t programSize, const Bytes& movie, std::uint32_t recordedLength) {
   Bytes file = packaged(programSize, movie);
   for (std::uint32_t word : {0xFA123456u, recordedLength}) {
-    for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<std::uint8_t>(word >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      file.push_back(static_cast<std::uint8_t>(word >> shift));
   }
   return file;
 }

@@ -1,11 +1,10 @@
-#include "extractor/folder_search.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "extractor/folder_paths.h"
+#include "extractor/folder_search.h"
 #include "extractor/tests/fixtures.h"
 
 namespace extractor {
@@ -42,14 +41,16 @@ std::size_t indexOf(const std::vector<std::string>& list, const std::string& ite
 
 TEST(FolderSearch, FilesOfAFolderComeBeforeItsSubfolders) {
   TestFolder folder;
-  for (const char* file : {"a\\x.exe", "a\\b\\y.exe", "a\\b\\c\\z.exe", "a\\d\\w.exe", "a\\v.exe"}) {
+  for (const char* file :
+       {"a\\x.exe", "a\\b\\y.exe", "a\\b\\c\\z.exe", "a\\d\\w.exe", "a\\v.exe"}) {
     folder.write(file, {'M', 'Z'});
   }
   Search s = search(folder.path("a\\"));
   EXPECT_TRUE(s.completed);
-  ASSERT_THAT(s.found, UnorderedElementsAre(folder.path("a\\x.exe"), folder.path("a\\v.exe"),
-                                            folder.path("a\\b\\y.exe"), folder.path("a\\b\\c\\z.exe"),
-                                            folder.path("a\\d\\w.exe")));
+  ASSERT_THAT(s.found,
+              UnorderedElementsAre(folder.path("a\\x.exe"), folder.path("a\\v.exe"),
+                                   folder.path("a\\b\\y.exe"), folder.path("a\\b\\c\\z.exe"),
+                                   folder.path("a\\d\\w.exe")));
   // Depth first: a's own files, then each subtree whole, b's before its c.
   std::size_t y = indexOf(s.found, folder.path("a\\b\\y.exe"));
   std::size_t z = indexOf(s.found, folder.path("a\\b\\c\\z.exe"));
@@ -61,9 +62,9 @@ TEST(FolderSearch, FilesOfAFolderComeBeforeItsSubfolders) {
 
 TEST(FolderSearch, SkipsDotFoldersAndListsOnlyExecutableFiles) {
   TestFolder folder;
-  for (const char* file : {"top.exe", "UPPER.EXE", ".cache\\hidden.exe", ".git\\objects\\x.exe",
-                           "normal\\z.exe", "notes.exe.txt", "tool.exe1", "readme.txt",
-                           "data.exe\\inner.exe"}) {
+  for (const char* file :
+       {"top.exe", "UPPER.EXE", ".cache\\hidden.exe", ".git\\objects\\x.exe", "normal\\z.exe",
+        "notes.exe.txt", "tool.exe1", "readme.txt", "data.exe\\inner.exe"}) {
     folder.write(file, {'M', 'Z'});
   }
   Search s = search(folder.path());

@@ -1,7 +1,6 @@
-#include "extractor/movie_extractor.h"
-
 #include <gtest/gtest.h>
 
+#include "extractor/movie_extractor.h"
 #include "extractor/replacement_file.h"
 #include "extractor/tests/fixtures.h"
 #include "movie/stub_sizes.h"
@@ -110,8 +109,9 @@ TEST(TailRule, FileEndingInsideTheSecondWindowWithoutSignatureYieldsNothing) {
 TEST(SmallFiles, YieldNothing) {
   Bytes movie = extractor_test::sampleMovie();
   std::size_t program = 90100 - 8 - movie.size();
-  for (const Bytes& file : {Bytes{}, Bytes{'F', 'W', 'S'}, extractor_test::fakeStub(90100, {90079}),
-                            extractor_test::withFooter(program, movie, std::uint32_t(movie.size()))}) {
+  for (const Bytes& file :
+       {Bytes{}, Bytes{'F', 'W', 'S'}, extractor_test::fakeStub(90100, {90079}),
+        extractor_test::withFooter(program, movie, std::uint32_t(movie.size()))}) {
     ASSERT_LE(file.size(), 90100u);
     TestFolder folder;
     Outcome outcome = extractFile(folder, file);
@@ -124,7 +124,8 @@ TEST(SmallFiles, OneByteMoreWithAFooterIsAPackage) {
   TestFolder folder;
   Bytes movie = extractor_test::sampleMovie();
   std::size_t program = 90101 - 8 - movie.size();
-  Outcome outcome = extractFile(folder, extractor_test::withFooter(program, movie, std::uint32_t(movie.size())));
+  Outcome outcome =
+      extractFile(folder, extractor_test::withFooter(program, movie, std::uint32_t(movie.size())));
   EXPECT_EQ(outcome.result.status, ExtractStatus::Extracted);
   EXPECT_EQ(outcome.written, movie);
 }
@@ -236,7 +237,8 @@ TEST(FailedWrite, DiskFullLeavesTheOldMovie) {
   TestFolder folder;
   Bytes old{'o', 'l', 'd'};
   std::string output = folder.write("out\\packaged.swf", old);
-  std::string source = folder.write("packaged.exe", extractor_test::packaged(kPlayerStubSize, extractor_test::sampleMovie()));
+  std::string source = folder.write(
+      "packaged.exe", extractor_test::packaged(kPlayerStubSize, extractor_test::sampleMovie()));
   diskSpace = 10;
   WriteLimit previous = setWriteLimit(fullDisk);
   Extraction result = MovieExtractor().extract(source, output);
@@ -249,9 +251,11 @@ TEST(FailedWrite, DiskFullLeavesTheOldMovie) {
 
 TEST(FailedWrite, BlockedOrMissingTargetLeavesNothing) {
   TestFolder folder;
-  std::string source = folder.write("packaged.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
+  std::string source = folder.write(
+      "packaged.exe", extractor_test::packaged(kSaverStubSize, extractor_test::sampleMovie()));
   folder.makeFolder("out\\packaged.swf\\");
-  for (const std::string& output : {folder.path("out\\packaged.swf"), folder.path("missing\\packaged.swf")}) {
+  for (const std::string& output :
+       {folder.path("out\\packaged.swf"), folder.path("missing\\packaged.swf")}) {
     Extraction result = MovieExtractor().extract(source, output);
     EXPECT_EQ(result.status, ExtractStatus::WriteFailed) << output;
     EXPECT_NE(result.error, 0u);
@@ -265,7 +269,8 @@ TEST(Replace, ExistingMovieIsReplaced) {
   TestFolder folder;
   Bytes movie = extractor_test::sampleMovie();
   std::string output = folder.write("packaged.swf", Bytes(500'000, 'x'));
-  std::string source = folder.write("packaged.exe", extractor_test::packaged(kPlayerStubSize, movie));
+  std::string source =
+      folder.write("packaged.exe", extractor_test::packaged(kPlayerStubSize, movie));
   EXPECT_EQ(MovieExtractor().extract(source, output).status, ExtractStatus::Extracted);
   EXPECT_EQ(extractor_test::readFile(output), movie);
 }

@@ -1,6 +1,6 @@
-#include "extractor/number_format.h"
-
 #include <gtest/gtest.h>
+
+#include "extractor/number_format.h"
 
 namespace extractor {
 namespace {
@@ -12,10 +12,10 @@ struct Case {
 };
 
 TEST(NumberFormat, OneDecimalWithTheLocalesGrouping) {
-  for (const Case& c : {Case{"en-US", 12345, "12,345.0"}, Case{"en-US", 0, "0.0"},
-                        Case{"en-US", 999, "999.0"}, Case{"en-US", 1234567890123, "1,234,567,890,123.0"},
-                        Case{"de-DE", 1234567, "1.234.567,0"}, Case{"en-IN", 1234567, "12,34,567.0"},
-                        Case{"zh-CN", 12345, "12,345.0"}}) {
+  for (const Case& c :
+       {Case{"en-US", 12345, "12,345.0"}, Case{"en-US", 0, "0.0"}, Case{"en-US", 999, "999.0"},
+        Case{"en-US", 1234567890123, "1,234,567,890,123.0"}, Case{"de-DE", 1234567, "1.234.567,0"},
+        Case{"en-IN", 1234567, "12,34,567.0"}, Case{"zh-CN", 12345, "12,345.0"}}) {
     EXPECT_EQ(OneDecimalFormat(c.locale)(c.value), c.text) << c.locale << " " << c.value;
   }
 }
