@@ -62,9 +62,10 @@ inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t c
   return rb | ag;
 }
 
-// The same at full coverage.
+// The same at full coverage, rounded (within one of exact; no carries, as
+// alpha256 never rounds the destination's share above 255 - srcAlpha).
 inline std::uint32_t blendOver(std::uint32_t dst, std::uint32_t src) {
-  return src + scale256(dst, 256 - alpha256(src >> 24));
+  return src + scale256Rounded(dst, 256 - alpha256(src >> 24));
 }
 
 }  // namespace engine::render

@@ -1,6 +1,9 @@
 #include "engine/render/span_painter.h"
 
 #include <algorithm>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/paint_fetch.h"
 #include "engine/render/pixel.h"
@@ -25,12 +28,49 @@ void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t co
 
 namespace {
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
+// (src * cover + dst * keep) >> 8, keep = 256 - alpha256(srcAlpha) * cover / 256.
+int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
+  const __m128i c16 = _mm_set1_epi16(short(cover));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+    if (cover < 256) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+    __m128i keep = _mm_sub_epi32(full, a);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    __m128i keepLo = _mm_unpacklo_epi32(keep, keep), keepHi = _mm_unpackhi_epi32(keep, keep);
+    __m128i dLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
+    __m128i dHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+    if (cover < 256) {
+      dLo = _mm_add_epi16(dLo, _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c16));
+      dHi = _mm_add_epi16(dHi, _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c16));
+      __m128i out = _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    } else {
+      const __m128i half = _mm_set1_epi16(128);
+      dLo = _mm_srli_epi16(_mm_add_epi16(dLo, half), 8);
+      dHi = _mm_srli_epi16(_mm_add_epi16(dHi, half), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), s));
+    }
+  }
+  return i;
+}
+#else
+int blendColors4(std::uint32_t*, const std::uint32_t*, int, std::uint32_t) { return 0; }
+#endif
+
 void blendColors(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
+  int i = blendColors4(dst, src, n, cover);
   if (cover < 256) {
-    for (int i = 0; i < n; ++i) dst[i] = blend(dst[i], src[i], cover);
+    for (; i < n; ++i) dst[i] = blend(dst[i], src[i], cover);
     return;
   }
-  for (int i = 0; i < n; ++i) dst[i] = blendOver(dst[i], src[i]);
+  for (; i < n; ++i) dst[i] = blendOver(dst[i], src[i]);
 }
 
 }  // namespace
@@ -47,8 +87,14 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
   bool solid = paint_.kind == Paint::Kind::Solid;
   if (box_) growBox(*box_, y, runs, count);
+  // Edge pixels come as runs of one: blended in place, without a call.
   if (solid && !mask_ && !add_) {
-    for (const CoverageRun* r = runs; r < runs + count; ++r) blendSolid(row + r->x, r->n, paint_.color, r->cover);
+    for (const CoverageRun* r = runs; r < runs + count; ++r) {
+      if (r->n == 1)
+        row[r->x] = blend(row[r->x], paint_.color, r->cover);
+      else
+        blendSolid(row + r->x, r->n, paint_.color, r->cover);
+    }
     return;
   }
   int x0 = runs[0].x;
@@ -65,7 +111,10 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
       continue;
     }
     if (!mask_) {
-      blendColors(dst, src, r->n, r->cover);
+      if (r->n == 1)
+        *dst = blend(*dst, *src, r->cover);
+      else
+        blendColors(dst, src, r->n, r->cover);
       continue;
     }
     const std::uint8_t* m = mask_ + std::size_t(y) * target_.width + r->x;

@@ -177,5 +177,41 @@ TEST(Paint, TranslucentSourceOverPremultipliedDestination) {
   }
 }
 
+TEST(Paint, TranslucentPaintColoursOverTranslucentDestination) {
+  // A bitmap at scale 1 hands every pixel its own colour: row 0 is half
+  // covered, row 1 fully, both odd in length.
+  const int w = 13;
+  std::uint32_t texels[2 * w], start[2 * w];
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, seed >> 8; };
+  for (int i = 0; i < 2 * w; ++i) {
+    Rgba c{std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next())};
+    Rgba d{std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next())};
+    if (i % 5 == 0) c.a = 255;
+    texels[i] = Paint::solid(c).color;
+    start[i] = Paint::solid(d).color;
+  }
+  Surface bitmap{texels, w, 2, w};
+  Canvas c(w, 2);
+  std::copy(start, start + 2 * w, c.pixels.begin());
+  Paint p;
+  p.kind = Paint::Kind::Bitmap;
+  p.bitmap = &bitmap;
+  p.smooth = false;
+  Rasterizer r;
+  rect(r, 0, 0, w, 0.5f);
+  rect(r, 0, 1, w, 2);
+  r.fill(c.surface, FillRule::NonZero, p);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t s = texels[y * w + x], d = start[y * w + x];
+      float cover = y == 0 ? 0.5f : 1, sa = (s >> 24) / 255.f * cover;
+      for (int ch = 0; ch < 4; ++ch) {
+        float ideal = float(s >> (8 * ch) & 255) * cover + float(d >> (8 * ch) & 255) * (1 - sa);
+        ASSERT_NEAR(float(c.at(x, y) >> (8 * ch) & 255), ideal, 1.0f) << x << "," << y << " channel " << ch;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace engine::render
