@@ -34,22 +34,37 @@ bool endsWithExe(const std::wstring& name) {
          CompareStringOrdinal(name.c_str() + name.size() - 4, 4, L".exe", 4, TRUE) == CSTR_EQUAL;
 }
 
+// Subfolders to walk, in the order the file system lists them.
+std::vector<std::string> subfoldersOf(const std::string& folder) {
+  std::vector<std::string> names;
+  listFolder(folder + "*.*", [&](const WIN32_FIND_DATAW& entry) {
+    if (isDirectory(entry) && entry.cFileName[0] != L'.' &&
+        !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      names.push_back(platform::narrow(entry.cFileName));
+    }
+    return true;
+  });
+  return names;
+}
+
 class Walk {
  public:
   Walk(const bool& stop, const SearchEvents& events) : stop_(stop), events_(events) {}
 
-  // False once stopped.
+  // Each of these returns false once stopped.
   bool folder(const std::string& folder) {
     if (events_.enteringFolder) events_.enteringFolder(folder);
     if (stopped()) return false;
-    std::vector<std::string> subfolders;
-    listFolder(folder + "*.*", [&](const WIN32_FIND_DATAW& entry) {
-      if (isDirectory(entry) && entry.cFileName[0] != L'.' &&
-          !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        subfolders.push_back(platform::narrow(entry.cFileName));
-      }
-      return true;
-    });
+    std::vector<std::string> subfolders = subfoldersOf(folder);
+    if (!files(folder)) return false;
+    for (const std::string& name : subfolders) {
+      if (!this->folder(folder + name + "\\")) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool files(const std::string& folder) {
     bool going = true;
     listFolder(folder + "*.exe", [&](const WIN32_FIND_DATAW& entry) {
       if (isDirectory(entry) || !endsWithExe(entry.cFileName)) return true;
@@ -57,13 +72,9 @@ class Walk {
       if (events_.found) events_.found(folder + platform::narrow(entry.cFileName));
       return true;
     });
-    for (const std::string& name : subfolders) {
-      if (!going || !this->folder(folder + name + "\\")) return false;
-    }
     return going;
   }
 
- private:
   bool stopped() {
     if (events_.runPendingEvents) events_.runPendingEvents();
     return stop_;
