@@ -21,7 +21,10 @@ struct StrokeStyle {
 };
 
 enum class FillRule : std::uint8_t { EvenOdd, NonZero };
-enum class Quality : std::uint8_t { Low, High };  // Low: no anti-aliasing
+// High samples a 4 x 4 grid in each pixel, as Flash Player's high quality
+// does (its edge colours come in steps of 1/16); Low takes one sample at
+// the pixel's centre: no anti-aliasing.
+enum class Quality : std::uint8_t { Low, High };
 
 // Coverage rasterizer. A caller builds one path in device pixels (any number
 // of closed sub-paths; open ones are closed implicitly), then fills it with a
@@ -30,7 +33,7 @@ enum class Quality : std::uint8_t { Low, High };  // Low: no anti-aliasing
 class Rasterizer {
  public:
   void setQuality(Quality q);
-  void setClip(IntRect clip);  // device pixels; also bounds every buffer
+  void setClip(IntRect clip);  // device pixels; also bounds every buffer. Unset: the target
   // Optional 8-bit mask (one byte per pixel of the surface, stride = width):
   // coverage is multiplied by it. nullptr: no mask.
   void setMask(const std::uint8_t* mask);
