@@ -46,7 +46,7 @@ Value join(Vm& vm, Object* a, const std::string& separator) {
   std::string out;
   for (std::size_t i = 0; i < items.size() && !vm.failed(); ++i) {
     if (i) out += separator;
-    if (!items[i].isNullish()) out += vm.toString(items[i]);
+    out += vm.toString(items[i]);
     out = vm.clampString(std::move(out));
   }
   return Value(std::move(out));
@@ -138,13 +138,13 @@ Value arraySplice(Vm& vm, CallInfo& call) {
 
 // Merge sort: stays safe when a script's comparison is not consistent.
 template <typename Compare>
-void mergeSort(std::vector<std::size_t>& order, Compare less) {
+void mergeSort(std::vector<std::size_t>& order, Compare greater) {
   std::vector<std::size_t> scratch(order.size());
   for (std::size_t width = 1; width < order.size(); width *= 2) {
     for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
       std::size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
       std::size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) scratch[k++] = less(order[j], order[i]) ? order[j++] : order[i++];
+      while (i < mid && j < hi) scratch[k++] = greater(order[i], order[j]) ? order[j++] : order[i++];
       while (i < mid) scratch[k++] = order[i++];
       while (j < hi) scratch[k++] = order[j++];
     }
@@ -176,7 +176,7 @@ Value sortWith(Vm& vm, Object* a, std::vector<Value> items, int flags, Compare c
     if (vm.failed()) return false;
     int c = compare(items[x], items[y]);
     if (c == 0) duplicate = true;
-    return (flags & kDescending) ? c > 0 : c < 0;
+    return (flags & kDescending) ? c < 0 : c > 0;
   });
   if ((flags & kUniqueSort) && duplicate) return Value(0);
   if (flags & kReturnIndexedArray) {
@@ -243,11 +243,11 @@ void installArray(Vm& vm) {
   vm.defineNative(proto, "toString", arrayToString);
   vm.defineNative(proto, "sort", arraySort);
   vm.defineNative(proto, "sortOn", arraySortOn);
-  defineConstant(vm, ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
-  defineConstant(vm, ctor, "DESCENDING", Value(kDescending));
-  defineConstant(vm, ctor, "UNIQUESORT", Value(kUniqueSort));
-  defineConstant(vm, ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray));
-  defineConstant(vm, ctor, "NUMERIC", Value(kNumeric));
+  vm.define(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
+  vm.define(ctor, "DESCENDING", Value(kDescending));
+  vm.define(ctor, "UNIQUESORT", Value(kUniqueSort));
+  vm.define(ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray));
+  vm.define(ctor, "NUMERIC", Value(kNumeric));
 }
 
 }  // namespace engine::script

@@ -946,6 +946,7 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
 
   Object* arguments = vm.newArray(args);
   vm.define(arguments, "callee", Value(function), kDontEnum);
+  vm.define(arguments, "caller", Value::null(), kDontEnum);
   Object* super = vm.newObject(nullptr);
   super->kind = ObjectKind::Super;
   super->superThis = thisValue.object();

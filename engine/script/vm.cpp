@@ -540,7 +540,7 @@ std::string Vm::toString(const Value& v) {
   if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
   Object* found = nullptr;
   Value method = getOn(o, "toString", v, &found);
-  if (!method.object() || !method.object()->isFunction()) return primitiveToString(Value(), version_);
+  if (!method.object() || !method.object()->isFunction()) return "[type Object]";
   Value result = call(method, v, {}, found);
   return result.isObject() ? "[type Object]" : primitiveToString(result, version_);
 }

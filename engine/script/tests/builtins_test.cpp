@@ -76,7 +76,7 @@ TEST_F(Builtins, ArrayMethods) {
       {"splice", {1, 1, "x", "y"}, "b", "a,x,y,c"},
       {"splice", {-1}, "c", "a,b"},
       {"splice", {0, 0, "z"}, "", "z,a,b,c"},
-      {"concat", {1, Value()}, "a,b,c,1,", "a,b,c"},
+      {"concat", {1, Value()}, "a,b,c,1,undefined", "a,b,c"},
   };
   for (const Case& c : cases) {
     Value a = abc();
@@ -93,7 +93,7 @@ TEST_F(Builtins, ArrayLengthAndHoles) {
   EXPECT_EQ(vm.toString(a), "1");
   vm.set(a, "4", Value("x"));
   EXPECT_EQ(vm.toString(vm.get(a, "length")), "5");
-  EXPECT_EQ(vm.toString(a), "1,,,,x");
+  EXPECT_EQ(vm.toString(a), "1,undefined,undefined,undefined,x");
   Value made;
   Value three[] = {Value(3)};
   made = vm.construct(global("Array"), three);
@@ -115,7 +115,7 @@ TEST_F(Builtins, ArraySortFlags) {
       {{"b", "C", "a"}, flag("CASEINSENSITIVE"), "a,b,C"},
       {{"c", "a", "b"}, flag("RETURNINDEXEDARRAY"), "1,2,0"},
       {{"a", "b", "a"}, flag("UNIQUESORT"), "0"},
-      {{Value(), "b", "a"}, 0, "a,b,"},
+      {{Value(), "b", "a"}, 0, "a,b,undefined"},
   };
   for (const Case& c : cases) EXPECT_EQ(callToString(array(c.items), "sort", {c.flags}), c.result) << c.result;
   Value sorted = array({"b", "a"});
@@ -250,7 +250,7 @@ TEST_F(Builtins, ObjectToStringAndValueOf) {
   Object* o = vm.newObject();
   EXPECT_EQ(vm.toString(Value(o)), "[object Object]");
   EXPECT_EQ(vm.toString(global("Object")), "[type Function]");
-  EXPECT_EQ(vm.toString(array({1, Value::null(), 3})), "1,,3");
+  EXPECT_EQ(vm.toString(array({1, Value::null(), 3})), "1,null,3");
   EXPECT_TRUE(std::isnan(vm.toNumber(Value(o))));
   EXPECT_EQ(vm.typeOf(global("Math")), "object");
   EXPECT_EQ(vm.typeOf(global("parseInt")), "function");
