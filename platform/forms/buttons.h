@@ -7,15 +7,15 @@
 namespace platform::forms {
 
 struct ButtonArgs {
-  Bounds at;
-  std::string_view caption;
+  Bounds at{};
+  std::string_view caption{};
   bool isDefault = false;  // Enter clicks it
   bool isCancel = false;   // Esc clicks it
   bool checked = false;    // check boxes and option buttons
   bool visible = true;
   bool enabled = true;
-  Font font;
-  std::string_view tooltip;
+  Font font{};
+  std::string_view tooltip{};
   const char* name = nullptr;
 };
 

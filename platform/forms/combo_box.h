@@ -8,16 +8,16 @@
 namespace platform::forms {
 
 struct ComboBoxArgs {
-  Bounds at;  // the height is that of the closed box; the list drops below
+  Bounds at{};  // the height is that of the closed box; the list drops below
   bool editable = true;  // else a drop-down list the user can only choose from
   int dropHeight = 2400;  // twips of list below the box
-  std::string_view text;
-  Font font;
+  std::string_view text{};
+  Font font{};
   Color foreColor = kDefaultColor;
   Color backColor = kDefaultColor;
   bool visible = true;
   bool enabled = true;
-  std::string_view tooltip;
+  std::string_view tooltip{};
   const char* name = nullptr;
 };
 

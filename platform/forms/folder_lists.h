@@ -9,8 +9,8 @@
 namespace platform::forms {
 
 struct FolderListArgs {
-  Bounds at;
-  Font font;
+  Bounds at{};
+  Font font{};
   bool visible = true;
   bool enabled = true;
   const char* name = nullptr;

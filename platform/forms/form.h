@@ -14,8 +14,8 @@ enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal, Minimized, Maximized };
 
 struct FormArgs {
-  std::string_view caption;
-  Bounds at;  // twips: screen position and outer size
+  std::string_view caption{};
+  Bounds at{};  // twips: screen position and outer size
   BorderStyle border = BorderStyle::Sizable;
   bool minButton = true;
   bool maxButton = true;

@@ -7,11 +7,11 @@
 namespace platform::forms {
 
 struct FrameArgs {
-  Bounds at;
-  std::string_view caption;
+  Bounds at{};
+  std::string_view caption{};
   bool border = true;  // an etched box with the caption in its top edge
   Color backColor = kDefaultColor;
-  Font font;
+  Font font{};
   bool visible = true;
 };
 

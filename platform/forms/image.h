@@ -6,11 +6,11 @@ namespace platform::forms {
 class Picture;
 
 struct ImageArgs {
-  Bounds at;
+  Bounds at{};
   const Picture* picture = nullptr;  // the caller keeps it alive
   bool stretch = false;              // else the image takes the picture's size
   bool visible = true;
-  std::string_view tooltip;
+  std::string_view tooltip{};
 };
 
 class Image : public Graphic {

@@ -7,9 +7,9 @@
 namespace platform::forms {
 
 struct LabelArgs {
-  Bounds at;
-  std::string_view caption;
-  Font font;
+  Bounds at{};
+  std::string_view caption{};
+  Font font{};
   Color foreColor = kDefaultColor;  // black
   Color backColor = kDefaultColor;  // the container's
   bool transparent = false;
@@ -17,7 +17,7 @@ struct LabelArgs {
   bool border = false;
   Align align = Align::Left;
   bool visible = true;
-  std::string_view tooltip;
+  std::string_view tooltip{};
 };
 
 // Text drawn by its container; wraps at word boundaries inside its box.

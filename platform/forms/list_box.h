@@ -8,15 +8,15 @@
 namespace platform::forms {
 
 struct ListBoxArgs {
-  Bounds at;
+  Bounds at{};
   bool sorted = false;
   bool border = true;
-  Font font;
+  Font font{};
   Color foreColor = kDefaultColor;
   Color backColor = kDefaultColor;
   bool visible = true;
   bool enabled = true;
-  std::string_view tooltip;
+  std::string_view tooltip{};
   const char* name = nullptr;
 };
 

@@ -6,7 +6,7 @@ namespace platform::forms {
 enum class ShapeKind { Rectangle, Circle };
 
 struct ShapeArgs {
-  Bounds at;
+  Bounds at{};
   ShapeKind kind = ShapeKind::Rectangle;
   Color borderColor = kBlack;
   int borderWidth = 1;                // pixels

@@ -7,19 +7,19 @@
 namespace platform::forms {
 
 struct TextBoxArgs {
-  Bounds at;
-  std::string_view text;
+  Bounds at{};
+  std::string_view text{};
   int maxLength = 0;  // characters; 0 for no limit
   bool locked = false;
   char passwordChar = 0;
   bool multiLine = false;  // with a vertical scroll bar and Enter for new lines
   bool border = true;
-  Font font;
+  Font font{};
   Color foreColor = kDefaultColor;
   Color backColor = kDefaultColor;
   bool visible = true;
   bool enabled = true;
-  std::string_view tooltip;
+  std::string_view tooltip{};
   const char* name = nullptr;
 };
 

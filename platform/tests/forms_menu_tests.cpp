@@ -99,7 +99,9 @@ TEST(Menus, ShortcutParsing) {
     int shift = -1;
     UINT key = parseShortcut(c.text, shift);
     EXPECT_EQ(key, c.key) << c.text;
-    if (key) EXPECT_EQ(shift, c.shift) << c.text;
+    if (key) {
+      EXPECT_EQ(shift, c.shift) << c.text;
+    }
   }
 }
 
