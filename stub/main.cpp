@@ -1,7 +1,11 @@
 #include <windows.h>
 
-#include "platform/app/placeholder_window.h"
+#include "platform/forms/message_loop.h"
+#include "stub/program.h"
+#include "stub/startup.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return platform::runPlaceholderWindow("Birchlantern");
+  birchlantern::Program program(birchlantern::currentStartContext());
+  if (!birchlantern::startUp(program)) return 0;
+  return platform::forms::run();
 }
