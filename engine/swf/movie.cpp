@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/swf/container.h"
+#include "engine/swf/shape_paths.h"
 #include "engine/swf/tags.h"
 
 namespace engine::swf {
@@ -99,7 +100,7 @@ class Parser {
   void defineShape(Reader& body, int version) {
     std::uint16_t id = body.u16();
     Shape s;
-    if (!body.ok() || !parseShape(body, version, m_.store, s)) {
+    if (!body.ok() || !parseShape(body, version, m_.store, s, scratch_)) {
       damagedShape = true;
       return;
     }
@@ -118,6 +119,7 @@ class Parser {
   }
 
   Movie& m_;
+  ShapeScratch scratch_;
   bool backgroundSet_ = false;
 };
 

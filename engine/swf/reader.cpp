@@ -23,7 +23,7 @@ std::uint32_t Reader::u32() {
   return ok_ ? v : 0;
 }
 
-std::uint32_t Reader::ub(int bits) {
+std::uint32_t Reader::ubSlow(int bits) {
   std::uint32_t v = 0;
   for (int i = 0; i < bits; ++i) {
     if (bit_ == 0) {
@@ -37,13 +37,6 @@ std::uint32_t Reader::ub(int bits) {
     bit_ = (bit_ + 1) & 7;
   }
   return v;
-}
-
-std::int32_t Reader::sb(int bits) {
-  if (bits <= 0) return 0;
-  std::uint32_t v = ub(bits);
-  if (bits < 32 && (v >> (bits - 1)) & 1u) v |= ~0u << bits;
-  return static_cast<std::int32_t>(v);
 }
 
 std::string_view Reader::string() {

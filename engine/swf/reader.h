@@ -20,8 +20,27 @@ class Reader {
   std::uint32_t u32();
   std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
   float fixed8() { return s16() / 256.0f; }  // 8.8 signed
-  std::uint32_t ub(int bits);
-  std::int32_t sb(int bits);
+  std::uint32_t ub(int bits) {
+    // Fast path, inline: the field lies within eight whole bytes of data.
+    std::size_t bit = bit_ ? (pos_ - 1) * 8 + static_cast<std::size_t>(bit_) : pos_ * 8;
+    if (ok_ && bits > 0 && bits <= 32 && bit / 8 + 8 <= size_) {
+      const std::uint8_t* p = data_ + bit / 8;
+      std::uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = word << 8 | p[i];
+      std::uint32_t v = static_cast<std::uint32_t>((word << (bit % 8)) >> (64 - bits));
+      bit += static_cast<std::size_t>(bits);
+      pos_ = (bit + 7) / 8;
+      bit_ = static_cast<int>(bit % 8);
+      return v;
+    }
+    return ubSlow(bits);
+  }
+  std::int32_t sb(int bits) {
+    if (bits <= 0) return 0;
+    std::uint32_t v = ub(bits);
+    if (bits < 32 && (v >> (bits - 1)) & 1u) v |= ~0u << bits;
+    return static_cast<std::int32_t>(v);
+  }
   float fb(int bits) { return sb(bits) / 65536.0f; }  // 16.16 signed
   void align() { bit_ = 0; }
 
@@ -39,6 +58,8 @@ class Reader {
   void fail() { ok_ = false; }
 
  private:
+  std::uint32_t ubSlow(int bits);
+
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0, pos_ = 0;
   int bit_ = 0;  // bits already used of data_[pos_ - 1]; 0 when aligned

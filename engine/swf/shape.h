@@ -97,6 +97,7 @@ struct ShapeStore {
 // Parses the body of DefineShape (version 1), DefineShape2, 3 or 4 after the
 // character id into `store`; false when the shape is damaged (the store is
 // then left as it was).
-bool parseShape(Reader& r, int shapeVersion, ShapeStore& store, Shape& out);
+struct ShapeScratch;
+bool parseShape(Reader& r, int shapeVersion, ShapeStore& store, Shape& out, ShapeScratch& scratch);
 
 }  // namespace engine::swf

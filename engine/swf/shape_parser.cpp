@@ -213,7 +213,7 @@ void restore(ShapeStore& s, const Mark& m) {
 
 }  // namespace
 
-bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out) {
+bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch& scratch) {
   Mark before = mark(s);
   out = Shape{};
   out.bounds = readRect(r);
@@ -223,15 +223,17 @@ bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out) {
     out.nonZero = r.ub(1);
     r.ub(2);
   }
-  std::vector<StyleLayer> layers;
-  std::vector<RawEdge> edges;
+  std::vector<StyleLayer>& layers = scratch.layers;
+  std::vector<RawEdge>& edges = scratch.edges;
+  layers.clear();
+  edges.clear();
   if (!r.ok() || !readLayer(r, version, s, layers) ||
       !readRecords(r, version, s, layers, edges)) {
     restore(s, before);
     return false;
   }
   out.firstPath = static_cast<std::uint32_t>(s.paths.size());
-  buildPaths(edges, layers, s);
+  buildPaths(scratch, s);
   out.pathCount = static_cast<std::uint32_t>(s.paths.size()) - out.firstPath;
   return true;
 }

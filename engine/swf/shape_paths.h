@@ -20,10 +20,26 @@ struct StyleLayer {
   std::uint32_t fillBase = 0, fillCount = 0, lineBase = 0, lineCount = 0;
 };
 
+struct DirectedEdge {
+  TwipPoint from, to;
+  std::uint32_t ref = 0;
+};
+
+// Working memory of the shape parser, kept from one shape to the next so
+// that a movie of many shapes does not allocate for each.
+struct ShapeScratch {
+  std::vector<RawEdge> edges;
+  std::vector<StyleLayer> layers;
+  std::vector<DirectedEdge> directed, grouped;
+  std::vector<std::uint32_t> sideStyle, fillStart, lined, lineStart, lineOrder;
+  std::vector<std::uint32_t> styleOf, groupStart, order;
+  std::vector<std::uint8_t> used;
+  std::vector<std::uint32_t> firstFree;
+};
+
 // Links the edges into closed contours per fill style (fill1 edges as given,
 // fill0 edges reversed) and into polylines per line style, and appends the
 // paths in drawing order: per layer, its fills, then its lines.
-void buildPaths(const std::vector<RawEdge>& edges, const std::vector<StyleLayer>& layers,
-                ShapeStore& store);
+void buildPaths(ShapeScratch& scratch, ShapeStore& store);
 
 }  // namespace engine::swf

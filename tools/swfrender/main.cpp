@@ -68,6 +68,8 @@ int info(const std::string& path) {
     tags += name ? name : "Tag" + std::to_string(code);
   }
   std::printf("tags: %s\n", tags.c_str());
+  std::printf("parsed: %zu bytes in memory, %.2f times the file\n", m.bytes(),
+              static_cast<double>(m.bytes()) / static_cast<double>(bytes.size()));
   if (!r.message.empty()) std::printf("note: %s\n", r.message.c_str());
   return 0;
 }
