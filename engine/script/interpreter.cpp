@@ -468,7 +468,9 @@ void Interpreter::doDefineFunction(Reader& r, bool v2) {
   fn->code = f_.code;
   fn->begin = f_.pc;
   fn->end = std::min(f_.pc + size, f_.end);
+  // Closures came with Flash 6: older functions see only their timeline.
   fn->scope = f_.scope;
+  if (f_.version < 6 && fn->scope.size() > 2) fn->scope.resize(2);
   fn->pool = f_.pool;
   fn->version = f_.version;
   fn->base = f_.base;
@@ -776,9 +778,8 @@ bool Interpreter::step() {
       std::vector<Value> args = popArgs();
       Object* where = nullptr;
       Value fn = name.find_first_of(":/.") == std::string::npos ? lookup(name, &where) : getVariable(name);
-      Value thisValue = where && where->kind != ObjectKind::Activation && where != vm_.global()
-                            ? Value(where)
-                            : Value(targetObject());
+      // `this` is the object the function was found on, activations included.
+      Value thisValue = where ? Value(where) : Value(targetObject());
       push(vm_.call(fn, thisValue, args));
       break;
     }

@@ -78,7 +78,8 @@ class Vm {
   Object* newArray(std::span<const Value> items = {});
   Object* newNative(NativeFunction fn, Object* prototype = nullptr);
   Object* newScriptFunction(std::unique_ptr<ScriptFunction> fn);
-  Object* defineNative(Object* on, std::string_view name, NativeFunction fn, std::uint16_t flags = kDontEnum);
+  Object* defineNative(Object* on, std::string_view name, NativeFunction fn,
+                       std::uint16_t flags = kDontEnum | kDontDelete);
 
   Value get(const Value& object, std::string_view name);
   Value getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn = nullptr);
