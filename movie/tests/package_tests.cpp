@@ -83,7 +83,7 @@ TEST_F(PackageTest, TheExampleSizes) {
   std::string output = work.file("show.exe");
   ASSERT_TRUE(Swf2Exe(source, output, eighty, "Birchlantern.exe", program.path()));
   EXPECT_EQ(readFile(source).size(), 10080u);
-  EXPECT_EQ(readFile(output).size(), 102400u + 10080u);
+  EXPECT_EQ(readFile(output).size(), kPlayerStubSize + 10080u);
 }
 
 TEST_F(PackageTest, SameMovieTwiceGivesTheSameFile) {
