@@ -12,7 +12,6 @@ namespace engine::script {
 namespace {
 
 constexpr std::size_t kMaxStack = 1u << 20;
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Bounds-checked reading of one action's payload: past the end, numbers
 // read as zero and strings as empty.
@@ -68,7 +67,6 @@ struct Block {
   std::string catchName;
   bool pendingThrow = false;
   Value thrown;
-  std::size_t resume = kNone;
 };
 
 struct Frame {
@@ -97,11 +95,13 @@ class Interpreter {
     vm_.setVersion(f_.version);
     f_.stackBase = stack_.size();
     for (;;) {
-      settleBlocks();
+      // A throw is handled where it happened, before the blocks move on.
       if (vm_.status() == Status::Thrown) {
         if (!catchThrown()) break;
         continue;
       }
+      settleBlocks();
+      if (vm_.status() == Status::Thrown) continue;
       if (vm_.failed() || f_.done || f_.pc >= f_.end) break;
       if (!vm_.charge(1)) break;
       if (!step()) break;
@@ -149,30 +149,29 @@ class Interpreter {
     return false;
   }
 
+  // Leaving a block by running off its end or into its finally part moves
+  // on to the finally code; a jump elsewhere just leaves, as in Flash.
   void settleBlocks() {
     while (!f_.blocks.empty() && !inside(f_.blocks.back(), f_.pc)) {
       Block& b = f_.blocks.back();
       f_.scope.resize(std::min(f_.scope.size(), b.scopeSize));
-      if (b.kind == Block::Kind::Try && b.phase != Block::Phase::Finally && b.hasFinally) {
-        bool fellIntoCatch = b.phase == Block::Phase::Try && f_.pc == b.catchBegin;
+      if (b.kind == Block::Kind::Try && b.phase != Block::Phase::Finally) {
+        bool ranOff = f_.pc == (b.phase == Block::Phase::Try ? b.catchBegin : b.finallyBegin);
         bool intoFinally = f_.pc >= b.finallyBegin && f_.pc < b.end;
-        if (!fellIntoCatch && !intoFinally) b.resume = f_.pc;
-        b.phase = Block::Phase::Finally;
-        f_.pc = b.finallyBegin;
-        continue;
-      }
-      if (b.kind == Block::Kind::Try && b.phase == Block::Phase::Try && f_.pc == b.catchBegin && b.hasCatch) {
-        f_.pc = b.end;  // the try body ran to its end: skip the catch
+        if (b.hasFinally && (ranOff || intoFinally)) {
+          b.phase = Block::Phase::Finally;
+          if (ranOff) f_.pc = b.finallyBegin;
+          continue;
+        }
+        if (ranOff && b.phase == Block::Phase::Try && b.hasCatch) f_.pc = b.end;
       }
       bool rethrow = b.kind == Block::Kind::Try && b.pendingThrow;
       Value thrown = b.thrown;
-      std::size_t resume = b.kind == Block::Kind::Try && f_.pc == b.end ? b.resume : kNone;
       f_.blocks.pop_back();
       if (rethrow) {
         vm_.throwValue(thrown);
         return;
       }
-      if (resume != kNone) f_.pc = resume;
     }
   }
 
@@ -198,7 +197,6 @@ class Interpreter {
         b.phase = Block::Phase::Finally;
         b.pendingThrow = true;
         b.thrown = thrown;
-        b.resume = kNone;
         f_.pc = b.finallyBegin;
         return true;
       }
@@ -948,10 +946,15 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
   Object* arguments = vm.newArray(args);
   vm.define(arguments, "callee", Value(function), kDontEnum);
   vm.define(arguments, "caller", Value::null(), kDontEnum);
-  Object* super = vm.newObject(nullptr);
-  super->kind = ObjectKind::Super;
-  super->superThis = thisValue.object();
-  super->superHome = home;
+  // super exists for methods and constructors, from Flash 6 on.
+  Value super;
+  if (home && fn.version >= 6) {
+    Object* s = vm.newObject(nullptr);
+    s->kind = ObjectKind::Super;
+    s->superThis = thisValue.object();
+    s->superHome = home;
+    super = Value(s);
+  }
 
   auto preload = [&](std::size_t& reg, std::uint16_t preloadFlag, std::uint16_t suppressFlag, const char* name,
                      const Value& v) {
@@ -967,13 +970,13 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
     Object* timeline = fn.scope.size() > 1 && fn.scope[1]->kind == ObjectKind::Clip ? fn.scope[1] : nullptr;
     preload(reg, kPreloadThis, kSuppressThis, nullptr, thisValue);
     preload(reg, kPreloadArguments, kSuppressArguments, "arguments", Value(arguments));
-    preload(reg, kPreloadSuper, kSuppressSuper, "super", Value(super));
+    preload(reg, kPreloadSuper, kSuppressSuper, super.isUndefined() ? nullptr : "super", super);
     preload(reg, kPreloadRoot, 0, nullptr, timeline ? vm.get(Value(timeline), "_root") : Value());
     preload(reg, kPreloadParent, 0, nullptr, timeline ? vm.get(Value(timeline), "_parent") : Value());
     preload(reg, kPreloadGlobal, 0, nullptr, Value(vm.global()));
   } else {
     vm.define(locals, "arguments", Value(arguments));
-    vm.define(locals, "super", Value(super));
+    if (!super.isUndefined()) vm.define(locals, "super", super);
   }
   for (std::size_t i = 0; i < fn.params.size(); ++i) {
     const Value& v = i < args.size() ? args[i] : Value();
