@@ -120,6 +120,15 @@ std::string FolderList::selectedPath() const {
   return paths_[static_cast<size_t>(i)];
 }
 
+std::string FolderList::item(int index) const {
+  LRESULT n = SendMessageW(hwnd_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (n == LB_ERR) return {};
+  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+  n = SendMessageW(hwnd_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(w.data()));
+  w.resize(n == LB_ERR ? 0 : static_cast<size_t>(n));
+  return narrow(w);
+}
+
 void FolderList::command(int code) {
   if (code == LBN_DBLCLK) setPath(selectedPath());
 }

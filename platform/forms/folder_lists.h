@@ -48,6 +48,8 @@ class FolderList : public Control {
   // The folder of the selected entry (the open one when nothing is selected).
   std::string selectedPath() const;
   int openIndex() const { return open_; }
+  int count() const { return static_cast<int>(paths_.size()); }
+  std::string item(int index) const;  // the shown, indented text
   void command(int code) override;
 
  private:

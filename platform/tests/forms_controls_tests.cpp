@@ -8,11 +8,15 @@
 #include "platform/forms/buttons.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/form.h"
+#include "platform/forms/folder_lists.h"
 #include "platform/forms/frame.h"
+#include "platform/forms/image.h"
 #include "platform/forms/label.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/text_box.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/timer.h"
+#include "platform/text/wide.h"
 #include "ui_driver.h"
 
 using namespace platform::forms;
@@ -340,4 +344,62 @@ TEST(ModalForms, DialogDrivenWhileItRuns) {
   EXPECT_FALSE(d.visible());
   EXPECT_EQ(d.Text1.text(), "影片");
   EXPECT_EQ(GetWindow(d.handle(), GW_OWNER), owner.handle());
+}
+
+TEST(FolderLists, ShowTheChainToTheFolderAndItsSubfolders) {
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::string root = platform::narrow(tmp) + "目录树";
+  for (const char* sub : {"", "\\b", "\\a", "\\.cache", "\\影片", "\\a\\深"})
+    CreateDirectoryW(platform::widen(root + sub).c_str(), nullptr);
+  SetCurrentDirectoryW(tmp);
+  Form f({.caption = "folders", .at = {0, 0, 6000, 6000}});
+  DriveList drives(f, {.at = {120, 120, 3000, 300}});
+  FolderList dirs(f, {.at = {120, 600, 4000, 4000}, .name = "Dir1"});
+  EXPECT_EQ(drives.drive(), "c:");
+  std::string changedTo;
+  dirs.onChange = [&] { changedTo = dirs.path(); };
+  dirs.setPath(root + "\\");
+  EXPECT_EQ(dirs.path(), root);
+  EXPECT_EQ(changedTo, root);
+  int n = dirs.count();
+  ASSERT_GE(n, 4);
+  EXPECT_EQ(dirs.item(0), "C:\\");
+  // The subfolders follow the open folder, sorted, without the dot folder.
+  int open = dirs.openIndex();
+  EXPECT_EQ(n - open - 1, 3);
+  EXPECT_NE(dirs.item(open + 1).find("a"), std::string::npos);
+  EXPECT_NE(dirs.item(open + 2).find("b"), std::string::npos);
+  EXPECT_NE(dirs.item(open + 3).find("影片"), std::string::npos);
+  // A double-click opens the selected folder.
+  SendMessageW(dirs.handle(), LB_SETCURSEL, static_cast<WPARAM>(open + 1), 0);
+  EXPECT_EQ(dirs.selectedPath(), root + "\\a");
+  SendMessageW(f.handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(dirs.handle()), LBN_DBLCLK),
+               reinterpret_cast<LPARAM>(dirs.handle()));
+  EXPECT_EQ(changedTo, root + "\\a");
+  EXPECT_NE(dirs.item(dirs.count() - 1).find("深"), std::string::npos);
+  dirs.setPath("C:\\no such folder");
+  EXPECT_EQ(dirs.path(), root + "\\a");  // a missing folder changes nothing
+}
+
+TEST(Images, TakeThePictureSizeUnlessStretched) {
+  Form f({.caption = "images", .at = {0, 0, 6000, 6000}, .border = BorderStyle::None});
+  Picture red = Picture::drawn(10, 20, [](HDC dc) {
+    RECT r{0, 0, 10, 20};
+    HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  });
+  Image natural(f, {.at = {150, 150, 0, 0}, .picture = &red});
+  Image stretched(f, {.at = {1500, 150, 1800, 900}, .picture = &red, .stretch = true});
+  EXPECT_EQ(natural.width(), 150);
+  EXPECT_EQ(natural.height(), 300);
+  EXPECT_EQ(stretched.width(), 1800);
+  f.show();
+  UpdateWindow(f.handle());
+  HDC dc = GetDC(f.handle());
+  EXPECT_EQ(GetPixel(dc, 15, 25), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 100 + 110, 10 + 55), RGB(255, 0, 0));  // inside the stretched one
+  EXPECT_NE(GetPixel(dc, 15 + 12, 25), RGB(255, 0, 0));
+  ReleaseDC(f.handle(), dc);
 }
