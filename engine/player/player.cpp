@@ -34,6 +34,7 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
 void Player::unload() {
   root_.reset();
   movie_.reset();
+  drawer_.reset();
   items_.clear();
   previousItems_.clear();
   dirty_ = {0, 0, view_.width(), view_.height()};

@@ -40,6 +40,27 @@ int normalizedStops(const swf::GradientStop* in, int count, render::GradientStop
 
 }  // namespace
 
+void ShapeDrawer::reset() {
+  rampSlot_.clear();
+  ramps_.clear();
+}
+
+const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, std::uint32_t index, const ColorTransform& cx) {
+  const swf::Gradient& g = movie.store.gradients[index];
+  bool keep = cx.isIdentity();
+  if (keep) {
+    if (rampSlot_.size() != movie.store.gradients.size()) rampSlot_.assign(movie.store.gradients.size(), 0);
+    if (rampSlot_[index]) return &ramps_[rampSlot_[index] - 1];
+  }
+  render::GradientStop stops[16];
+  int n = normalizedStops(movie.store.stops.data() + g.firstStop, g.stopCount, stops);
+  render::GradientRamp& out = keep ? ramps_.emplace_back() : ramp_;
+  render::buildGradientRamp(stops, n, g.linearRgb ? render::Interpolation::LinearRgb : render::Interpolation::Rgb,
+                            cx, out);
+  if (keep) rampSlot_[index] = static_cast<std::uint32_t>(ramps_.size());
+  return &out;
+}
+
 bool ShapeDrawer::emit(const swf::Movie& movie, const swf::ShapePath& path, const Matrix& m,
                        bool closeRings) {
   const auto& points = movie.store.points;
@@ -78,14 +99,10 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, co
     case swf::FillKind::Focal: {
       const swf::Gradient& g = movie.store.gradients[f.index];
       if (g.stopCount == 0) return false;
-      render::GradientStop stops[16];
-      int n = normalizedStops(movie.store.stops.data() + g.firstStop, g.stopCount, stops);
-      render::buildGradientRamp(stops, n, g.linearRgb ? render::Interpolation::LinearRgb : render::Interpolation::Rgb,
-                                cx, ramp_);
       out = render::Paint{};
       out.kind = f.kind == swf::FillKind::Linear ? render::Paint::Kind::Linear : render::Paint::Kind::Radial;
       out.toPaint = (toDevice * g.matrix).inverse();
-      out.ramp = &ramp_;
+      out.ramp = ramp(movie, f.index, cx);
       out.spread = g.spread == swf::SpreadMode::Reflect  ? render::Spread::Reflect
                    : g.spread == swf::SpreadMode::Repeat ? render::Spread::Repeat
                                                          : render::Spread::Pad;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/geom/geometry.h"
 #include "engine/render/paint.h"
@@ -13,6 +14,9 @@ namespace engine {
 class ShapeDrawer {
  public:
   explicit ShapeDrawer(render::Rasterizer& rasterizer) : ras_(rasterizer) {}
+
+  // Forgets what belonged to the last movie.
+  void reset();
 
   void draw(render::Surface& target, const swf::Movie& movie, const swf::Shape& shape,
             const Matrix& toDevice, const ColorTransform& cx);
@@ -28,8 +32,14 @@ class ShapeDrawer {
   void stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
               const Matrix& toDevice, const ColorTransform& cx);
 
+  // The ramp of a gradient under a colour transform. Ramps of gradients
+  // drawn without a colour transform are kept, since most are.
+  const render::GradientRamp* ramp(const swf::Movie& movie, std::uint32_t gradient, const ColorTransform& cx);
+
   render::Rasterizer& ras_;
   render::GradientRamp ramp_;
+  std::vector<std::uint32_t> rampSlot_;  // per gradient: 1 + index into ramps_, 0 none
+  std::vector<render::GradientRamp> ramps_;
 };
 
 }  // namespace engine

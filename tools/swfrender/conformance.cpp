@@ -15,6 +15,8 @@ namespace {
 
 // The reference test runner's rule: every channel within 3.
 constexpr int kTolerance = 3;
+// The status a check that could not run returns (ctest's SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
 
 std::vector<std::string> split(const std::string& line) {
   std::vector<std::string> fields(1);
@@ -51,12 +53,13 @@ void printScore(const char* label, const Score& s) {
 
 }  // namespace
 
-int runConformance(const std::string& dir, const std::string& writeDir) {
+int runConformance(const std::string& dir, const std::string& writeDir,
+                   const std::map<std::string, double>& goals) {
   std::vector<std::uint8_t> indexBytes;
   std::string error;
   if (!readFile(dir + "/index.tsv", indexBytes, error)) {
     std::printf("conformance: no reference folder at %s, skipped\n", dir.c_str());
-    return 0;
+    return goals.empty() ? 0 : kSkipped;
   }
   std::stringstream index(std::string(indexBytes.begin(), indexBytes.end()));
   std::string line;
@@ -109,7 +112,16 @@ int runConformance(const std::string& dir, const std::string& writeDir) {
   std::printf("\n");
   for (const auto& [category, score] : categories) printScore(category.c_str(), score);
   printScore("total", total);
-  return 0;
+  int status = 0;
+  for (const auto& [category, percent] : goals) {
+    const Score& s = categories[category];
+    double pass = s.movies ? 100.0 * s.passed / s.movies : 0;
+    if (pass < percent) {
+      std::printf("goal missed: %s passes %.1f%%, below %.1f%%\n", category.c_str(), pass, percent);
+      status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace swfrender

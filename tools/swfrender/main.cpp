@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ const char kUsage[] =
     "usage: swfrender MOVIE -o OUT.png [--frame N] [--size WxH] [--quality low|high]\n"
     "       swfrender --info MOVIE\n"
     "       swfrender --bench K MOVIE [--size WxH]\n"
-    "       swfrender --conformance DIR [--write OUTDIR]\n";
+    "       swfrender --conformance DIR [--write OUTDIR] [--goal CATEGORY=PERCENT]...\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "swfrender: %s\n", message.c_str());
@@ -105,6 +106,7 @@ int render(const std::string& path, const std::string& out, const FrameRequest& 
 
 int run(const std::vector<std::string>& args) {
   std::string movie, out, conformance, writeDir;
+  std::map<std::string, double> goals;
   FrameRequest request;
   bool showInfo = false;
   int benchFrames = 0;
@@ -127,6 +129,11 @@ int run(const std::vector<std::string>& args) {
       if (!parseCount(args[++i], benchFrames)) return fail("--bench takes a frame count from 1");
     } else if (a == "--conformance" && hasValue) {
       conformance = args[++i];
+    } else if (a == "--goal" && hasValue) {
+      std::string g = args[++i];
+      std::size_t eq = g.find('=');
+      if (eq == std::string::npos || eq == 0) return fail("--goal takes CATEGORY=PERCENT");
+      goals[g.substr(0, eq)] = std::atof(g.c_str() + eq + 1);
     } else if (a == "--write" && hasValue) {
       writeDir = args[++i];
     } else if (!a.empty() && a[0] != '-' && movie.empty()) {
@@ -136,7 +143,7 @@ int run(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  if (!conformance.empty()) return runConformance(conformance, writeDir);
+  if (!conformance.empty()) return runConformance(conformance, writeDir, goals);
   if (movie.empty()) {
     std::fputs(kUsage, stderr);
     return 1;
