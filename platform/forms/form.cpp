@@ -67,6 +67,12 @@ void Form::show() {
   if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
 }
 
+void Form::show(HWND owner) {
+  if (owner && owner != hwnd_ && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
+    SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  show();
+}
+
 void Form::showModal(HWND owner) {
   if (modal_) return;
   if (!owner) owner = GetActiveWindow();
@@ -83,10 +89,8 @@ void Form::showModal(HWND owner) {
       reinterpret_cast<LPARAM>(&disabled));
   std::erase(disabled, hwnd_);
   for (HWND w : disabled) EnableWindow(w, FALSE);
-  if (owner && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
-    SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   modal_ = true;
-  show();
+  show(owner);
   SetForegroundWindow(hwnd_);
   runWhile([this] { return modal_ && IsWindowVisible(hwnd_); });
   modal_ = false;

@@ -27,7 +27,17 @@ struct FormArgs {
 };
 
 // A top-level window of the one class "FormWindowClass" that all programs
-// share. Created hidden; Load runs on the first show.
+// share. Created hidden; Load runs on the first show. A program's form is a
+// class whose members are its named controls:
+//
+//   struct Form1 : forms::Form {
+//     Form1() : Form({.caption = "Harrowsifter", .at = {0, 0, 6000, 3540}}) {
+//       Command1.onClick = [this] { search(); };
+//     }
+//     forms::TextBox Text3{*this, {.at = {1200, 1500, 3500, 300}, .locked = true}};
+//     forms::CommandButton Command1{*this, {.at = {120, 2400, 1200, 400}, .caption = "搜索(&S)"}};
+//     forms::OptionButton Option1[2] = {{*this, {...}}, {*this, {...}}};
+//   };
 class Form : public Container {
  public:
   explicit Form(const FormArgs& a);
@@ -49,6 +59,9 @@ class Form : public Container {
   int clientHeight() const;  // twips
 
   void show();
+  // Shows the form modeless, owned by `owner`: it stays above it and goes
+  // away with it.
+  void show(HWND owner);
   // Shows the form modal to `owner` (the active window when null): every
   // other window of the program is disabled until the form is hidden.
   void showModal(HWND owner = nullptr);

@@ -78,6 +78,10 @@ TEST(FormGeometry, TaskBarChoiceMakesAnOwnedWindow) {
   Form notInBar({.caption = "not in bar", .at = {0, 0, 3000, 1500}, .showInTaskbar = false});
   EXPECT_EQ(GetWindow(inBar.handle(), GW_OWNER), nullptr);
   EXPECT_NE(GetWindow(notInBar.handle(), GW_OWNER), nullptr);
+  Form about({.caption = "关于Marlowvane", .at = {0, 0, 3000, 1500}, .showInTaskbar = false});
+  about.show(inBar.handle());  // modeless, owned by the panel
+  EXPECT_EQ(GetWindow(about.handle(), GW_OWNER), inBar.handle());
+  EXPECT_TRUE(about.visible());
   wchar_t cls[64];
   GetClassNameW(notInBar.handle(), cls, 64);
   EXPECT_STREQ(cls, L"FormWindowClass");
