@@ -92,12 +92,12 @@ double fromArgs(Vm& vm, CallInfo& call) {
 
 Value dateConstructor(Vm& vm, CallInfo& call) {
   double t;
-  if (call.args.empty()) t = std::floor(vm.host().epochMs());
+  if (call.args.empty() || !call.construct || call.args[0].isUndefined()) t = std::floor(vm.host().epochMs());
   else if (call.args.size() == 1) t = vm.toNumber(call.args[0]);
   else t = fromArgs(vm, call) - offsetMs(vm);
   Object* o = call.construct ? call.thisObject() : vm.newObject(vm.protos().date);
   o->kind = ObjectKind::Date;
-  o->primitive = Value(std::fabs(t) > 8.64e15 ? std::nan("") : t);
+  o->primitive = Value(t);
   if (!call.construct) return Value(vm.toString(Value(o)));
   return Value(o);
 }
@@ -144,6 +144,7 @@ Value dateToString(Vm& vm, CallInfo& call) {
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   double t = timeOf(call);
   if (std::isnan(t)) return Value("Invalid Date");
+  if (!std::isfinite(t)) t = 0;
   Parts p = split(t + offsetMs(vm));
   int offset = vm.host().timezoneOffsetMinutes();
   int a = offset < 0 ? -offset : offset;

@@ -948,7 +948,8 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
   vm.define(arguments, "caller", Value::null(), kDontEnum);
   // super exists for methods and constructors, from Flash 6 on.
   Value super;
-  if (home && fn.version >= 6) {
+  if (!home && thisValue.object()) home = thisValue.object()->proto();
+  if (fn.version >= 6) {
     Object* s = vm.newObject(nullptr);
     s->kind = ObjectKind::Super;
     s->superThis = thisValue.object();

@@ -515,9 +515,11 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
   }
   if (hint == Hint::String || (hint == Hint::None && o->kind == ObjectKind::Date)) return Value(toString(v));
   // valueOf first; when it gives no primitive, toString, as Flash Player does.
-  // A movie clip counts as a primitive here: it converts to its path.
+  // A movie clip counts as a primitive here: it converts to its path. Only
+  // the untyped conversion of Add2 and Equals2 falls back to toString.
   bool anyMethod = false;
   for (const char* method : {"valueOf", "toString"}) {
+    if (hint == Hint::Number && method[0] == 't') break;
     Object* found = nullptr;
     Value fn = getOn(o, method, v, &found);
     if (!fn.object() || !fn.object()->isFunction()) continue;
