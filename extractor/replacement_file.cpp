@@ -18,6 +18,28 @@ std::wstring folderOf(const std::wstring& path) {
   return cut == std::wstring::npos ? L"." : path.substr(0, cut + 1);
 }
 
+HANDLE createNew(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// A file being written is marked for deletion, so that the system removes it
+// when its handle closes, even when the program dies half-way; commit() lifts
+// the mark.
+bool markForDeletion(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove)};
+  return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info);
+}
+
+bool renameOver(HANDLE file, const std::wstring& target) {
+  std::vector<std::uint8_t> info(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(info.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::copy(target.begin(), target.end(), rename->FileName);
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(info.size()));
+}
+
 }  // namespace
 
 WriteLimit setWriteLimit(WriteLimit limit) {
@@ -29,22 +51,31 @@ WriteLimit setWriteLimit(WriteLimit limit) {
 std::uint32_t ReplacementFile::create(const std::string& path) {
   discard();
   target_ = platform::widen(path);
-  // A name of our own, made with CREATE_NEW: GetTempFileNameW costs a probe
-  // of the folder per name, noticeable over a thousand files.
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring name = folderOf(target_) + L"~hs" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(++serial) + L".tmp";
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      handle_ = h;
-      temporary_ = name;
-      return 0;
+  // With nothing at the path yet, there is no old file to keep: the file is
+  // written there at once, which spares a rename per file (under Wine, a
+  // third of a batch's time).
+  HANDLE h = createNew(target_);
+  if (h != INVALID_HANDLE_VALUE) {
+    written_ = target_;
+  } else if (GetLastError() == ERROR_FILE_EXISTS) {
+    // Names of our own, made with CREATE_NEW: GetTempFileNameW probes the
+    // folder for each name it tries.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+      written_ = folderOf(target_) + L"~hs" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(++serial) + L".tmp";
+      h = createNew(written_);
+      if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return GetLastError();
   }
-  return ERROR_FILE_EXISTS;
+  if (h == INVALID_HANDLE_VALUE) {
+    std::uint32_t error = GetLastError();
+    written_.clear();
+    return error;
+  }
+  handle_ = h;
+  markForDeletion(h, true);
+  return 0;
 }
 
 std::uint32_t ReplacementFile::write(std::span<const std::uint8_t> bytes) {
@@ -61,29 +92,27 @@ std::uint32_t ReplacementFile::write(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t ReplacementFile::commit() {
   if (!handle_) return ERROR_INVALID_HANDLE;
-  // Renamed through the open handle: the same move as MoveFileExW with
-  // MOVEFILE_REPLACE_EXISTING, without opening the file again by its path.
-  std::vector<std::uint8_t> info(sizeof(FILE_RENAME_INFO) + target_.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(info.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->FileNameLength = static_cast<DWORD>(target_.size() * sizeof(wchar_t));
-  std::copy(target_.begin(), target_.end(), rename->FileName);
-  if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename,
-                                  static_cast<DWORD>(info.size()))) {
-    return GetLastError();
+  // A temporary file is renamed through its open handle: the same move as
+  // MoveFileExW with MOVEFILE_REPLACE_EXISTING, without opening it again.
+  if (!markForDeletion(handle_, false) || (written_ != target_ && !renameOver(handle_, target_))) {
+    std::uint32_t error = GetLastError();
+    discard();
+    return error;
   }
-  temporary_.clear();
   HANDLE h = handle_;
   handle_ = nullptr;
-  if (!CloseHandle(h)) return GetLastError();
-  return 0;
+  written_.clear();
+  return CloseHandle(h) ? 0 : GetLastError();
 }
 
 void ReplacementFile::discard() {
-  if (handle_) CloseHandle(handle_);
+  if (handle_) {
+    markForDeletion(handle_, true);
+    CloseHandle(handle_);
+  }
   handle_ = nullptr;
-  if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
-  temporary_.clear();
+  if (!written_.empty()) DeleteFileW(written_.c_str());
+  written_.clear();
 }
 
 }  // namespace extractor

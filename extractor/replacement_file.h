@@ -6,11 +6,12 @@
 
 namespace extractor {
 
-// A file written in full before it replaces the one at its path: the bytes go
-// to a temporary file in the same folder, which commit() renames over the
-// target. Until then the folder holds the old file; a replacement dropped
-// without commit() removes its temporary file. Errors are Win32 codes, 0 for
-// success.
+// A file that lasts at its path only when written in full. A new file is
+// written in place, marked for deletion until commit(); when a file is there
+// already, the bytes go to a temporary file in the same folder, which
+// commit() renames over it, so the old file stays until then. A failure, a
+// replacement dropped without commit(), even a program that dies half-way,
+// leaves nothing behind. Errors are Win32 codes, 0 for success.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -27,7 +28,7 @@ class ReplacementFile {
 
   void* handle_ = nullptr;
   std::wstring target_;
-  std::wstring temporary_;
+  std::wstring written_;  // the file being written: the target or a temporary file
 };
 
 // Tests stand in for a full disk with this: given the size of a write, it says

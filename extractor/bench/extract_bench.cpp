@@ -1,7 +1,8 @@
 // Converts a folder of packaged executables and compares the time with plain
 // copying of the same movie bytes (read each file whole, write its movie to
 // a new file). Prints the ratio; 1.0 means the conversion runs at the speed
-// of the disk.
+// of the disk. A second conversion into the same folder replaces every
+// movie, through temporary files.
 //   extract_bench [files=1000] [movie KB=256]
 #include <windows.h>
 
@@ -54,7 +55,7 @@ Bytes movieOf(std::size_t size) {
 }
 
 // The least any extractor does: one read of the file, one write of the movie;
-// safe: written through a temporary file and renamed, as the extractor does.
+// safe: written through ReplacementFile, as the extractor writes.
 double plainCopy(const std::vector<std::wstring>& sources, const std::wstring& target,
                  std::size_t stub, bool safe) {
   Bytes buffer;
@@ -115,7 +116,7 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   // Alternating rounds, best of each, so that neither side gets a colder cache.
-  double copyBest = 1e30, safeCopyBest = 1e30, convertBest = 1e30;
+  double copyBest = 1e30, safeCopyBest = 1e30, convertBest = 1e30, replaceBest = 1e30;
   for (int round = 0; round < 5; ++round) {
     emptyFolder(copies);
     copyBest = std::min(copyBest, plainCopy(sources, copies, kPlayerStubSize, false));
@@ -123,15 +124,19 @@ int wmain(int argc, wchar_t** argv) {
     safeCopyBest = std::min(safeCopyBest, plainCopy(sources, copies, kPlayerStubSize, true));
     emptyFolder(movies);
     convertBest = std::min(convertBest, conversion(entries, platform::narrow(movies)));
+    replaceBest = std::min(replaceBest, conversion(entries, platform::narrow(movies)));
   }
   double megabytes = double(files) * double(movie.size()) / 1e6;
+  auto line = [&](const char* what, double seconds) {
+    std::printf("%-34s %.3f s  (%.0f MB/s)\n", what, seconds, megabytes / seconds);
+  };
   std::printf("%zu executables, %.1f MB of movies\n", files, megabytes);
-  std::printf("plain copy   %.3f s  (%.0f MB/s)\n", copyBest, megabytes / copyBest);
-  std::printf("safe copy    %.3f s  (%.0f MB/s; temporary file and rename)\n", safeCopyBest,
-              megabytes / safeCopyBest);
-  std::printf("conversion   %.3f s  (%.0f MB/s)\n", convertBest, megabytes / convertBest);
-  std::printf("ratio conversion / copy: %.2f  (/ safe copy: %.2f)\n", convertBest / copyBest,
-              convertBest / safeCopyBest);
+  line("plain copy", copyBest);
+  line("copy through ReplacementFile", safeCopyBest);
+  line("conversion into an empty folder", convertBest);
+  line("conversion replacing its movies", replaceBest);
+  std::printf("ratio conversion / plain copy: %.2f (replacing: %.2f)\n", convertBest / copyBest,
+              replaceBest / copyBest);
 
   for (const std::wstring& folder : {in, copies, movies}) {
     emptyFolder(folder);
