@@ -61,9 +61,9 @@ const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, std::uint
   return &out;
 }
 
-bool ShapeDrawer::emit(const swf::Movie& movie, const swf::ShapePath& path, const Matrix& m,
-                       bool closeRings) {
-  const auto& points = movie.store.points;
+bool ShapeDrawer::emit(const swf::Movie& movie, const swf::Shape& shape, const swf::ShapePath& path,
+                       const Matrix& m, bool closeRings) {
+  const swf::ShapeStore& store = movie.store;
   const std::uint32_t* refs = movie.store.refs.data() + path.firstRef;
   swf::TwipPoint contourStart, at;
   for (std::uint32_t i = 0; i < path.refCount; ++i) {
@@ -71,15 +71,15 @@ bool ShapeDrawer::emit(const swf::Movie& movie, const swf::ShapePath& path, cons
     std::uint32_t p = swf::edgeref::point(ref);
     bool curve = ref & swf::edgeref::kCurve;
     std::uint32_t last = p + (curve ? 2 : 1);
-    const swf::TwipPoint& from = points[(ref & swf::edgeref::kReversed) ? last : p];
-    const swf::TwipPoint& to = points[(ref & swf::edgeref::kReversed) ? p : last];
+    swf::TwipPoint from = store.point(shape, (ref & swf::edgeref::kReversed) ? last : p);
+    swf::TwipPoint to = store.point(shape, (ref & swf::edgeref::kReversed) ? p : last);
     if (ref & swf::edgeref::kNewContour) {
       if (closeRings && i > 0 && at == contourStart) ras_.closePath();
       ras_.moveTo(device(m, from));
       contourStart = from;
     }
     if (curve)
-      ras_.quadTo(device(m, points[p + 1]), device(m, to));
+      ras_.quadTo(device(m, store.point(shape, p + 1)), device(m, to));
     else
       ras_.lineTo(device(m, to));
     at = to;
@@ -139,12 +139,12 @@ void ShapeDrawer::draw(render::Surface& target, const swf::Movie& movie, const s
     const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
     if (path.line) {
       const swf::LineStyle& l = movie.store.lines[path.style];
-      if (emit(movie, path, toDevice, !l.noClose)) stroke(target, movie, l, toDevice, cx);
+      if (emit(movie, shape, path, toDevice, !l.noClose)) stroke(target, movie, l, toDevice, cx);
       continue;
     }
     render::Paint paint;
     if (!fillPaint(movie, movie.store.fills[path.style], toDevice, cx, paint)) continue;
-    if (emit(movie, path, toDevice, false)) ras_.fill(target, rule, paint);
+    if (emit(movie, shape, path, toDevice, false)) ras_.fill(target, rule, paint);
   }
 }
 
@@ -154,7 +154,7 @@ void ShapeDrawer::drawMask(std::uint8_t* mask, int width, int height, const swf:
   for (std::uint32_t i = 0; i < shape.pathCount; ++i) {
     const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
     if (path.line) continue;  // masks are made of fills only
-    if (emit(movie, path, toDevice, false)) ras_.fillMask(mask, width, height, rule);
+    if (emit(movie, shape, path, toDevice, false)) ras_.fillMask(mask, width, height, rule);
   }
 }
 

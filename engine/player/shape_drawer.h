@@ -26,7 +26,8 @@ class ShapeDrawer {
 
  private:
   // Sends the path's edges; returns false when there is nothing to draw.
-  bool emit(const swf::Movie& movie, const swf::ShapePath& path, const Matrix& m, bool closeRings);
+  bool emit(const swf::Movie& movie, const swf::Shape& shape, const swf::ShapePath& path, const Matrix& m,
+            bool closeRings);
   bool fillPaint(const swf::Movie& movie, const swf::FillStyle& f, const Matrix& toDevice,
                  const ColorTransform& cx, render::Paint& out);
   void stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,

@@ -70,11 +70,21 @@ constexpr std::uint32_t point(std::uint32_t ref) { return ref >> 3; }
 constexpr std::uint32_t kMaxPoints = 1u << 29;
 }
 
+// A point stored in 16 bits per axis from its shape's origin: most shapes
+// span less than 65536 twips (3276 pixels), and points are most of a shape.
+struct CompactPoint {
+  std::uint16_t x = 0, y = 0;
+};
+
 // A shape turned once into per-style paths. All its data lives in the
-// movie's pools; these are ranges into them.
+// movie's pools; these are ranges into them. Edge references count points
+// from firstPoint, in the compact pool or the wide one.
 struct Shape {
   TwipRect bounds;
   bool nonZero = false;  // DefineShape4 asking for the winding rule
+  bool compact = false;
+  TwipPoint origin;  // of compact points
+  std::uint32_t firstPoint = 0;
   std::uint32_t firstPath = 0, pathCount = 0;
 };
 
@@ -82,6 +92,7 @@ struct Shape {
 // bytes of each instead of a handful of vectors.
 struct ShapeStore {
   std::vector<TwipPoint> points;
+  std::vector<CompactPoint> compactPoints;
   std::vector<std::uint32_t> refs;
   std::vector<ShapePath> paths;
   std::vector<FillStyle> fills;
@@ -90,6 +101,12 @@ struct ShapeStore {
   std::vector<GradientStop> stops;
   std::vector<BitmapFill> bitmapFills;
 
+  TwipPoint point(const Shape& shape, std::uint32_t i) const {
+    if (!shape.compact) return points[shape.firstPoint + i];
+    const CompactPoint& c = compactPoints[shape.firstPoint + i];
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.origin.x) + c.x),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.origin.y) + c.y)};
+  }
   std::size_t bytes() const;
   void shrink();
 };

@@ -128,14 +128,14 @@ std::int32_t add(std::int32_t a, std::int32_t b) {
 // Reads the edge records; a record cut short by the end of the data ends the
 // shape, as a zero end record would.
 bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>& layers,
-                 std::vector<RawEdge>& edges) {
+                 std::vector<RawEdge>& edges, std::vector<TwipPoint>& pts) {
   r.align();
   int fillBits = static_cast<int>(r.ub(4)), lineBits = static_cast<int>(r.ub(4));
   TwipPoint pen;
-  s.points.push_back(pen);
+  pts.push_back(pen);
   std::uint32_t fill0 = 0, fill1 = 0, line = 0;
   while (r.ok()) {
-    if (s.points.size() + 2 >= edgeref::kMaxPoints) return false;
+    if (pts.size() + 2 >= edgeref::kMaxPoints) return false;
     if (r.ub(1) == 0) {
       std::uint32_t flags = r.ub(5);
       if (flags == 0) break;
@@ -143,7 +143,7 @@ bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>&
         int n = static_cast<int>(r.ub(5));
         pen.x = r.sb(n);
         pen.y = r.sb(n);
-        s.points.push_back(pen);
+        pts.push_back(pen);
       }
       std::int64_t raw0 = flags & 2 ? std::int64_t{r.ub(fillBits)} : -1;
       std::int64_t raw1 = flags & 4 ? std::int64_t{r.ub(fillBits)} : -1;
@@ -162,7 +162,7 @@ bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>&
       continue;
     }
     RawEdge e;
-    e.start = static_cast<std::uint32_t>(s.points.size() - 1);
+    e.start = static_cast<std::uint32_t>(pts.size() - 1);
     e.fill0 = fill0;
     e.fill1 = fill1;
     e.line = line;
@@ -179,14 +179,14 @@ bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>&
         dx = r.sb(n);
       }
       pen = {add(pen.x, dx), add(pen.y, dy)};
-      s.points.push_back(pen);
+      pts.push_back(pen);
     } else {
       e.curve = true;
       std::int32_t cx = r.sb(n), cy = r.sb(n), ax = r.sb(n), ay = r.sb(n);
       TwipPoint control{add(pen.x, cx), add(pen.y, cy)};
       pen = {add(control.x, ax), add(control.y, ay)};
-      s.points.push_back(control);
-      s.points.push_back(pen);
+      pts.push_back(control);
+      pts.push_back(pen);
     }
     if (r.ok()) edges.push_back(e);
   }
@@ -194,14 +194,15 @@ bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>&
 }
 
 struct Mark {
-  std::size_t points, refs, paths, fills, lines, gradients, stops, bitmapFills;
+  std::size_t points, compactPoints, refs, paths, fills, lines, gradients, stops, bitmapFills;
 };
 Mark mark(const ShapeStore& s) {
-  return {s.points.size(), s.refs.size(), s.paths.size(), s.fills.size(),
+  return {s.points.size(), s.compactPoints.size(), s.refs.size(), s.paths.size(), s.fills.size(),
           s.lines.size(), s.gradients.size(), s.stops.size(), s.bitmapFills.size()};
 }
 void restore(ShapeStore& s, const Mark& m) {
   s.points.resize(m.points);
+  s.compactPoints.resize(m.compactPoints);
   s.refs.resize(m.refs);
   s.paths.resize(m.paths);
   s.fills.resize(m.fills);
@@ -209,6 +210,28 @@ void restore(ShapeStore& s, const Mark& m) {
   s.gradients.resize(m.gradients);
   s.stops.resize(m.stops);
   s.bitmapFills.resize(m.bitmapFills);
+}
+
+// Into the compact pool when the shape's points span less than 65536
+// twips each way, else into the wide one.
+void storePoints(const std::vector<TwipPoint>& pts, ShapeStore& s, Shape& out) {
+  std::int64_t x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+  for (const TwipPoint& p : pts) {
+    x0 = std::min<std::int64_t>(x0, p.x);
+    x1 = std::max<std::int64_t>(x1, p.x);
+    y0 = std::min<std::int64_t>(y0, p.y);
+    y1 = std::max<std::int64_t>(y1, p.y);
+  }
+  out.compact = x1 - x0 <= 0xFFFF && y1 - y0 <= 0xFFFF;
+  if (!out.compact) {
+    out.firstPoint = static_cast<std::uint32_t>(s.points.size());
+    s.points.insert(s.points.end(), pts.begin(), pts.end());
+    return;
+  }
+  out.origin = {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)};
+  out.firstPoint = static_cast<std::uint32_t>(s.compactPoints.size());
+  for (const TwipPoint& p : pts)
+    s.compactPoints.push_back({static_cast<std::uint16_t>(p.x - x0), static_cast<std::uint16_t>(p.y - y0)});
 }
 
 }  // namespace
@@ -227,11 +250,13 @@ bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch&
   std::vector<RawEdge>& edges = scratch.edges;
   layers.clear();
   edges.clear();
+  scratch.points.clear();
   if (!r.ok() || !readLayer(r, version, s, layers) ||
-      !readRecords(r, version, s, layers, edges)) {
+      !readRecords(r, version, s, layers, edges, scratch.points)) {
     restore(s, before);
     return false;
   }
+  storePoints(scratch.points, s, out);
   out.firstPath = static_cast<std::uint32_t>(s.paths.size());
   buildPaths(scratch, s);
   out.pathCount = static_cast<std::uint32_t>(s.paths.size()) - out.firstPath;
@@ -239,7 +264,7 @@ bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch&
 }
 
 std::size_t ShapeStore::bytes() const {
-  return points.capacity() * sizeof(TwipPoint) + refs.capacity() * sizeof(std::uint32_t) +
+  return points.capacity() * sizeof(TwipPoint) + compactPoints.capacity() * sizeof(CompactPoint) + refs.capacity() * sizeof(std::uint32_t) +
          paths.capacity() * sizeof(ShapePath) + fills.capacity() * sizeof(FillStyle) +
          lines.capacity() * sizeof(LineStyle) + gradients.capacity() * sizeof(Gradient) +
          stops.capacity() * sizeof(GradientStop) + bitmapFills.capacity() * sizeof(BitmapFill);
@@ -247,6 +272,7 @@ std::size_t ShapeStore::bytes() const {
 
 void ShapeStore::shrink() {
   points.shrink_to_fit();
+  compactPoints.shrink_to_fit();
   refs.shrink_to_fit();
   paths.shrink_to_fit();
   fills.shrink_to_fit();

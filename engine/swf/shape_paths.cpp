@@ -13,9 +13,9 @@ std::uint32_t makeRef(const RawEdge& e, bool reversed) {
   return e.start << 3 | (e.curve ? edgeref::kCurve : 0) | (reversed ? edgeref::kReversed : 0);
 }
 
-DirectedEdge direct(const ShapeStore& s, const RawEdge& e, bool reversed) {
-  const TwipPoint& a = s.points[e.start];
-  const TwipPoint& b = s.points[e.start + (e.curve ? 2 : 1)];
+DirectedEdge direct(const ShapeScratch& sc, const RawEdge& e, bool reversed) {
+  const TwipPoint& a = sc.points[e.start];
+  const TwipPoint& b = sc.points[e.start + (e.curve ? 2 : 1)];
   return reversed ? DirectedEdge{b, a, makeRef(e, true)} : DirectedEdge{a, b, makeRef(e, false)};
 }
 
@@ -107,11 +107,11 @@ void buildPaths(ShapeScratch& sc, ShapeStore& s) {
   for (const RawEdge& e : edges) {
     if (e.fill0 == e.fill1) continue;  // the same fill on both sides: no border
     if (e.fill1) {
-      sides.push_back(direct(s, e, false));
+      sides.push_back(direct(sc, e, false));
       sideStyle.push_back(e.fill1 - 1 - fillBase);
     }
     if (e.fill0) {
-      sides.push_back(direct(s, e, true));
+      sides.push_back(direct(sc, e, true));
       sideStyle.push_back(e.fill0 - 1 - fillBase);
     }
   }
@@ -152,7 +152,7 @@ void buildPaths(ShapeScratch& sc, ShapeStore& s) {
       p.line = true;
       TwipPoint at;
       for (std::size_t k = a; k < b; ++k) {
-        DirectedEdge e = direct(s, edges[lined[lineOrder[k]]], false);
+        DirectedEdge e = direct(sc, edges[lined[lineOrder[k]]], false);
         s.refs.push_back(e.ref | (k == a || !(e.from == at) ? edgeref::kNewContour : 0));
         at = e.to;
       }

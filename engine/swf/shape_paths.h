@@ -28,6 +28,7 @@ struct DirectedEdge {
 // Working memory of the shape parser, kept from one shape to the next so
 // that a movie of many shapes does not allocate for each.
 struct ShapeScratch {
+  std::vector<TwipPoint> points;  // the shape's own, from 0
   std::vector<RawEdge> edges;
   std::vector<StyleLayer> layers;
   std::vector<DirectedEdge> directed, grouped;

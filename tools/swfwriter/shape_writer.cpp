@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <cstdlib>
 #include <numbers>
 
 namespace swfwriter {
@@ -75,6 +75,17 @@ void ShapeWriter::moveTo(std::int32_t x, std::int32_t y) {
 }
 
 void ShapeWriter::lineTo(std::int32_t x, std::int32_t y) {
+  // An edge record holds at most 17-bit deltas: longer lines go in pieces.
+  const std::int64_t limit = 65535;
+  std::int64_t dx = static_cast<std::int64_t>(x) - penX_, dy = static_cast<std::int64_t>(y) - penY_;
+  std::int64_t pieces = std::max((std::abs(dx) + limit - 1) / limit, (std::abs(dy) + limit - 1) / limit);
+  for (std::int64_t k = 1; k < pieces; ++k)
+    straight(static_cast<std::int32_t>(penX_ + (x - penX_) / (pieces - k + 1)),
+             static_cast<std::int32_t>(penY_ + (y - penY_) / (pieces - k + 1)));
+  straight(x, y);
+}
+
+void ShapeWriter::straight(std::int32_t x, std::int32_t y) {
   Op op;
   op.kind = Op::Line;
   op.x = x - penX_;

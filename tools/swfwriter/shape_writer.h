@@ -74,6 +74,7 @@ class ShapeWriter {
     int fill0 = -1, fill1 = -1, line = -1;
   };
   Op& pendingStyle();
+  void straight(std::int32_t x, std::int32_t y);
   void writeStyles(BitWriter& w, const Table& t) const;
   void writeFill(BitWriter& w, const FillStyle& f) const;
 

@@ -26,13 +26,13 @@ Parsed parse(const swfwriter::ShapeWriter& s) {
   return p;
 }
 
-TwipPoint from(const ShapeStore& s, std::uint32_t ref) {
+TwipPoint from(const Parsed& s, std::uint32_t ref) {
   std::uint32_t p = edgeref::point(ref), last = p + ((ref & edgeref::kCurve) ? 2 : 1);
-  return s.points[(ref & edgeref::kReversed) ? last : p];
+  return s.store().point(*s.shape, (ref & edgeref::kReversed) ? last : p);
 }
-TwipPoint to(const ShapeStore& s, std::uint32_t ref) {
+TwipPoint to(const Parsed& s, std::uint32_t ref) {
   std::uint32_t p = edgeref::point(ref), last = p + ((ref & edgeref::kCurve) ? 2 : 1);
-  return s.points[(ref & edgeref::kReversed) ? p : last];
+  return s.store().point(*s.shape, (ref & edgeref::kReversed) ? p : last);
 }
 
 // Each contour of a fill path: continuous, and back at its start.
@@ -43,12 +43,12 @@ int closedContours(const Parsed& p, const ShapePath& path) {
     std::uint32_t ref = p.store().refs[path.firstRef + i];
     if (ref & edgeref::kNewContour) {
       if (i > 0 && !(at == start)) return -1;
-      start = from(p.store(), ref);
+      start = from(p, ref);
       ++contours;
-    } else if (!(from(p.store(), ref) == at)) {
+    } else if (!(from(p, ref) == at)) {
       return -1;
     }
-    at = to(p.store(), ref);
+    at = to(p, ref);
   }
   return at == start ? contours : -1;
 }
@@ -104,7 +104,7 @@ TEST(ShapePaths, CurvesAndHolesMakeClosedContours) {
     std::uint32_t ref = p.store().refs[path.firstRef + i];
     if (!(ref & edgeref::kCurve)) continue;
     ++curves;
-    const TwipPoint& control = p.store().points[edgeref::point(ref) + 1];
+    TwipPoint control = p.store().point(*p.shape, edgeref::point(ref) + 1);
     EXPECT_GE(control.x, 150);
     EXPECT_LE(control.x, 850);
   }
@@ -187,4 +187,28 @@ TEST(ShapeStyles, Shape4LineStylesAndGradients) {
   EXPECT_FLOAT_EQ(line.miterLimit, 2.5f);
   EXPECT_TRUE(line.noClose);
   EXPECT_EQ(line.color.a, 4);
+}
+
+// Points are kept in 16 bits from the shape's origin when they fit, else
+// in 32: both read back the same.
+TEST(ShapePaths, NarrowAndWideShapesKeepTheirPoints) {
+  for (std::int32_t half : {1000, 30000, 40000, 2000000}) {
+    swfwriter::ShapeWriter s;
+    s.fill1(s.addFill(swfwriter::FillStyle::solid({0, 0, 0})));
+    s.rectangle({-half, half, -7, half / 2});
+    Parsed p = parse(s);
+    ASSERT_TRUE(p.shape);
+    EXPECT_EQ(p.shape->compact, 2 * half <= 0xFFFF) << half;
+    ASSERT_EQ(closedContours(p, p.path(0)), 1) << half;
+    std::int32_t x0 = 0, x1 = 0, y0 = 0;
+    for (std::uint32_t i = 0; i < p.path(0).refCount; ++i) {
+      TwipPoint a = from(p, p.store().refs[p.path(0).firstRef + i]);
+      x0 = std::min(x0, a.x);
+      x1 = std::max(x1, a.x);
+      y0 = std::min(y0, a.y);
+    }
+    EXPECT_EQ(x0, -half);
+    EXPECT_EQ(x1, half);
+    EXPECT_EQ(y0, -7);
+  }
 }
