@@ -19,7 +19,8 @@ Value functionApply(Vm& vm, CallInfo& call) {
 
 void installFunction(Vm& vm) {
   Object* proto = vm.protos().function;
-  defineClass(vm, "Function", functionConstructor, proto);
+  Object* ctor = defineClass(vm, "Function", functionConstructor, proto);
+  vm.define(ctor, "constructor", Value(ctor), kDontEnum | kDontDelete);
   vm.defineNative(proto, "call", functionCall);
   vm.defineNative(proto, "apply", functionApply);
 }

@@ -40,8 +40,8 @@ Object* clipAtPath(Vm& vm, std::string_view path) {
 }
 
 void installBuiltins(Vm& vm) {
-  installObject(vm);
   installFunction(vm);
+  installObject(vm);
   installArray(vm);
   installString(vm);
   installNumberAndBoolean(vm);

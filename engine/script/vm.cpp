@@ -203,9 +203,15 @@ Object* Vm::newArray(std::span<const Value> items) {
   return a;
 }
 
+void Vm::markAsFunction(Object* f) {
+  f->kind = ObjectKind::Function;
+  if (const Property* c = protos_.function->props.find("constructor", true))
+    define(f, "constructor", c->value, kDontEnum | kDontDelete);
+}
+
 Object* Vm::newNative(NativeFunction fn, Object* prototype) {
   Object* f = newObject(protos_.function);
-  f->kind = ObjectKind::Function;
+  markAsFunction(f);
   f->native = fn;
   if (prototype) {
     define(f, "prototype", Value(prototype), kDontEnum | kDontDelete);
@@ -216,7 +222,7 @@ Object* Vm::newNative(NativeFunction fn, Object* prototype) {
 
 Object* Vm::newScriptFunction(std::unique_ptr<ScriptFunction> fn) {
   Object* f = newObject(protos_.function);
-  f->kind = ObjectKind::Function;
+  markAsFunction(f);
   f->script = std::move(fn);
   Object* prototype = newObject();
   define(f, "prototype", Value(prototype), kDontEnum);
@@ -506,6 +512,14 @@ bool Vm::instanceOf(const Value& value, Object* constructor) {
   return false;
 }
 
+// A method of `o` for a conversion; a super object lends its instance.
+Value Vm::conversionMethod(Object* o, std::string_view name, Value& self, Object*& found) {
+  if (o->kind != ObjectKind::Super) return getOn(o, name, self, &found);
+  self = Value(o->superThis);
+  Object* from = o->superHome ? o->superHome->proto() : nullptr;
+  return from ? getOn(from, name, self, &found) : Value();
+}
+
 Value Vm::toPrimitive(const Value& v, Hint hint) {
   Object* o = v.object();
   if (!o) return v;
@@ -521,10 +535,11 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
   for (const char* method : {"valueOf", "toString"}) {
     if (hint == Hint::Number && method[0] == 't') break;
     Object* found = nullptr;
-    Value fn = getOn(o, method, v, &found);
+    Value self = v;
+    Value fn = conversionMethod(o, method, self, found);
     if (!fn.object() || !fn.object()->isFunction()) continue;
     anyMethod = true;
-    Value result = call(fn, v, {}, found);
+    Value result = call(fn, self, {}, found);
     if (!result.isObject() || result.object()->kind == ObjectKind::Clip || failed()) return result;
   }
   return anyMethod ? v : Value();
@@ -541,9 +556,10 @@ std::string Vm::toString(const Value& v) {
   if (!o) return primitiveToString(v, version_);
   if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
   Object* found = nullptr;
-  Value method = getOn(o, "toString", v, &found);
+  Value self = v;
+  Value method = conversionMethod(o, "toString", self, found);
   if (!method.object() || !method.object()->isFunction()) return "[type Object]";
-  Value result = call(method, v, {}, found);
+  Value result = call(method, self, {}, found);
   return result.isObject() ? "[type Object]" : primitiveToString(result, version_);
 }
 

@@ -134,6 +134,8 @@ class Vm {
   };
 
   Status finish();
+  Value conversionMethod(Object* o, std::string_view name, Value& self, Object*& found);
+  void markAsFunction(Object* f);
   void mark(Object* o, std::vector<Object*>& work);
   void markValue(const Value& v, std::vector<Object*>& work);
   Property* findVisible(Object* o, std::string_view name);
