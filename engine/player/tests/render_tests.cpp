@@ -152,3 +152,56 @@ TEST(Render, QualityLowDrawsHardEdges) {
     else EXPECT_GT(partial, 20);
   }
 }
+
+// A 4-pixel line on a pixel edge and a hairline through pixel centres:
+// covered rows only.
+TEST(Render, StrokesKeepTheirWidthAndHairlinesShow) {
+  for (std::uint16_t width : {80, 0}) {
+    swfwriter::MovieWriter m(stage(40, 40));
+    swfwriter::ShapeWriter shape;
+    shape.line(shape.addLine({width, {0, 0, 0}}));
+    const std::int32_t y = width ? 400 : 410;
+    shape.moveTo(100, y);
+    shape.lineTo(700, y);
+    m.place(swfwriter::defineShape(m, shape), 1);
+    m.showFrame();
+    Screen s(m.bytes());
+    s.render();
+    int covered = 0;
+    for (int y = 0; y < 40; ++y) covered += red(s.at(20, y)) < 128;
+    EXPECT_EQ(covered, width ? 4 : 1) << width;
+    EXPECT_LT(red(s.at(20, width ? 19 : 20)), 128) << width;
+    EXPECT_EQ(s.at(20, 10), argb(255, 255, 255));
+    EXPECT_EQ(s.at(39, 20), argb(255, 255, 255));  // beyond the end cap
+  }
+}
+
+// Matrices and colour transforms compose down the display tree: a sprite
+// moved by (10, 5) holding a shape moved by (5, 10), tinted at both levels.
+TEST(Render, TransformsComposeDownTheTree) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  std::uint16_t square = rectangle(m, 0, 0, 5, 5, {100, 100, 100});
+  swfwriter::SpriteWriter sprite;
+  swfwriter::Placement inner;
+  inner.character = square;
+  inner.matrix = at(5, 10);
+  swfwriter::ColorTransform addRed;
+  addRed.rAdd = 100;
+  inner.colorTransform = addRed;
+  sprite.place(inner);
+  sprite.showFrame();
+  swfwriter::Placement outer;
+  outer.character = swfwriter::defineSprite(m, sprite);
+  outer.matrix = at(10, 5);
+  swfwriter::ColorTransform halfBlue;
+  halfBlue.bMul = 0.5;
+  outer.colorTransform = halfBlue;
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(outer));
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  EXPECT_EQ(s.at(15, 15), argb(200, 100, 50));
+  EXPECT_EQ(s.at(19, 19), argb(200, 100, 50));
+  EXPECT_EQ(s.at(14, 15), argb(255, 255, 255));
+  EXPECT_EQ(s.at(20, 20), argb(255, 255, 255));
+}
