@@ -36,15 +36,18 @@ Value broadcastMessage(Vm& vm, CallInfo& call) {
   if (!list || call.args.empty()) return Value();
   std::string event = vm.toString(call.args[0]);
   std::span<const Value> rest = call.args.subspan(1);
-  // A copy: listeners may remove themselves while they are told.
+  // A copy: listeners may remove themselves while they are told. Only a
+  // real array with a listener in it makes the answer true.
+  bool told = false;
   for (const Value& listener : elementsOf(vm, list)) {
     if (vm.failed()) break;
+    told = told || (!listener.isNullish() && list->kind == ObjectKind::Array);
     Object* found = nullptr;
     Object* start = listener.object();
     Value fn = start ? vm.getOn(start, event, listener, &found) : Value();
     vm.call(fn, listener, rest, found);
   }
-  return Value(true);
+  return told ? Value(true) : Value();
 }
 
 void makeBroadcaster(Vm& vm, Object* o) {
