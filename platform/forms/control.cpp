@@ -114,8 +114,6 @@ LRESULT Control::handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE:
       if (onMouseMove) onMouseMove(mouseAt(w, wp, lp));
       break;
-    case WM_SETCURSOR:
-      break;
   }
   return callPrevious(w, m, wp, lp);
 }

@@ -147,8 +147,11 @@ void MenuEntry::setFlag(unsigned f, bool on) {
 void Menu::popup(const MenuEntry& e, POINT at) {
   if (!e.submenu_) return;
   // Without the foreground a popup opened from the tray does not close when
-  // the user clicks elsewhere.
-  SetForegroundWindow(owner_);
+  // the user clicks elsewhere. Only then: activating the owner would raise
+  // it over the window the user clicked in.
+  DWORD process = 0;
+  GetWindowThreadProcessId(GetForegroundWindow(), &process);
+  if (process != GetCurrentProcessId()) SetForegroundWindow(owner_);
   int id = static_cast<int>(TrackPopupMenuEx(e.submenu_, TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                              at.x, at.y, owner_, nullptr));
   PostMessageW(owner_, WM_NULL, 0, 0);

@@ -5,6 +5,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/graphic.h"
 #include "platform/forms/menu.h"
+#include "platform/text/wide.h"
 
 namespace platform::forms {
 
@@ -116,9 +117,7 @@ static bool accessKey(HWND root, wchar_t ch) {
         } else if (lstrcmpiW(cls, L"BUTTON") == 0 && Control::fromHandle(w) && IsWindowEnabled(w)) {
           wchar_t text[128];
           GetWindowTextW(w, text, 128);
-          char utf8[512];
-          WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-          if (mnemonicOf(utf8) == s->ch) {
+          if (mnemonicOf(narrow(text)) == s->ch) {
             SendMessageW(w, BM_CLICK, 0, 0);
             s->done = true;
           }
