@@ -105,12 +105,13 @@ void Form1::OpenFlash(const std::string& path) {
   ShockwaveFlash1.setMovie(path);
   ShockwaveFlash1.Play();
 
-  show();
+  // Sized before it shows, so that the window never flashes up at its old size.
   forms::Bounds screen = screenTwips();
   forms::Bounds at{0, 0, header.Width * 15 + 120, header.Height * 15 + 120};
   at.left = (screen.width - at.width) / 2;
   at.top = (screen.height - at.height) / 2;
   move(at);
+  show();
   setWindowState(forms::WindowState::Normal);
 
   Form2& menu = p_.form2;

@@ -51,6 +51,25 @@ std::vector<std::string> filesIn(const std::string& folder) {
   return out;
 }
 
+int visibleFormsOf(DWORD processId) {
+  struct Count {
+    DWORD pid;
+    int n = 0;
+  } c{processId};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t cls[64];
+        GetClassNameW(w, cls, 64);
+        if (pid == c->pid && IsWindowVisible(w) && lstrcmpW(cls, L"FormWindowClass") == 0) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&c));
+  return c.n;
+}
+
 RECT rectOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
@@ -94,6 +113,7 @@ TEST_F(Birchlantern, APackagedMoviePlaysCentredWithItsTitleAndLeavesNoTemporaryF
   HWND form = program.waitForWindow("FormWindowClass", "");
   ASSERT_NE(form, nullptr);
 
+  EXPECT_EQ(visibleFormsOf(program.processId()), 1);
   RECT r = rectOf(form);
   EXPECT_EQ(r.right - r.left, 240 + 8);
   EXPECT_EQ(r.bottom - r.top, 130 + 8);
@@ -196,6 +216,25 @@ TEST_F(Birchlantern, RegistrationOnYesWritesTheFileTypesForThisCopy) {
   EXPECT_EQ(program.waitForExit(), 0);
   for (const char* key : {"ShockwaveFlash.ShockwaveFlash", ".SWF", ".SPL", ".QZF"})
     RegDeleteTreeW(HKEY_CURRENT_USER, widen(std::string("Software\\Classes\\") + key).c_str());
+}
+
+// The registered icon file as the release folder holds it: Windows takes it
+// at each size it carries.
+TEST(ShippedIcon, LoadsAtEverySizeItCarries) {
+  std::wstring ico = widen(platform::testing::distPath("ico\\swf.ico"));
+  for (int size : {16, 32, 48}) {
+    HICON icon = static_cast<HICON>(LoadImageW(nullptr, ico.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm{};
+    GetObjectW(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, size);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
 }
 
 }  // namespace

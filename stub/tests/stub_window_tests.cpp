@@ -176,7 +176,7 @@ TEST_F(StubWindows, ACompressedMovieBehindTheStubGetsTheDamageMessage) {
   EXPECT_FALSE(program->form1.visible());
 }
 
-TEST_F(StubWindows, PlainPlayerAsksAboutFileTypesUntilYesAndTakesHandedOverFiles) {
+TEST_F(StubWindows, PlainPlayerAsksAboutFileTypesAndTakesHandedOverFiles) {
   std::string first = saveMovie({.width = 100, .height = 80}, "first.swf");
   // 30 bytes of slack still count as the bare stub.
   ASSERT_TRUE(start(zeroStub(kPlayerStubSize + 30), "\"" + first + "\""));
