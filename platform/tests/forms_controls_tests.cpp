@@ -144,6 +144,16 @@ TEST(Keys, FocusedControlIsKnownByName) {
   addr.onKeyPress = [&](int& ch) { typed = ch; };
   uidriver::press('K');
   EXPECT_EQ(typed, 'k');
+  // Tab moves on; a label's mnemonic brings the focus back to its control.
+  Label label1(f, {.at = {120, 1200, 1000, 240}, .caption = "地址(&D)："});
+  label1.focusTarget = &addr;
+  uidriver::focus(f.handle(), speed.handle());
+  uidriver::press(VK_TAB);
+  EXPECT_STREQ(Control::focusedName(), "ComboAddr");
+  uidriver::press(VK_TAB);
+  EXPECT_STREQ(Control::focusedName(), "TextSpeed");
+  uidriver::press('D', {VK_MENU});
+  EXPECT_STREQ(Control::focusedName(), "ComboAddr");
 }
 
 TEST(Keys, KeyPreviewSeesKeysBeforeTheControl) {
