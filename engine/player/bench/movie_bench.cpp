@@ -1,5 +1,6 @@
 // Parsing and steady-state figures, printed as ratios:
-//   parse time / time to read the same bytes from memory (goal < 5)
+//   parse time / time to read the same bytes from memory (goal < 5), against
+//   a copy and against a loop over every byte
 //   memory of the parsed movie / file size (goal <= 4)
 //   allocations per frame while a movie loops (goal 0)
 #include <atomic>
@@ -29,20 +30,28 @@ double bestMs(int runs, F f) {
   return best;
 }
 
+// Two floors for reading the bytes from memory: a copy (the memory system's
+// best) and a loop that looks at every byte once, as any reader must.
 void parseFigures(const char* label, const std::vector<std::uint8_t>& file) {
   std::vector<std::uint8_t> copy(file.size());
   volatile std::uint8_t sink = 0;
-  double readMs = bestMs(7, [&] {
+  double copyMs = bestMs(7, [&] {
     std::memcpy(copy.data(), file.data(), file.size());
     sink = sink + copy[copy.size() / 2];
+  });
+  double scanMs = bestMs(7, [&] {
+    std::uint32_t sum = 0;
+    for (std::uint8_t b : file) sum = sum * 31 + b;
+    sink = sink + static_cast<std::uint8_t>(sum);
   });
   std::size_t bytes = 0;
   double parseMs = bestMs(7, [&] {
     engine::swf::ParseResult r = engine::swf::parseMovie(file);
     bytes = r.movie ? r.movie->bytes() : 0;
   });
-  std::printf("%s: file=%.2f MB read_ms=%.3f parse_ms=%.3f parse/read=%.2f memory/file=%.2f\n", label,
-              file.size() / 1048576.0, readMs, parseMs, parseMs / readMs,
+  std::printf("%s: file=%.2f MB copy_ms=%.3f scan_ms=%.3f parse_ms=%.3f parse/copy=%.1f parse/scan=%.2f "
+              "memory/file=%.2f\n",
+              label, file.size() / 1048576.0, copyMs, scanMs, parseMs, parseMs / copyMs, parseMs / scanMs,
               static_cast<double>(bytes) / static_cast<double>(file.size()));
 }
 
