@@ -107,23 +107,27 @@ LRESULT CALLBACK Container::proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return self ? self->handleMessage(m, wp, lp) : DefWindowProcW(w, m, wp, lp);
 }
 
-// The whole client area is drawn into one bitmap and copied at once, so the
+// The dirty rectangle is drawn into one bitmap and copied at once, so the
 // labels over a skin picture never flicker.
 void Container::paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
+  const RECT& dirty = ps.rcPaint;
+  int w = std::max<LONG>(dirty.right - dirty.left, 1), h = std::max<LONG>(dirty.bottom - dirty.top, 1);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  SetViewportOrgEx(mem, -dirty.left, -dirty.top, nullptr);
   RECT client;
   GetClientRect(hwnd_, &client);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1),
-                                       std::max<LONG>(client.bottom, 1));
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
   FillRect(mem, &client, brush_);
   if (picture_) picture_->draw(mem, client, false);
-  for (Graphic* g : graphics_)
-    if (g->visible()) g->paint(mem, g->pixelRect());
-  BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-         ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+  for (Graphic* g : graphics_) {
+    RECT r = g->pixelRect(), overlap;
+    InflateRect(&r, 1, 1);
+    if (g->visible() && IntersectRect(&overlap, &r, &dirty)) g->paint(mem, g->pixelRect());
+  }
+  BitBlt(dc, dirty.left, dirty.top, w, h, mem, dirty.left, dirty.top, SRCCOPY);
   SelectObject(mem, oldBmp);
   DeleteObject(bmp);
   DeleteDC(mem);
