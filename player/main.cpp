@@ -1,7 +1,9 @@
 #include <windows.h>
 
-#include "platform/app/placeholder_window.h"
+#include "movie/paths.h"
+#include "platform/text/wide.h"
+#include "player/main_bas.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return platform::runPlaceholderWindow("Marlowvane");
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  return marlowvane::MainBas::Main(platform::narrow(commandLine), movie::ProgramFolder());
 }
