@@ -17,20 +17,37 @@ int digitValue(char c) {
   return 99;
 }
 
+bool isHexPrefix(const std::string& s, std::size_t i) {
+  return s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0;
+}
+
+// parseInt as Flash reads it: "0x" at the very start means hexadecimal
+// whatever the radix (a sign may come after it); a leading zero followed by
+// octal digits only means octal.
 Value parseIntFn(Vm& vm, CallInfo& call) {
   std::string s = vm.toString(call.arg(0));
   std::size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  bool spaced = i > 0;
   double r = numberArg(vm, call, 1, 0);
   int radix = std::isnan(r) ? 0 : static_cast<int>(r);
-  if (radix == 0) {
-    if (s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0) radix = 16, i += 2;
-    else if (i + 1 < s.size() && s[i] == '0') radix = 8;  // a leading zero means octal, as in Flash
-    else radix = 10;
-  } else if (radix == 16 && (s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0)) {
+  bool negative = false;
+  auto sign = [&] {
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  };
+  if (!spaced && isHexPrefix(s, i)) {
     i += 2;
+    radix = 16;
+    sign();
+  } else {
+    bool signed_ = i < s.size() && (s[i] == '-' || s[i] == '+');
+    sign();
+    if (radix == 0) {
+      if (signed_ && isHexPrefix(s, i)) return Value(std::nan(""));
+      bool octal = !spaced && i + 1 < s.size() && s[i] == '0' &&
+                   s.find_first_not_of("01234567", i) == std::string::npos;
+      radix = octal ? 8 : 10;
+    }
   }
   if (radix < 2 || radix > 36) return Value(std::nan(""));
   double v = 0;

@@ -673,11 +673,7 @@ bool Interpreter::step() {
     case kAsciiToChar:
     case kMBAsciiToChar: push(Value(fromCodeUnit(static_cast<std::uint32_t>(toInt32(popNumber()))))); break;
     case kPop: pop(); break;
-    case kToInteger: {
-      double n = popNumber();
-      push(Value(std::isnan(n) ? 0.0 : std::trunc(n)));
-      break;
-    }
+    case kToInteger: push(Value(static_cast<double>(toInt32(popNumber())))); break;
     case kGetVariable: push(getVariable(popString())); break;
     case kSetVariable: { Value v = pop(); setVariable(popString(), v); break; }
     case kGetProperty: {

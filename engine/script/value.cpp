@@ -118,11 +118,24 @@ double stringToNumber(std::string_view s, int version) {
     std::size_t n = decimalPrefix(s);
     return n ? std::strtod(std::string(s.substr(0, n)).c_str(), nullptr) : 0.0;
   }
+  // From Flash 6 on, "0x1F" is hexadecimal (a sign may follow the prefix)
+  // and "017" octal, but only with nothing in front of them.
+  if (version >= 6 && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    std::string_view digits = s.substr(2);
+    bool negative = !digits.empty() && digits[0] == '-';
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    double v = parseHex(digits);
+    return negative ? -v : v;
+  }
+  if (version >= 6 && s.size() > 1 && s[0] == '0' && s.find_first_not_of("01234567") == std::string_view::npos) {
+    double v = 0;
+    for (char c : s) v = v * 8 + (c - '0');
+    return v;
+  }
   std::size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;
   s.remove_prefix(i);
   if (s.empty()) return kNaN;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return parseHex(s.substr(2));
   std::size_t n = decimalPrefix(s);
   if (n == 0 || n != s.size()) return kNaN;
   return std::strtod(std::string(s).c_str(), nullptr);

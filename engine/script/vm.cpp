@@ -560,7 +560,8 @@ std::string Vm::toString(const Value& v) {
   Value method = conversionMethod(o, "toString", self, found);
   if (!method.object() || !method.object()->isFunction()) return "[type Object]";
   Value result = call(method, self, {}, found);
-  return result.isObject() ? "[type Object]" : primitiveToString(result, version_);
+  // Only a string answer counts; anything else reads as an object.
+  return result.isString() ? result.string() : "[type Object]";
 }
 
 Object* Vm::toObject(const Value& v) {

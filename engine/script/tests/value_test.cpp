@@ -44,7 +44,8 @@ TEST(StringToNumber, DependsOnVersion) {
       {"12abc", 4, 12}, {"12abc", 6, kNaN}, {"abc", 4, 0}, {"abc", 7, kNaN},
       {"  42", 6, 42}, {"42  ", 6, kNaN}, {"-1.5e3", 6, -1500}, {".5", 7, 0.5}, {"5.", 7, 5},
       {"0x1F", 6, 31}, {"0xFFFFFFFF", 7, -1}, {"0x", 6, kNaN}, {"1e", 7, kNaN}, {"+7", 6, 7},
-      {"Infinity", 7, kNaN},
+      {"Infinity", 7, kNaN}, {"0x1F", 5, kNaN}, {"0x-1F", 7, -31}, {"-0x1F", 7, kNaN}, {" 0x1F", 7, kNaN},
+      {"017", 6, 15}, {"017", 5, 17}, {" 017", 7, 17}, {"018", 7, 18}, {"017.5", 7, 17.5},
   };
   for (const Case& c : cases) {
     double n = stringToNumber(c.text, c.version);
