@@ -182,6 +182,23 @@ TEST_F(Birchlantern, ASecondStartOfTheSameStubHandsItsFileToTheFirst) {
   EXPECT_EQ(first.waitForExit(), 0);
 }
 
+TEST_F(Birchlantern, ABareStartAsksAboutFileTypesThenEndsAfterThreeCancelledOpenDialogs) {
+  std::string exe = write("Birchlantern.exe", stub);
+  RunningProgram program(exe);
+  HWND question = program.waitForWindow("#32770", "Marlowvane");
+  ASSERT_NE(question, nullptr);
+  PostMessageW(question, WM_COMMAND, IDNO, 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    HWND open = program.waitForWindow("#32770", "--==Birchlantern==--       打开...");
+    ASSERT_NE(open, nullptr) << "attempt " << attempt;
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 200 && IsWindow(open); ++i) Sleep(10);
+  }
+  EXPECT_EQ(program.waitForExit(), 0);
+  // No stores nothing, so the next plain start asks again.
+  EXPECT_EQ(movie::ReadIni(dir.file("Marlowvane.ini"), "Corvidstage", "RegFileType", "absent"), "absent");
+}
+
 TEST_F(Birchlantern, RegistrationOnYesWritesTheFileTypesForThisCopy) {
   std::string exe = write("My Player.exe", stub);
   std::string movie = write("m.swf", makeMovie({}));
