@@ -271,6 +271,27 @@ TEST(ComboBoxes, HistoryIsCaseSensitiveAndAChoiceShowsItsText) {
   EXPECT_EQ(seen, "C:\\M\\a.swf");
 }
 
+// The address box opens its list at every key and takes Enter itself.
+TEST(ComboBoxes, KeyFilterSeesEnterWhileTheListIsOpen) {
+  Form f({.caption = "address", .at = {0, 0, 6000, 5000}});
+  ComboBox addr(f, {.at = {120, 120, 4000, 300}, .name = "ComboAddr"});
+  addr.addItem("C:\\M\\a.swf");
+  std::string opened;
+  addr.onKeyPress = [&](int& ch) {
+    addr.showDropDown(true);
+    if (ch == '\r' && !addr.text().empty()) {
+      ch = 0;
+      opened = addr.text();
+    }
+  };
+  f.show();
+  uidriver::focus(f.handle(), GetWindow(addr.handle(), GW_CHILD));
+  for (UINT k : {'X', 'Y'}) uidriver::press(k);
+  EXPECT_TRUE(SendMessageW(addr.handle(), CB_GETDROPPEDSTATE, 0, 0));
+  uidriver::press(VK_RETURN);
+  EXPECT_EQ(opened, "xy");
+}
+
 TEST(Labels, MouseEventsGoToTheLabelThatWasPressed) {
   Form f({.caption = "mouse", .at = {0, 0, 6000, 5000}, .border = BorderStyle::None});
   Label tab(f, {.at = {1500, 1500, 1500, 300}, .caption = " 收藏夹 ", .border = true});
