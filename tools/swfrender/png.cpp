@@ -39,17 +39,25 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
   std::vector<std::uint8_t> header;
   put32(header, static_cast<std::uint32_t>(image.width));
   put32(header, static_cast<std::uint32_t>(image.height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+  // A frame is opaque (the background is painted first), so RGB; alpha
+  // is written only for images that need it.
+  bool opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] >= 252;
+  const int channels = opaque ? 3 : 4;
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0});
   chunk(out, "IHDR", header);
 
   // Filter "sub" on every row: flat areas, which movies are full of, pack well.
-  std::size_t row = static_cast<std::size_t>(image.width) * 4;
-  std::vector<std::uint8_t> raw;
+  std::size_t row = static_cast<std::size_t>(image.width) * channels;
+  std::vector<std::uint8_t> raw, line(row);
   raw.reserve((row + 1) * static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* p = image.rgba.data() + row * static_cast<std::size_t>(y);
+    const std::uint8_t* p = image.rgba.data() + static_cast<std::size_t>(image.width) * 4 * static_cast<std::size_t>(y);
+    for (int x = 0; x < image.width; ++x)
+      for (int c = 0; c < channels; ++c) line[static_cast<std::size_t>(x * channels + c)] = p[x * 4 + c];
     raw.push_back(1);
-    for (std::size_t i = 0; i < row; ++i) raw.push_back(static_cast<std::uint8_t>(p[i] - (i >= 4 ? p[i - 4] : 0)));
+    for (std::size_t i = 0; i < row; ++i)
+      raw.push_back(static_cast<std::uint8_t>(line[i] - (i >= static_cast<std::size_t>(channels) ? line[i - channels] : 0)));
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(size);

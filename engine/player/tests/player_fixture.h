@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/player/player.h"
+#include "tools/swfwriter/benchmark_movie.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_writer.h"
 #include "tools/swfwriter/timeline_writer.h"

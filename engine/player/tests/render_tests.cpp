@@ -205,3 +205,19 @@ TEST(Render, TransformsComposeDownTheTree) {
   EXPECT_EQ(s.at(14, 15), argb(255, 255, 255));
   EXPECT_EQ(s.at(20, 20), argb(255, 255, 255));
 }
+
+// Over an opaque background everything stays opaque, however translucent
+// the shapes and their gradients are (give or take the blend's rounding).
+TEST(Render, TranslucentShapesOverTheBackgroundStayOpaque) {
+  swfwriter::BenchmarkMovie o;
+  o.shapes = 24;
+  o.frames = 2;
+  o.width = 160;
+  o.height = 120;
+  Screen s(swfwriter::benchmarkMovie(o));
+  s.player.advance();
+  s.render();
+  int translucent = 0;
+  for (std::uint32_t p : s.pixels) translucent += (p >> 24) < 252;
+  EXPECT_EQ(translucent, 0);
+}
