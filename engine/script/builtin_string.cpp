@@ -85,7 +85,7 @@ std::size_t relative(double n, std::size_t size) {
 
 Value slice(Vm& vm, CallInfo& call) {
   std::u16string s = thisText(vm, call);
-  if (call.args.empty()) return text(s);
+  if (call.args.empty()) return Value();
   std::size_t a = relative(integerArg(vm, call, 0, 0), s.size());
   std::size_t b = relative(integerArg(vm, call, 1, static_cast<double>(s.size())), s.size());
   return b > a ? text(std::u16string_view(s).substr(a, b - a)) : Value("");
@@ -121,7 +121,9 @@ Value split(Vm& vm, CallInfo& call) {
     if (!vm.charge(s.size())) return Value();
     if (sep.empty()) {
       for (std::size_t i = 0; i < s.size() && parts.size() < max; ++i) parts.push_back(text(s.substr(i, 1)));
-    } else if (!s.empty()) {
+    } else if (s.empty()) {
+    parts.push_back(Value(""));
+  } else {
       std::size_t from = 0;
       for (;;) {
         if (parts.size() >= max) break;

@@ -9,11 +9,13 @@ namespace engine::script {
 Value add(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.toPrimitive(a);
   Value pb = vm.toPrimitive(b);
-  // An object that gave no primitive is not asked again.
-  auto text = [&](const Value& p) {
-    return p.isObject() && p.object()->kind != ObjectKind::Clip ? std::string("[type Object]") : vm.toString(p);
+  // An object that gave no primitive is not asked again, except a date.
+  auto text = [&](const Value& p, const Value& original) {
+    if (!p.isObject() || p.object()->kind == ObjectKind::Clip) return vm.toString(p);
+    Object* o = original.object();
+    return o && o->kind == ObjectKind::Date ? vm.toString(original) : std::string("[type Object]");
   };
-  if (pa.isString() || pb.isString()) return Value(vm.clampString(text(pa) + text(pb)));
+  if (pa.isString() || pb.isString()) return Value(vm.clampString(text(pa, a) + text(pb, b)));
   return Value(vm.toNumber(pa) + vm.toNumber(pb));
 }
 

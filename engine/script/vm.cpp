@@ -527,7 +527,14 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
     if (hint == Hint::Number) return Value();
     return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
   }
-  if (hint == Hint::String || (hint == Hint::None && o->kind == ObjectKind::Date)) return Value(toString(v));
+  if (hint == Hint::String) return Value(toString(v));
+  if (hint == Hint::None && o->kind == ObjectKind::Date) {
+    // A date asks toString only and may keep being an object.
+    Object* found = nullptr;
+    Value self = v;
+    Value fn = conversionMethod(o, "toString", self, found);
+    return fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : v;
+  }
   // valueOf first; when it gives no primitive, toString, as Flash Player does.
   // A movie clip counts as a primitive here: it converts to its path. Only
   // the untyped conversion of Add2 and Equals2 falls back to toString.
