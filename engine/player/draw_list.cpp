@@ -46,14 +46,16 @@ class Builder {
     for (const DisplayObject& o : c.objects()) {
       while (openCount > 0 && o.depth > open[openCount - 1]) {
         --openCount;
-        push(DrawItem::Kind::MaskEnd);
+        endMask();
       }
       Matrix world = m * o.matrix;
       ColorTransform worldCx = cx * o.colorTransform;
       if (o.clipDepth) {
         // Inside a mask only the union of shapes counts; nested masks and
-        // more than a sane number of layers are left out.
-        if (mask || openCount == 64) continue;
+        // masks deeper than a few levels (each costs a surface-sized
+        // buffer) are left out.
+        if (mask || openCount == 64 || maskDepth_ >= kMaxMaskDepth) continue;
+        ++maskDepth_;
         push(DrawItem::Kind::MaskBegin);
         object(o, world, worldCx, true);
         push(DrawItem::Kind::MaskApply);
@@ -62,7 +64,7 @@ class Builder {
       }
       object(o, world, worldCx, mask);
     }
-    while (openCount-- > 0) push(DrawItem::Kind::MaskEnd);
+    while (openCount-- > 0) endMask();
   }
 
  private:
@@ -81,6 +83,13 @@ class Builder {
     out_.push_back(item);
   }
 
+  static constexpr int kMaxMaskDepth = 8;
+
+  void endMask() {
+    --maskDepth_;
+    push(DrawItem::Kind::MaskEnd);
+  }
+
   void push(DrawItem::Kind kind) {
     DrawItem item;
     item.kind = kind;
@@ -90,6 +99,7 @@ class Builder {
   const swf::Movie& movie_;
   int width_, height_;
   std::vector<DrawItem>& out_;
+  int maskDepth_ = 0;
 };
 
 }  // namespace

@@ -221,3 +221,53 @@ TEST(Render, TranslucentShapesOverTheBackgroundStayOpaque) {
   for (std::uint32_t p : s.pixels) translucent += (p >> 24) < 252;
   EXPECT_EQ(translucent, 0);
 }
+
+namespace {
+
+// A clock that moves only when told to.
+struct FakeHost : engine::Host {
+  double now = 0, step = 0;
+  double nowMs() override { return now += step; }
+  void fsCommand(std::string_view, std::string_view) override {}
+  void getUrl(std::string_view, std::string_view) override {}
+};
+
+int partialPixels(const Screen& s) {
+  int n = 0;
+  for (std::uint32_t p : s.pixels) n += red(p) != 0 && red(p) != 255;
+  return n;
+}
+
+}  // namespace
+
+// Automatic low quality starts without anti-aliasing and turns it on while
+// frames render well within their time; slow frames turn it off again.
+TEST(Render, AutoLowFollowsTheRenderTime) {
+  swfwriter::MovieWriter m(stage(40, 40));  // 12 frames a second: 83 ms each
+  swfwriter::ShapeWriter shape;
+  shape.fill1(shape.addFill(swfwriter::FillStyle::solid({0, 0, 0})));
+  shape.ellipse(0, 0, 300, 300);
+  std::uint16_t circle = swfwriter::defineShape(m, shape);
+  m.place(circle, 1, at(15, 20));
+  m.showFrame();
+  m.remove(1);
+  m.place(circle, 1, at(25, 20));  // moves, so that every frame draws
+  m.showFrame();
+  FakeHost host;
+  Screen s(m.bytes());
+  engine::Player timed(&host);
+  timed.load(m.bytes());
+  timed.setQuality(engine::Quality::AutoLow);
+  auto frame = [&] {
+    timed.advance();
+    timed.render(s.surface);
+    return partialPixels(s);
+  };
+  host.step = 1;  // 2 ms a frame
+  EXPECT_EQ(frame(), 0);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_GT(frame(), 20);
+  host.step = 100;  // 200 ms a frame
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(frame(), 0);
+}
