@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/testing/program_runner.h"
 
 using platform::testing::distPath;
@@ -12,7 +14,8 @@ struct Shipped {
 
 class ProgramStart : public ::testing::TestWithParam<Shipped> {};
 
-// Every shipped program starts with its window and ends cleanly when closed.
+// The shipped programs that have no tests of their own yet start with their
+// window and end cleanly when closed.
 TEST_P(ProgramStart, OpensItsWindowAndClosesCleanly) {
   RunningProgram p(distPath(GetParam().file));
   ASSERT_TRUE(p.started()) << distPath(GetParam().file);
