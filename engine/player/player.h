@@ -76,6 +76,9 @@ class Player {
   // becomes the view size) and forgets it.
   void render(render::Surface& target);
 
+  // What the current frame draws, in order: for benchmarks and tools.
+  const std::vector<DrawItem>& drawList() const { return items_; }
+
  private:
   void viewChanged();
   void frameChanged();

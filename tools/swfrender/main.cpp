@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/swf/tags.h"
+#include "tools/swfrender/bench.h"
 #include "tools/swfrender/conformance.h"
 #include "tools/swfrender/files.h"
 #include "tools/swfrender/frame.h"
@@ -22,7 +23,7 @@ namespace {
 const char kUsage[] =
     "usage: swfrender MOVIE -o OUT.png [--frame N] [--size WxH] [--quality low|high]\n"
     "       swfrender --info MOVIE\n"
-    "       swfrender --bench K MOVIE [--size WxH]\n"
+    "       swfrender --bench K MOVIE [--size WxH] [--floor]\n"
     "       swfrender --conformance DIR [--write OUTDIR] [--goal CATEGORY=PERCENT]...\n";
 
 int fail(const std::string& message) {
@@ -75,25 +76,6 @@ int info(const std::string& path) {
   return 0;
 }
 
-int bench(int frames, const std::string& path, int width, int height) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!readFile(path, bytes, error)) return fail(error);
-  engine::Player player;
-  if (!openMovie(player, bytes, width, height, error)) return fail(path + ": " + error);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  engine::render::Surface surface{pixels.data(), width, height, width};
-  player.render(surface);
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) {
-    player.advance();
-    player.render(surface);
-  }
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("frames=%d ms_per_frame=%.3f\n", frames, ms / frames);
-  return 0;
-}
-
 int render(const std::string& path, const std::string& out, const FrameRequest& request) {
   std::vector<std::uint8_t> bytes;
   std::string error;
@@ -108,7 +90,7 @@ int run(const std::vector<std::string>& args) {
   std::string movie, out, conformance, writeDir;
   std::map<std::string, double> goals;
   FrameRequest request;
-  bool showInfo = false;
+  bool showInfo = false, floor = false;
   int benchFrames = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -123,6 +105,8 @@ int run(const std::vector<std::string>& args) {
       std::string q = args[++i];
       if (q != "low" && q != "high") return fail("--quality takes low or high");
       request.quality = q == "low" ? engine::Quality::Low : engine::Quality::High;
+    } else if (a == "--floor") {
+      floor = true;
     } else if (a == "--info") {
       showInfo = true;
     } else if (a == "--bench" && hasValue) {
@@ -149,7 +133,7 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   if (showInfo) return info(movie);
-  if (benchFrames) return bench(benchFrames, movie, request.width, request.height);
+  if (benchFrames) return runBench(benchFrames, movie, request.width, request.height, floor);
   if (out.empty()) return fail("no output file given (-o OUT.png)");
   return render(movie, out, request);
 }

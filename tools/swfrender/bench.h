@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace swfrender {
+
+// Advances and renders `frames` frames of the movie (looping) and prints
+// "frames=K ms_per_frame=X". With `floor`, also the time to blend the same
+// covered pixel spans with one solid colour, the least work any renderer
+// does for those frames, and the ratio to it.
+int runBench(int frames, const std::string& path, int width, int height, bool floor);
+
+}  // namespace swfrender
