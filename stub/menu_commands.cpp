@@ -81,7 +81,11 @@ void Form2::bindCommands() {
   on("CreateSwf", [this] { CreateSwf(); });
   on("Corvidstage", [this] { startMarlowvane(); });
   on("AboutFlash", [this] { AboutFlash(); });
-  on("About", [this] { show(); });
+  on("About", [this] {
+    show();
+    // Set again at each showing: a hidden window does not keep it everywhere.
+    platform::shell::setTopMost(handle(), true);
+  });
   on("Exit", [this] { Timer1.setEnabled(true); });
 }
 

@@ -101,7 +101,13 @@ TEST_F(StubWindows, PackagedStartPlaysTheCutOutMovieCentredAndCreateSwfRestoresI
   EXPECT_EQ(GetFileAttributesW(platform::widen(dir.file("Marlowvane.ini")).c_str()),
             INVALID_FILE_ATTRIBUTES);
 
+  uidriver::pump(300);
   f2.updatePlayMenu();
+  // The progress timer writes the current frame into the menu.
+  EXPECT_EQ(f2.menu("jd").caption().rfind("进度：", 0), 0u);
+  EXPECT_NE(f2.menu("jd").caption().find('%'), std::string::npos);
+  EXPECT_EQ(f2.menu("played").caption().rfind("完成:", 0), 0u);
+  EXPECT_NE(f2.menu("played").caption().find("播放到第:"), std::string::npos);
   EXPECT_EQ(f2.menu("total").caption(), "共：5帧");
   EXPECT_EQ(f2.menu("speed").caption(), "速度:20帧/秒");
   EXPECT_TRUE(f2.menu("CreateSwf").visible());
@@ -285,5 +291,15 @@ TEST_F(StubWindows, TheAboutBoxCarriesTheAuthorOfThePackagedMovie) {
   EXPECT_NEAR(labels[60]->left(), (box - labels[60]->width()) / 2 + 7, 1);
   EXPECT_EQ(program->state.CurrentNote.Author, "作者甲");
   EXPECT_EQ(program->state.CurrentNote.Company, "公司乙");
+
+  // The About command shows the finished box, top-most; a click on it hides it.
+  Form2& f2 = program->form2;
+  f2.menu("About").onClick();
+  ASSERT_TRUE(f2.visible());
+  EXPECT_TRUE(GetWindowLongW(f2.handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SendMessageW(f2.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  EXPECT_FALSE(f2.visible());
+  f2.menu("About").onClick();
+  EXPECT_EQ(f2.lettering().size(), labels.size());  // built once per run
   DeleteFileW(platform::widen(program->state.PackedMoviePath).c_str());
 }
