@@ -69,7 +69,7 @@ void Clip::runFrame(std::uint32_t frame, std::uint32_t tick) {
         break;
       }
       default:
-        break;  // DoAction waits for the script engine
+        break;  // DoAction and DoInitAction wait for the script engine
     }
   }
 }

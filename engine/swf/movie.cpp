@@ -64,6 +64,7 @@ class Parser {
       case tag::RemoveObject:
       case tag::RemoveObject2:
       case tag::DoAction:
+      case tag::DoInitAction:
         keepControl(h.code, body, t);
         break;
       case tag::FrameLabel:
