@@ -88,7 +88,7 @@ void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction gette
 void installBroadcasters(Vm& vm) {
   Object* g = vm.global();
   Object* broadcaster = vm.newObject();
-  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum);
+  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum | kVersion6);
   vm.defineNative(broadcaster, "initialize", initialize);
 
   Object* key = vm.newObject();
@@ -111,7 +111,7 @@ void installBroadcasters(Vm& vm) {
   vm.defineNative(mouse, "hide", hideMouse);
 
   Object* stage = vm.newObject();
-  vm.define(g, "Stage", Value(stage), kDontEnum);
+  vm.define(g, "Stage", Value(stage), kDontEnum | kVersion6);
   makeBroadcaster(vm, stage);
   defineGetter(vm, stage, "width", stageWidth);
   defineGetter(vm, stage, "height", stageHeight);

@@ -21,8 +21,8 @@ void installFunction(Vm& vm) {
   Object* proto = vm.protos().function;
   Object* ctor = defineClass(vm, "Function", functionConstructor, proto);
   vm.define(ctor, "constructor", Value(ctor), kDontEnum | kDontDelete);
-  vm.defineNative(proto, "call", functionCall);
-  vm.defineNative(proto, "apply", functionApply);
+  vm.defineNative(proto, "call", functionCall, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "apply", functionApply, kDontEnum | kDontDelete | kVersion6);
 }
 
 }  // namespace engine::script

@@ -174,8 +174,8 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "isFinite", isFiniteFn);
   vm.defineNative(g, "escape", escapeFn);
   vm.defineNative(g, "unescape", unescapeFn);
-  vm.defineNative(g, "setInterval", setIntervalFn);
-  vm.defineNative(g, "clearInterval", clearIntervalFn);
+  vm.defineNative(g, "setInterval", setIntervalFn, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(g, "clearInterval", clearIntervalFn, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(g, "ASSetPropFlags", asSetPropFlags);
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));

@@ -147,6 +147,7 @@ void installMovieClip(Vm& vm) {
   struct Entry {
     const char* name;
     NativeFunction fn;
+    bool sinceFlash6 = false;
   };
   const Entry methods[] = {
       {"play", timeline<&DisplayObjectBridge::play>},
@@ -158,24 +159,25 @@ void installMovieClip(Vm& vm) {
       {"duplicateMovieClip", duplicateMovieClip},
       {"removeMovieClip", removeMovieClip},
       {"attachMovie", attachMovie},
-      {"createEmptyMovieClip", createEmptyMovieClip},
+      {"createEmptyMovieClip", createEmptyMovieClip, true},
       {"swapDepths", swapDepths},
-      {"getDepth", getDepth},
+      {"getDepth", getDepth, true},
       {"getBytesLoaded", getBytesLoaded},
       {"getBytesTotal", getBytesTotal},
       {"hitTest", hitTest},
       {"getURL", getUrl},
       {"startDrag", startDrag},
       {"stopDrag", stopDrag},
-      {"clear", draw<DrawOp::Clear, 0>},
-      {"lineStyle", draw<DrawOp::LineStyle, 3>},
-      {"beginFill", draw<DrawOp::BeginFill, 2>},
-      {"endFill", draw<DrawOp::EndFill, 0>},
-      {"moveTo", draw<DrawOp::MoveTo, 2>},
-      {"lineTo", draw<DrawOp::LineTo, 2>},
-      {"curveTo", draw<DrawOp::CurveTo, 4>},
+      {"clear", draw<DrawOp::Clear, 0>, true},
+      {"lineStyle", draw<DrawOp::LineStyle, 3>, true},
+      {"beginFill", draw<DrawOp::BeginFill, 2>, true},
+      {"endFill", draw<DrawOp::EndFill, 0>, true},
+      {"moveTo", draw<DrawOp::MoveTo, 2>, true},
+      {"lineTo", draw<DrawOp::LineTo, 2>, true},
+      {"curveTo", draw<DrawOp::CurveTo, 4>, true},
   };
-  for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+  for (const Entry& e : methods)
+    vm.defineNative(proto, e.name, e.fn, kDontEnum | kDontDelete | (e.sinceFlash6 ? kVersion6 : 0));
 }
 
 }  // namespace engine::script

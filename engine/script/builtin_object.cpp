@@ -63,12 +63,12 @@ void installObject(Vm& vm) {
   vm.defineNative(proto, "toString", objectToString);
   vm.defineNative(proto, "toLocaleString", objectToString);
   vm.defineNative(proto, "valueOf", objectValueOf);
-  vm.defineNative(proto, "hasOwnProperty", hasOwnProperty);
-  vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable);
-  vm.defineNative(proto, "isPrototypeOf", isPrototypeOf);
-  vm.defineNative(proto, "addProperty", addProperty);
-  vm.defineNative(proto, "watch", unsupported);
-  vm.defineNative(proto, "unwatch", unsupported);
+  vm.defineNative(proto, "hasOwnProperty", hasOwnProperty, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "isPrototypeOf", isPrototypeOf, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "watch", unsupported, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "unwatch", unsupported, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(ctor, "registerClass", unsupported);
 }
 

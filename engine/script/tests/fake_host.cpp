@@ -119,6 +119,12 @@ ClipId FakeHost::duplicate(ClipId clip, std::string_view name, int depth) {
   return id;
 }
 
+ClipId FakeHost::createEmptyMovieClip(ClipId parent, std::string_view name, int depth) {
+  ClipId id = addClip(parent, std::string(name));
+  clips_.at(id).depth = depth;
+  return id;
+}
+
 void FakeHost::remove(ClipId clip) {
   if (clip == root()) return;
   clips_.at(clip).alive = false;

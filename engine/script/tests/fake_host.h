@@ -49,6 +49,8 @@ class FakeHost : public ScriptHost {
   int framesLoaded(ClipId clip) override;
   ClipId duplicate(ClipId clip, std::string_view name, int depth) override;
   void remove(ClipId clip) override;
+  ClipId createEmptyMovieClip(ClipId parent, std::string_view name, int depth) override;
+  int depth(ClipId clip) override { return clips_.at(clip).depth; }
   void startDrag(ClipId clip, const DragOptions& drag) override;
   void stopDrag() override { log.push_back("stopDrag"); }
   void draw(ClipId clip, const DrawCommand& command) override;
