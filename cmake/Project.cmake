@@ -18,6 +18,11 @@ endif()
 
 # Product code is built without exceptions and RTTI: failures are results.
 set(MARLOWVANE_PRODUCT_FLAGS -fno-exceptions -fno-rtti)
+if(MARLOWVANE_SHIP)
+  # With nothing to unwind, unwind tables only keep whole files of code alive
+  # on x64 (every function of a file once one is used): a third of a program.
+  list(APPEND MARLOWVANE_PRODUCT_FLAGS -fno-asynchronous-unwind-tables -fno-unwind-tables)
+endif()
 
 # marlowvane_library(NAME SOURCES ... [DEPS ...])
 function(marlowvane_library name)
