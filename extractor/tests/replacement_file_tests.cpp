@@ -32,7 +32,9 @@ TEST_P(Replacement, LeavesTheOldFileOrTheWholeNewOne) {
     ASSERT_EQ(file.create(folder.path("movie.swf")), 0u);
     ASSERT_EQ(file.write(std::span(fresh).first(1000)), 0u);
     ASSERT_EQ(file.write(std::span(fresh).subspan(1000)), 0u);
-    if (GetParam().commit) ASSERT_EQ(file.commit(), 0u);
+    if (GetParam().commit) {
+      ASSERT_EQ(file.commit(), 0u);
+    }
   }
   Bytes expected = GetParam().commit ? fresh : GetParam().oldFile ? old : Bytes{};
   EXPECT_EQ(extractor_test::readFile(folder.path("movie.swf")), expected);
