@@ -6,6 +6,11 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()
 add_compile_options(-Wall -Wextra)
+# GCC 12 reports impossible overlaps inside std::string's own inlined copies
+# (its bug 105329); the warning says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(WIN32)
   # Every program is one file that runs anywhere: no DLL of ours beside it.
   set(ZLIB_USE_STATIC_LIBS ON)
