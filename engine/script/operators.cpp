@@ -6,17 +6,20 @@
 
 namespace engine::script {
 
+// Each side is converted once (valueOf; toString for a date). A side that
+// stays an object is then converted again as a string or a number.
 Value add(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.toPrimitive(a);
   Value pb = vm.toPrimitive(b);
-  // An object that gave no primitive is not asked again, except a date.
-  auto text = [&](const Value& p, const Value& original) {
-    if (!p.isObject() || p.object()->kind == ObjectKind::Clip) return vm.toString(p);
-    Object* o = original.object();
-    return o && o->kind == ObjectKind::Date ? vm.toString(original) : std::string("[type Object]");
-  };
-  if (pa.isString() || pb.isString()) return Value(vm.clampString(text(pa, a) + text(pb, b)));
-  return Value(vm.toNumber(pa) + vm.toNumber(pb));
+  auto stillObject = [](const Value& p) { return p.isObject() && p.object()->kind != ObjectKind::Clip; };
+  if (pa.isString() || pb.isString()) {
+    std::string x = vm.toString(stillObject(pa) ? a : pa);
+    std::string y = vm.toString(stillObject(pb) ? b : pb);
+    return Value(vm.clampString(x + y));
+  }
+  double x = stillObject(pa) ? vm.toNumber(a) : vm.toNumber(pa);
+  double y = stillObject(pb) ? vm.toNumber(b) : vm.toNumber(pb);
+  return Value(x + y);
 }
 
 Value lessThan(Vm& vm, const Value& a, const Value& b) {

@@ -536,20 +536,11 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
     return fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : v;
   }
   // valueOf first; when it gives no primitive, toString, as Flash Player does.
-  // A movie clip counts as a primitive here: it converts to its path. Only
-  // the untyped conversion of Add2 and Equals2 falls back to toString.
-  bool anyMethod = false;
-  for (const char* method : {"valueOf", "toString"}) {
-    if (hint == Hint::Number && method[0] == 't') break;
-    Object* found = nullptr;
-    Value self = v;
-    Value fn = conversionMethod(o, method, self, found);
-    if (!fn.object() || !fn.object()->isFunction()) continue;
-    anyMethod = true;
-    Value result = call(fn, self, {}, found);
-    if (!result.isObject() || result.object()->kind == ObjectKind::Clip || failed()) return result;
-  }
-  return anyMethod ? v : Value();
+  Object* found = nullptr;
+  Value self = v;
+  Value fn = conversionMethod(o, "valueOf", self, found);
+  // Without a valueOf the object has no value at all.
+  return fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : Value();
 }
 
 double Vm::toNumber(const Value& v) {
