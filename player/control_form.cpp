@@ -72,7 +72,8 @@ void ControlForm::buildTitleAndTransport() {
     MoveFormTimer->setEnabled(false);
   };
   const char* sysTips[4] = {"", "关闭", "最小化", "显示/隐藏播放区"};
-  for (int i = 0; i < 4; ++i) {
+  // The close button last, so that it lies over its neighbour's edge.
+  for (int i : {0, 2, 3, 1}) {
     SystemButtonImage[i] = std::make_unique<Image>(*this, ImageArgs{.at = L::kSystemButton[i],
         .picture = &skin.system[i].normal, .stretch = true, .tooltip = sysTips[i]});
     Image& b = *SystemButtonImage[i];
