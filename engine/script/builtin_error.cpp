@@ -17,8 +17,6 @@ void installError(Vm& vm) {
   Object* proto = vm.newObject();
   vm.protos().error = proto;
   defineClass(vm, "Error", errorConstructor, proto);
-  // Error came with Flash 7.
-  vm.global()->props.find("Error", true)->flags |= kVersion7;
   vm.define(proto, "name", Value("Error"), kDontEnum);
   vm.define(proto, "message", Value("Error"), kDontEnum);
   vm.defineNative(proto, "toString", errorToString);

@@ -115,7 +115,7 @@ Value unescapeFn(Vm& vm, CallInfo& call) {
 }
 
 // setInterval(function, ms, args...) or setInterval(object, "method", ms, args...)
-Value setIntervalFn(Vm& vm, CallInfo& call) {
+Value startTimer(Vm& vm, CallInfo& call, bool once) {
   Object* first = call.arg(0).object();
   if (!first) return Value();
   bool isMethod = !first->isFunction() || call.arg(1).isString();
@@ -123,10 +123,13 @@ Value setIntervalFn(Vm& vm, CallInfo& call) {
   if (call.args.size() <= msAt) return Value();
   std::vector<Value> args(call.args.begin() + static_cast<std::ptrdiff_t>(msAt + 1), call.args.end());
   double ms = vm.toNumber(call.args[msAt]);
-  int id = isMethod ? vm.addInterval(Value(), call.arg(0), vm.toString(call.arg(1)), std::move(args), ms)
-                    : vm.addInterval(call.arg(0), Value(), std::string(), std::move(args), ms);
+  int id = isMethod ? vm.addInterval(Value(), call.arg(0), vm.toString(call.arg(1)), std::move(args), ms, once)
+                    : vm.addInterval(call.arg(0), Value(), std::string(), std::move(args), ms, once);
   return id ? Value(id) : Value();
 }
+
+Value setIntervalFn(Vm& vm, CallInfo& call) { return startTimer(vm, call, false); }
+Value setTimeoutFn(Vm& vm, CallInfo& call) { return startTimer(vm, call, true); }
 
 Value clearIntervalFn(Vm& vm, CallInfo& call) {
   vm.removeInterval(static_cast<int>(toInt32(vm.toNumber(call.arg(0)))));
@@ -174,8 +177,10 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "isFinite", isFiniteFn);
   vm.defineNative(g, "escape", escapeFn);
   vm.defineNative(g, "unescape", unescapeFn);
-  vm.defineNative(g, "setInterval", setIntervalFn, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(g, "clearInterval", clearIntervalFn, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(g, "setInterval", setIntervalFn);
+  vm.defineNative(g, "setTimeout", setTimeoutFn);
+  vm.defineNative(g, "clearInterval", clearIntervalFn);
+  vm.defineNative(g, "clearTimeout", clearIntervalFn);
   vm.defineNative(g, "ASSetPropFlags", asSetPropFlags);
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));

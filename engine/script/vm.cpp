@@ -127,7 +127,8 @@ void Vm::runIntervals(double nowMs) {
     auto it = intervals_.find(id);
     if (it == intervals_.end()) continue;
     Interval iv = it->second;
-    it->second.dueMs = std::max(iv.dueMs + iv.periodMs, nowMs + (iv.periodMs > 0 ? 0 : 1));
+    if (iv.once) intervals_.erase(it);
+    else it->second.dueMs = std::max(iv.dueMs + iv.periodMs, nowMs + (iv.periodMs > 0 ? 0 : 1));
     if (iv.method.empty()) {
       call(iv.function, iv.thisValue, iv.args);
       finish();
@@ -138,12 +139,12 @@ void Vm::runIntervals(double nowMs) {
 }
 
 int Vm::addInterval(const Value& function, const Value& thisValue, std::string method, std::vector<Value> args,
-                    double periodMs) {
+                    double periodMs, bool once) {
   if (intervals_.size() >= 10000) return 0;
   int id = nextInterval_++;
   double period = std::isfinite(periodMs) && periodMs > 0 ? periodMs : 0;
   intervals_[id] = Interval{function, thisValue, std::move(method), std::move(args), period,
-                            host_.movieTimeMs() + period};
+                            host_.movieTimeMs() + period, once};
   return id;
 }
 

@@ -116,7 +116,8 @@ class Vm {
   std::string clampString(std::string s);
 
   // Intervals (setInterval), due times in movie milliseconds.
-  int addInterval(const Value& function, const Value& thisValue, std::string method, std::vector<Value> args, double periodMs);
+  int addInterval(const Value& function, const Value& thisValue, std::string method, std::vector<Value> args,
+                  double periodMs, bool once = false);
   void removeInterval(int id);
 
   // The interpreter's side.
@@ -131,6 +132,7 @@ class Vm {
     std::string method;
     std::vector<Value> args;
     double periodMs = 0, dueMs = 0;
+    bool once = false;  // setTimeout
   };
 
   Status finish();
