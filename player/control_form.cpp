@@ -123,7 +123,7 @@ void ControlForm::buildTitleAndTransport() {
       .caption = "速度", .font = {"宋体", 9, false}, .foreColor = rgb(28, 52, 92),
       .transparent = true, .align = Align::Center,
       .tooltip = "调整播放速度，达到真正的快放慢放。（仅当前电影有效）"});
-  Label4->onClick = [this] { program_.speed().show(); };
+  Label4->onClick = [this] { program_.speed().open(); };
   CorvidstageIco = std::make_unique<Image>(*this, ImageArgs{.at = L::kAboutIcon,
       .picture = &skin.aboutIcon, .stretch = true, .tooltip = "关于Corvidstage"});
   CorvidstageIco->onClick = [this] { showAbout(); };

@@ -29,11 +29,6 @@ FormSpeed::FormSpeed(Program& program)
       cmdApply(*this, {.at = {2700, 1080, 1140, 360}, .caption = "应用", .enabled = false}),
       program_(program) {
   cancelButton = &cmdCancel;
-  onLoad = [this] {
-    shell::setTopMost(handle(), true);
-    TextSpeed.setText(std::to_string(program_.control().SpeedTimer->interval()));
-    cmdApply.setEnabled(false);
-  };
   TextSpeed.onKeyPress = [this](int& ch) {
     if (ch == '\r') {
       ch = 0;
@@ -56,6 +51,15 @@ FormSpeed::FormSpeed(Program& program)
     program_.control().SpeedTimer->setEnabled(false);
     program_.play().ShockwaveFlash1.Play();
   };
+}
+
+void FormSpeed::open() {
+  TextSpeed.setText(std::to_string(program_.control().SpeedTimer->interval()));
+  cmdApply.setEnabled(false);
+  show();
+  shell::setTopMost(handle(), true);
+  TextSpeed.setFocus();
+  TextSpeed.selectAll();
 }
 
 void FormSpeed::apply() {

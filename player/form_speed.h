@@ -16,6 +16,9 @@ class FormSpeed : public platform::forms::Form {
  public:
   explicit FormSpeed(Program& program);
 
+  // Shows the dialog modeless with the current interval, as each opening loads it afresh.
+  void open();
+
   platform::forms::Label Label1, label;
   platform::forms::TextBox TextSpeed;
   platform::forms::CommandButton cmdOK, cmdCancel, cmdApply;

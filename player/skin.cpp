@@ -176,8 +176,15 @@ Picture knobPicture() {
 void emblem(HDC dc, RECT r) {
   int w = r.right - r.left;
   ellipse(dc, r, RGB(214, 96, 24), RGB(120, 40, 10));
-  RECT glow{r.left + w / 6, r.top + w / 10, r.right - w / 3, r.top + w / 2};
-  ellipse(dc, glow, RGB(250, 170, 80), RGB(250, 170, 80));
+  // A lighter rim inside the edge gives the disc some depth.
+  int rim = w > 24 ? 2 : 1;
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  HPEN pen = CreatePen(PS_SOLID, rim, RGB(246, 160, 80));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  Ellipse(dc, r.left + rim + 1, r.top + rim + 1, r.right - rim - 1, r.bottom - rim - 1);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, s = w / 4;
   POINT p[3] = {{cx - s / 2 - 1, cy - s}, {cx + s, cy}, {cx - s / 2 - 1, cy + s}};
   polygon(dc, p, 3, RGB(255, 252, 244));

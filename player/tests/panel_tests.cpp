@@ -102,7 +102,7 @@ TEST_F(Panel, ElapsedTimeCountsFromTheOpeningAcrossMidnight) {
 TEST_F(Panel, SpeedDialogTakesDigitsOnlyAndSetsTheStepping) {
   play().OpenFlash(movie("a.swf"));
   FormSpeed& speed = program->speed();
-  speed.show();
+  speed.open();
   EXPECT_EQ("80", speed.TextSpeed.text());
   EXPECT_FALSE(speed.cmdApply.enabled());
   speed.TextSpeed.setText("");
@@ -121,6 +121,9 @@ TEST_F(Panel, SpeedDialogTakesDigitsOnlyAndSetsTheStepping) {
   speed.cmdOK.click();  // nothing to read: the interval stays
   EXPECT_EQ(12, panel().SpeedTimer->interval());
   EXPECT_FALSE(speed.visible());
+  speed.open();  // opened again it shows the interval in force
+  EXPECT_EQ("12", speed.TextSpeed.text());
+  EXPECT_FALSE(speed.cmdApply.enabled());
 
   // Starting normal playback ends the stepping.
   panel().playFlash();
@@ -130,7 +133,7 @@ TEST_F(Panel, SpeedDialogTakesDigitsOnlyAndSetsTheStepping) {
 TEST_F(Panel, EscInTheSpeedDialogCancelsTheStepping) {
   play().OpenFlash(movie("a.swf"));
   FormSpeed& speed = program->speed();
-  speed.show();
+  speed.open();
   speed.cmdApply.click();
   ASSERT_TRUE(panel().SpeedTimer->enabled());
   play().ShockwaveFlash1.Stop();
@@ -144,7 +147,7 @@ TEST_F(Panel, EscInTheSpeedDialogCancelsTheStepping) {
 TEST_F(Panel, SAndPStopAndPlayExceptInTextBoxes) {
   play().OpenFlash(movie("a.swf"));
   FormSpeed& speed = program->speed();
-  speed.show();
+  speed.open();
   uidriver::focus(speed.handle(), speed.TextSpeed.handle());
   uidriver::press('S');
   EXPECT_TRUE(play().ShockwaveFlash1.Playing());

@@ -7,6 +7,7 @@
 #include "platform/tests/ui_driver.h"
 #include "platform/text/wide.h"
 #include "player/control_form.h"
+#include "player/form_about.h"
 #include "player/play_form.h"
 #include "player/tests/player_fixture.h"
 
@@ -24,7 +25,12 @@ void saveScreen(const std::string& path) {
   HGDIOBJ old = SelectObject(mem, bmp);
   BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
   SelectObject(mem, old);
-  BITMAPINFOHEADER bi{sizeof bi, w, h, 1, 24, BI_RGB};
+  BITMAPINFOHEADER bi{};
+  bi.biSize = sizeof bi;
+  bi.biWidth = w;
+  bi.biHeight = h;
+  bi.biPlanes = 1;
+  bi.biBitCount = 24;
   int stride = (w * 3 + 3) & ~3;
   std::vector<char> pixels(static_cast<size_t>(stride) * h);
   GetDIBits(mem, bmp, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi),
@@ -72,6 +78,9 @@ TEST_F(Screens, PanelAndPlayingMovieWithThePlayMenu) {
   panel().collapse(0);
   pumpUntil(nullptr, 500);
   saveScreen(dir + "\\collapsed.bmp");
+  program->about().show();
+  pumpUntil(nullptr, 300);
+  saveScreen(dir + "\\about.bmp");
 }
 
 }  // namespace

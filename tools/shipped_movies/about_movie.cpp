@@ -16,7 +16,7 @@ using namespace swfwriter;
 constexpr std::int32_t kWidth = 9600, kHeight = 6000;  // 480 x 300 pixels
 constexpr int kRate = 24;
 constexpr int kAnimationFrames = 72;
-constexpr int kHoldFrames = 48;
+constexpr int kHoldFrames = 240;  // ten still seconds, for players that do not run the stop action
 constexpr const char* kName = "MARLOWVANE";
 constexpr const char* kVersion = "VERSION 1.0";
 constexpr const char* kTagline = "A PLAYER AND TOOL SET FOR FLASH MOVIES";
