@@ -530,20 +530,17 @@ void Interpreter::doCallMethod(bool construct) {
     push(vm_.call(object, Value(), args));
     return;
   }
+  // A method's super starts above this.__proto__; one reached through super
+  // starts above the prototype the lookup began at, as in Flash.
   Object* o = object.object();
-  Object* found = nullptr;
-  Value thisValue = object;
-  Value fn;
   if (o && o->kind == ObjectKind::Super) {
-    thisValue = Value(o->superThis);
+    Value thisValue(o->superThis);
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
-    if (from) fn = vm_.getOn(from, name, thisValue, &found);
-  } else if (o && o->kind == ObjectKind::Plain) {
-    fn = vm_.getOn(o, name, object, &found);
-  } else {
-    fn = vm_.get(object, name);
+    Value fn = from ? vm_.getOn(from, name, thisValue) : Value();
+    push(vm_.call(fn, thisValue, args, from));
+    return;
   }
-  push(vm_.call(fn, thisValue, args, found));
+  push(vm_.call(vm_.get(object, name), object, args));
 }
 
 void Interpreter::doEnumerate(Object* o) {

@@ -10,8 +10,8 @@ namespace engine::script {
 // Runs a timeline's action block (DoAction, clip and button events).
 void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip);
 
-// Runs a function defined by bytecode; `home` is the prototype the method
-// was found on, which `super` starts from.
+// Runs a function defined by bytecode; `super` reaches above `home`, which
+// is this.__proto__ unless the call came through super.
 Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args,
                       Object* home);
 
