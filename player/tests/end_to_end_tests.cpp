@@ -47,6 +47,13 @@ TEST(EndToEnd, ASecondStartHandsItsMovieToTheFirst) {
   EXPECT_EQ(play, handed);
   EXPECT_EQ("", movie::ReadIni(folder.file("Marlowvane.ini"), "OpenFile", "FileName", "?"));
 
+  // A start without a movie hands over nothing, which the first one ignores.
+  RunningProgram three(folder.file("Marlowvane.exe"));
+  EXPECT_EQ(0, three.waitForExit(15000));
+  Sleep(300);
+  EXPECT_EQ(play, one.waitForWindow("FormWindowClass",
+                                    "Marlowvane播放区—《SECOND》(" + upperCase(second) + ")", 1000));
+
   PostMessageW(panel, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, one.waitForExit());
 }

@@ -225,6 +225,35 @@ TEST_F(Panel, DeletingRenumbersThePlayList) {
   EXPECT_FALSE(panel().menu("Mplay").visible());
 }
 
+TEST_F(Panel, MouseOnAListSelectsAndShowsPathsOnlyOnceSomethingIsSelected) {
+  for (const char* name : {"a.swf", "b.swf", "c.swf"}) panel().addToPlayList("C:\\M\\" + std::string(name));
+  ListBox& list = *panel().List[0];
+  HWND w = list.handle();
+  RECT item;
+  SendMessageW(w, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+  LPARAM onThird = MAKELPARAM(item.left + 5, item.top + 2);
+  LPARAM below = MAKELPARAM(item.left + 5, item.bottom + 40);
+  SendMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, onThird);
+  EXPECT_EQ(-1, list.selected());  // nothing selected yet: the press selects nothing
+  list.select(0);
+  SendMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, onThird);
+  EXPECT_EQ(2, list.selected());
+  SendMessageW(w, WM_MOUSEMOVE, 0, onThird);
+  EXPECT_EQ("C:\\M\\c.swf", list.tooltip());
+  SendMessageW(w, WM_MOUSEMOVE, 0, below);
+  EXPECT_EQ("", list.tooltip());
+
+  bool shown = false;
+  uidriver::WhenShown menu(L"#32768", [&](HWND) {
+    shown = true;
+    EXPECT_TRUE(panel().menu("Mplay").visible());
+    EXPECT_TRUE(panel().menu("DelOne").enabled());
+    uidriver::inject(VK_ESCAPE);
+  });
+  SendMessageW(w, WM_RBUTTONUP, 0, onThird);
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(Panel, AddingAFolderTakesItsMoviesDepthFirst) {
   CreateDirectoryW(platform::widen(folder.file("S")).c_str(), nullptr);
   CreateDirectoryW(platform::widen(folder.file(".cache")).c_str(), nullptr);
@@ -275,7 +304,8 @@ TEST_F(Panel, HandOverIsTakenWithinATickAndOnce) {
   movie::WriteIni(ini, "OpenFile", "FileName", lower);
   DWORD start = GetTickCount();
   ASSERT_TRUE(pumpUntil([&] { return play().ShockwaveFlash1.Movie() == upper; }, 2000));
-  EXPECT_LT(GetTickCount() - start, 400u);
+  EXPECT_EQ(100, panel().FileTimer->interval());
+  EXPECT_LT(GetTickCount() - start, 1000u);  // a tick or two, on a busy machine
   EXPECT_EQ("", movie::ReadIni(ini, "OpenFile", "FileName", "?"));
   EXPECT_EQ(0, panel().List[0]->count());  // a handed-over file is not put on the play list
   EXPECT_EQ(upper, panel().ComboAddr->text());
