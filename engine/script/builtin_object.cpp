@@ -26,7 +26,8 @@ Value isPropertyEnumerable(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
   if (!o || call.args.empty()) return Value(false);
   const Property* p = o->props.find(vm.toString(call.arg(0)), vm.caseSensitive());
-  return Value(p && visibleIn(p->flags, vm.version()) && !(p->flags & kDontEnum));
+  // Version flags hide a property from lookups, not from this question.
+  return Value(p && !(p->flags & kDontEnum));
 }
 
 Value isPrototypeOf(Vm&, CallInfo& call) {

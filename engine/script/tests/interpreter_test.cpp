@@ -289,3 +289,135 @@ TEST(Interpreter, DeleteRespectsDontDelete) {
 
 }  // namespace
 }  // namespace engine::script::test
+
+namespace engine::script::test {
+namespace {
+
+// One.prototype.foo traces 1; Two.prototype.foo calls super.foo() and
+// traces 2; Three.prototype.foo does the same and traces 3.
+Asm superChain() {
+  Asm a;
+  a.defineFunction("One", {}, Asm()).defineFunction("Two", {}, Asm()).defineFunction("Three", {}, Asm());
+  a.getVar("Two").getVar("One").op(kExtends).getVar("Three").getVar("Two").op(kExtends);
+  const char* names[] = {"One", "Two", "Three"};
+  for (int i = 0; i < 3; ++i) {
+    Asm body;
+    if (i > 0) body.push({0}).getVar("super").push({"foo"}).op(kCallMethod).op(kPop);
+    body.trace(i + 1);
+    a.getVar(names[i]).push({"prototype"}).op(kGetMember).push({"foo"}).defineFunction("", {}, body).op(kSetMember);
+  }
+  return a;
+}
+
+TEST(Super, StartsAboveThisProtoNotWhereTheMethodWasFound) {
+  ScriptRun s;
+  Asm a = superChain();
+  a.push({"x", 0, "Three"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("x", "foo", {}).op(kPop);
+  a.trace("--");
+  // this is Three.prototype: its super starts above Two.prototype.
+  a.push({0}).getVar("Three").push({"prototype"}).op(kGetMember).push({"foo"}).op(kCallMethod).op(kPop);
+  EXPECT_EQ(s.run(a), "1\n2\n3\n--\n1\n3\n");
+}
+
+TEST(Super, DoesNotExistBeforeFlash6) {
+  ScriptRun s(5);
+  Asm body;
+  body.getVar("super").op(kTypeOf).op(kTrace);
+  Asm a;
+  a.push({"o", 0}).op(kInitObject).op(kSetVariable);
+  a.getVar("o").push({"m"}).defineFunction("", {}, body).op(kSetMember);
+  a.callMethod("o", "m", {}).op(kPop);
+  EXPECT_EQ(s.run(a), "undefined\n");
+}
+
+TEST(Interpreter, JumpingOutOfACatchSkipsTheFinally) {
+  ScriptRun s;
+  Asm body, onCatch, onFinally;
+  body.push({"x"}).op(kThrow);
+  onFinally.trace("finally");
+  auto skip = static_cast<std::uint8_t>(onFinally.bytes().size());
+  onCatch.trace("caught").action(kJump, {skip, 0});
+  Asm a;
+  a.tryBlock(3, "e", body, onCatch, onFinally).trace("out");
+  EXPECT_EQ(s.run(a), "caught\nout\n");
+}
+
+TEST(Interpreter, FunctionsOfFlash5HaveNoClosures) {
+  for (int version : {5, 6}) {
+    ScriptRun s(version);
+    Asm inner;
+    inner.getVar("where").op(kReturn);
+    Asm outer;
+    outer.push({"where", "inner"}).op(kDefineLocal).defineFunction("", {}, inner).op(kReturn);
+    Asm a;
+    a.setVar("where", "timeline").defineFunction("make", {}, outer);
+    a.push({"f"}).callFunction("make", {}).op(kSetVariable).callFunction("f", {}).op(kTrace);
+    EXPECT_EQ(s.run(a), version == 5 ? "timeline\n" : "inner\n");
+  }
+}
+
+TEST(Interpreter, CalledFunctionsSeeTheObjectTheyWereFoundOn) {
+  ScriptRun s;
+  Asm getA;
+  getA.push({"this"}).op(kGetVariable).push({"a"}).op(kGetMember).op(kTrace);
+  Asm test;
+  test.push({"a", 5}).op(kDefineLocal).push({"getA"}).defineFunction("", {}, getA).op(kDefineLocal);
+  test.callFunction("getA", {}).op(kPop);
+  Asm a;
+  a.setVar("a", 4).defineFunction("test", {}, test).callFunction("test", {}).op(kPop);
+  EXPECT_EQ(s.run(a), "5\n");
+}
+
+// An object whose valueOf and toString trace their names and return what
+// the variable `ret` holds.
+Asm tracingObject(Item valueOfResult) {
+  Asm valueOf, toString;
+  valueOf.trace("valueOf").getVar("ret").op(kReturn);
+  toString.trace("toString").getVar("ret").op(kReturn);
+  Asm a;
+  a.setVar("ret", std::move(valueOfResult));
+  a.push({"o", 0}).op(kInitObject).op(kSetVariable);
+  a.getVar("o").push({"valueOf"}).defineFunction("", {}, valueOf).op(kSetMember);
+  a.getVar("o").push({"toString"}).defineFunction("", {}, toString).op(kSetMember);
+  return a;
+}
+
+TEST(Conversions, Add2AsksValueOfThenConvertsLeftoversAgain) {
+  ScriptRun s;
+  Asm a = tracingObject(7);
+  a.push({"n="}).getVar("o").op(kAdd2).op(kTrace);
+  a.push({1}).getVar("o").op(kAdd2).op(kTrace);
+  EXPECT_EQ(s.run(a), "valueOf\nn=7\nvalueOf\n8\n");
+  Asm b = tracingObject(Item::null());
+  b.push({"ret"}).getVar("o").op(kSetVariable);  // both now return the object itself
+  b.push({"s="}).getVar("o").op(kAdd2).op(kTrace);
+  EXPECT_EQ(s.run(b), "valueOf\ntoString\ns=[type Object]\n");
+}
+
+TEST(Conversions, ObjectsWithoutMethods) {
+  ScriptRun s;
+  Asm a;
+  a.push({"bare", 0}).op(kInitObject).op(kSetVariable);
+  a.getVar("bare").push({"__proto__", Item::undefined()}).op(kSetMember);
+  a.push({"x"}).getVar("bare").op(kAdd2).op(kTrace);
+  a.push({"bare"}).op(kGetVariable).op(kToString).op(kTrace);
+  a.getVar("bare").op(kToNumber).op(kTrace);
+  EXPECT_EQ(s.run(a), "xundefined\n[type Object]\nNaN\n");
+}
+
+TEST(Versions, Flash6AdditionsAreHiddenFromOlderMovies) {
+  for (int version : {5, 6}) {
+    ScriptRun s(version);
+    Asm a;
+    a.getVar("Function.prototype.apply").op(kTypeOf).op(kTrace);
+    a.getVar("Object.prototype.hasOwnProperty").op(kTypeOf).op(kTrace);
+    a.getVar("MovieClip.prototype.createEmptyMovieClip").op(kTypeOf).op(kTrace);
+    a.getVar("MovieClip.prototype.gotoAndPlay").op(kTypeOf).op(kTrace);
+    EXPECT_EQ(s.run(a), version == 5 ? "undefined\nundefined\nundefined\nfunction\n"
+                                     : "function\nfunction\nfunction\nfunction\n");
+  }
+}
+
+}  // namespace
+}  // namespace engine::script::test
