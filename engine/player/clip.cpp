@@ -126,7 +126,10 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
     o.bornTick = old->bornTick;
     return;
   }
-  if (nesting_ >= ClipContext::kMaxNesting || context_->liveClips >= ClipContext::kMaxClips) return;
+  if (nesting_ >= ClipContext::kMaxNesting || context_->liveClips >= ClipContext::kMaxClips ||
+      context_->creationsLeft == 0)
+    return;
+  --context_->creationsLeft;
   o.bornTick = tick;
   o.sprite = std::make_unique<Clip>(*context_, movie.sprites[o.definition->index], nesting_ + 1, tick);
 }

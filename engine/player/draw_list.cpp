@@ -54,7 +54,7 @@ class Builder {
         // Inside a mask only the union of shapes counts; nested masks and
         // masks deeper than a few levels (each costs a surface-sized
         // buffer) are left out.
-        if (mask || openCount == 64 || maskDepth_ >= kMaxMaskDepth) continue;
+        if (mask || openCount == 64 || maskDepth_ >= kMaxMaskDepth || full()) continue;
         ++maskDepth_;
         push(DrawItem::Kind::MaskBegin);
         object(o, world, worldCx, true);
@@ -73,7 +73,7 @@ class Builder {
       clip(*o.sprite, m, cx, mask);
       return;
     }
-    if (!o.definition || o.definition->kind != swf::CharacterKind::Shape) return;
+    if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;
     DrawItem item;
     item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
     item.shape = &movie_.shapes[o.definition->index];
@@ -84,6 +84,9 @@ class Builder {
   }
 
   static constexpr int kMaxMaskDepth = 8;
+  // Far beyond any real movie's frame; a hostile one draws this much only.
+  static constexpr std::size_t kMaxItems = 100000;
+  bool full() const { return out_.size() >= kMaxItems; }
 
   void endMask() {
     --maskDepth_;

@@ -69,6 +69,7 @@ void Player::stop() {
 
 void Player::gotoFrame(std::uint32_t frame) {
   if (!root_) return;
+  context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
   root_->gotoFrame(frame, ++tick_);
   frameChanged();
 }
@@ -110,6 +111,7 @@ void Player::setViewSize(int width, int height) {
 
 void Player::advance() {
   if (!root_) return;
+  context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
   root_->tick(++tick_, loop_);
   frameChanged();
 }
