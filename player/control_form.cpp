@@ -119,7 +119,7 @@ void ControlForm::buildTitleAndTransport() {
   CtrlImage[4]->onClick = [this] { Forward(); };
   CtrlImage[5]->onClick = [this] { Back(); };
 
-  Label4 = std::make_unique<Label>(*this, LabelArgs{.at = {L::kSpeed.left, 1935, L::kSpeed.width, 195},
+  Label4 = std::make_unique<Label>(*this, LabelArgs{.at = {L::kSpeed.left, 1905, L::kSpeed.width, 195},
       .caption = "速度", .font = {"宋体", 9, false}, .foreColor = rgb(28, 52, 92),
       .transparent = true, .align = Align::Center,
       .tooltip = "调整播放速度，达到真正的快放慢放。（仅当前电影有效）"});

@@ -30,7 +30,7 @@ constexpr Bounds kBarGroove{240, 1440, 2420, 90};
 constexpr int kButtonTop = 1905, kButtonWidth = 240, kButtonHeight = 195;
 constexpr int kButtonLeft[6] = {270, 615, 930, 1245, 1890, 1560};
 constexpr Bounds kButtonTray{180, 1830, 2040, 345};
-constexpr Bounds kSpeed{2370, 1875, 420, 255};  // Label4 and its pill
+constexpr Bounds kSpeed{2370, 1860, 420, 270};  // the pill behind Label4
 constexpr Bounds kAboutIcon{4440, 1830, 240, 240};
 
 constexpr Bounds kStrip[2] = {{-30, 2310, 4980, 255}, {-30, 4860, 4980, 255}};

@@ -106,20 +106,22 @@ void glyph(HDC dc, Glyph g, RECT r, COLORREF c) {
       break;
     }
     case Glyph::Menu: {
-      POINT p[3] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
+      POINT p[3] = {{cx - 2, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
       polygon(dc, p, 3, c);
       break;
     }
     case Glyph::Close:
-      line(dc, cx - 2, cy - 2, cx + 3, cy + 3, c, 2);
-      line(dc, cx + 2, cy - 2, cx - 3, cy + 3, c, 2);
+      for (int dx = 0; dx < 2; ++dx) {
+        line(dc, cx - 2 + dx, cy - 2, cx + 3 + dx, cy + 3, c);
+        line(dc, cx + 2 + dx, cy - 2, cx - 3 + dx, cy + 3, c);
+      }
       break;
-    case Glyph::Minimize: fill(dc, {cx - 3, cy + 1, cx + 3, cy + 3}, c); break;
+    case Glyph::Minimize: fill(dc, {cx - 2, cy + 1, cx + 3, cy + 3}, c); break;
     case Glyph::ShowHide:
-      fill(dc, {cx - 3, cy - 3, cx + 4, cy - 1}, c);
-      fill(dc, {cx - 3, cy - 1, cx - 2, cy + 3}, c);
-      fill(dc, {cx + 3, cy - 1, cx + 4, cy + 3}, c);
-      fill(dc, {cx - 3, cy + 3, cx + 4, cy + 4}, c);
+      fill(dc, {cx - 2, cy - 2, cx + 3, cy}, c);
+      fill(dc, {cx - 2, cy, cx - 1, cy + 3}, c);
+      fill(dc, {cx + 2, cy, cx + 3, cy + 3}, c);
+      fill(dc, {cx - 2, cy + 2, cx + 3, cy + 3}, c);
       break;
     case Glyph::Collapse: {
       POINT p[3] = {{cx - 3, cy + 2}, {cx + 3, cy + 2}, {cx, cy - 2}};
@@ -135,18 +137,23 @@ void glyph(HDC dc, Glyph g, RECT r, COLORREF c) {
 }
 
 // A rounded metal button; pressed it darkens and its glyph sinks a pixel.
+// `inset` leaves a margin of the ground around the face, for buttons that
+// sit close together.
 Face button(const Picture& back, Bounds at, Glyph g, COLORREF top, COLORREF bottom,
-            COLORREF ink, int radius) {
+            COLORREF ink, int radius, int inset = 0) {
   Face f;
   f.normal = onPanel(back, at, [&](HDC dc, RECT r) {
-    roundGradient(dc, {0, 0, r.right - 1, r.bottom - 1}, radius, top, bottom, RGB(70, 84, 108));
-    line(dc, 2, 1, r.right - 3, 1, mix(top, kLight, 0.7));
-    glyph(dc, g, {0, 0, r.right - 1, r.bottom - 1}, ink);
+    RECT face{inset, inset, r.right - 1 - inset, r.bottom - 1 - inset};
+    roundGradient(dc, face, radius, top, bottom, RGB(70, 84, 108));
+    line(dc, face.left + 2, face.top + 1, face.right - 2, face.top + 1, mix(top, kLight, 0.7));
+    glyph(dc, g, face, ink);
   });
   f.pressed = onPanel(back, at, [&](HDC dc, RECT r) {
-    roundGradient(dc, {0, 0, r.right - 1, r.bottom - 1}, radius, mix(bottom, kShadow, 0.35),
-                  mix(top, bottom, 0.4), RGB(50, 62, 84));
-    glyph(dc, g, {1, 1, r.right, r.bottom}, mix(ink, RGB(0, 0, 0), 0.3));
+    RECT face{inset, inset, r.right - 1 - inset, r.bottom - 1 - inset};
+    roundGradient(dc, face, radius, mix(bottom, kShadow, 0.35), mix(top, bottom, 0.4),
+                  RGB(50, 62, 84));
+    glyph(dc, g, {face.left + 1, face.top + 1, face.right + 1, face.bottom + 1},
+          mix(ink, RGB(0, 0, 0), 0.3));
   });
   return f;
 }
@@ -266,9 +273,9 @@ Skin::Skin() {
   for (int i = 0; i < 4; ++i) {
     bool close = i == 1;
     system[i] = button(panel, layout::kSystemButton[i], sys[i],
-                       close ? RGB(250, 150, 130) : RGB(200, 220, 250),
-                       close ? RGB(180, 40, 30) : RGB(60, 100, 170),
-                       RGB(255, 255, 255), 12);
+                       close ? RGB(250, 150, 130) : RGB(240, 246, 255),
+                       close ? RGB(180, 40, 30) : RGB(150, 176, 216),
+                       close ? RGB(255, 255, 255) : kGlyph, 12, 1);
   }
   Bounds strip0{layout::kCollapseLeft, layout::kStrip[0].top + layout::kCollapseDy,
                 layout::kCollapseSize, layout::kCollapseSize};

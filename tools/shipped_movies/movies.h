@@ -6,7 +6,8 @@ namespace shipped {
 
 // AboutMarlowvane.SWF: the first-start movie. The name builds up letter by
 // letter under a growing emblem, then the version and what the tool set is
-// for; it comes to rest on a still frame after about three seconds.
+// for; after three seconds it rests on its last picture, held ten seconds
+// and stopped there by a stop action.
 std::vector<std::uint8_t> aboutMovie();
 
 // ShowMouse.qzf: the small near-invisible movie the playback window loads
