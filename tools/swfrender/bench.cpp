@@ -46,7 +46,7 @@ void coveredSpans(const engine::Player& player, engine::ShapeDrawer& drawer, std
 
 }  // namespace
 
-int runBench(int frames, const std::string& path, int width, int height, bool floor) {
+int runBench(int frames, const std::string& path, int width, int height, engine::Quality quality, bool floor) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!readFile(path, bytes, error)) {
@@ -58,6 +58,7 @@ int runBench(int frames, const std::string& path, int width, int height, bool fl
     std::fprintf(stderr, "swfrender: %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
+  player.setQuality(quality);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   engine::render::Surface surface{pixels.data(), width, height, width};
   player.render(surface);

@@ -23,7 +23,7 @@ namespace {
 const char kUsage[] =
     "usage: swfrender MOVIE -o OUT.png [--frame N] [--size WxH] [--quality low|high]\n"
     "       swfrender --info MOVIE\n"
-    "       swfrender --bench K MOVIE [--size WxH] [--floor]\n"
+    "       swfrender --bench K MOVIE [--size WxH] [--quality low|high] [--floor]\n"
     "       swfrender --conformance DIR [--write OUTDIR] [--goal CATEGORY=PERCENT]...\n";
 
 int fail(const std::string& message) {
@@ -133,7 +133,7 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   if (showInfo) return info(movie);
-  if (benchFrames) return runBench(benchFrames, movie, request.width, request.height, floor);
+  if (benchFrames) return runBench(benchFrames, movie, request.width, request.height, request.quality, floor);
   if (out.empty()) return fail("no output file given (-o OUT.png)");
   return render(movie, out, request);
 }
