@@ -209,6 +209,7 @@ Value arraySort(Vm& vm, CallInfo& call) {
 
 Value arraySortOn(Vm& vm, CallInfo& call) {
   Object* a = self(vm, call);
+  if (call.args.empty()) return Value();
   std::vector<std::string> fields;
   if (Object* list = call.arg(0).object(); list && list->kind == ObjectKind::Array) {
     for (const Value& f : elementsOf(vm, list)) fields.push_back(vm.toString(f));

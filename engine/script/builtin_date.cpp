@@ -106,6 +106,7 @@ template <int F, bool Utc>
 Value dateGet(Vm& vm, CallInfo& call) {
   double t = timeOf(call);
   if (std::isnan(t)) return Value(t);
+  if (F == kMs) return Value(std::fmod(std::fmod(t, 1000) + 1000, 1000));
   return Value(split(Utc ? t : t + offsetMs(vm)).f[F]);
 }
 

@@ -553,6 +553,8 @@ double Vm::toNumber(const Value& v) {
 std::string Vm::toString(const Value& v) {
   Object* o = v.object();
   if (!o) return primitiveToString(v, version_);
+  // A conversion that recurses to the depth limit fails quietly, as in Flash.
+  if (depth_ >= limits_.maxCallDepth) return "[type Object]";
   if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
   Object* found = nullptr;
   Value self = v;
