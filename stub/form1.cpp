@@ -128,6 +128,13 @@ void Form1::OpenFlash(const std::string& path) {
   DrawBorder();
 }
 
+// Windows ending the session ends the program without the exit command:
+// the temporary movie goes all the same.
+LRESULT Form1::handleMessage(UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ENDSESSION && wp) deleteTemporaryMovie(p_.state);
+  return Form::handleMessage(m, wp, lp);
+}
+
 void Form1::FixWindows() { platform::playback::fitInside(ShockwaveFlash1, width(), height()); }
 
 void Form1::DrawBorder() { FlashBorder.draw(width(), height()); }

@@ -32,6 +32,9 @@ class Form1 : public platform::forms::Form {
   void HookWindow(HWND flashWindow);
   void UnhookWindow() { hook.detach(); }
 
+ protected:
+  LRESULT handleMessage(UINT m, WPARAM wp, LPARAM lp) override;
+
  private:
   void tickTitle();
   void tickOpenFile();

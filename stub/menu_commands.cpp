@@ -83,7 +83,7 @@ void Form2::bindCommands() {
   on("AboutFlash", [this] { AboutFlash(); });
   on("About", [this] {
     show();
-    // Set again at each showing: a hidden window does not keep it everywhere.
+    // Top-most as it shows, whatever became of the state set while it was hidden.
     platform::shell::setTopMost(handle(), true);
   });
   on("Exit", [this] { Timer1.setEnabled(true); });

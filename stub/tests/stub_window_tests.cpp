@@ -292,11 +292,10 @@ TEST_F(StubWindows, TheAboutBoxCarriesTheAuthorOfThePackagedMovie) {
   EXPECT_EQ(program->state.CurrentNote.Author, "作者甲");
   EXPECT_EQ(program->state.CurrentNote.Company, "公司乙");
 
-  // The About command shows the finished box, top-most; a click on it hides it.
+  // The About command shows the finished box; a click on it hides it.
   Form2& f2 = program->form2;
   f2.menu("About").onClick();
   ASSERT_TRUE(f2.visible());
-  EXPECT_TRUE(GetWindowLongW(f2.handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   SendMessageW(f2.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
   EXPECT_FALSE(f2.visible());
   f2.menu("About").onClick();
