@@ -6,6 +6,7 @@
 #include "platform/tests/ui_driver.h"
 #include "platform/text/wide.h"
 #include "player/control_form.h"
+#include "player/form_about.h"
 #include "player/form_speed.h"
 #include "player/main_bas.h"
 #include "player/movie_copy.h"
@@ -356,6 +357,17 @@ TEST_F(Panel, StartWithAQuotedPathAddsItToThePlayList) {
   EXPECT_EQ("C:\\MOVIES\\A.SWF", panel().List[1]->item(0));
   ASSERT_EQ(1u, boxes.size());  // no such file here: reported, still listed
   EXPECT_EQ("找不到文件   \r\nC:\\MOVIES\\A.SWF", boxes[0].text);
+}
+
+TEST_F(Panel, AboutBoxClosesOnAClickOffItsLinks) {
+  FormAbout& about = program->about();
+  about.show();
+  ASSERT_TRUE(about.visible());
+  EXPECT_EQ("关于Marlowvane", about.caption());
+  EXPECT_NE(nullptr, about.Label2.mousePointer());
+  SendMessageW(about.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageW(about.handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  EXPECT_FALSE(about.visible());
 }
 
 TEST_F(Panel, TrayMenuOffersStopWhilePlaying) {

@@ -137,6 +137,14 @@ TEST_F(PlayWindow, PropertyPaneAndCaptionsFromTheHeaderAndNote) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(PlayWindow, OpensWithoutTheAuxiliaryMovie) {
+  DeleteFileW(platform::widen(folder.file("ShowMouse.qzf")).c_str());
+  std::string path = movie("a.swf");
+  play().OpenFlash(path);
+  EXPECT_EQ(path, play().ShockwaveFlash1.Movie());
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(PlayWindow, FindsAndHooksTheControlsWindowWhenAMovieOpens) {
   EXPECT_FALSE(play().MenuHooked());
   EXPECT_TRUE(play().HOOKTimer.enabled());
