@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "tools/swfrender/files.h"
@@ -18,10 +17,10 @@ constexpr int kTolerance = 3;
 // The status a check that could not run returns (ctest's SKIP_RETURN_CODE).
 constexpr int kSkipped = 77;
 
-std::vector<std::string> split(const std::string& line) {
+std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == '\t')
+  for (char c : text) {
+    if (c == separator)
       fields.emplace_back();
     else if (c != '\r')
       fields.back() += c;
@@ -61,11 +60,9 @@ int runConformance(const std::string& dir, const std::string& writeDir,
     std::printf("conformance: no reference folder at %s, skipped\n", dir.c_str());
     return goals.empty() ? 0 : kSkipped;
   }
-  std::stringstream index(std::string(indexBytes.begin(), indexBytes.end()));
-  std::string line;
-  std::getline(index, line);
+  std::vector<std::string> lines = split(std::string(indexBytes.begin(), indexBytes.end()), '\n');
   std::map<std::string, std::size_t> column;
-  std::vector<std::string> names = split(line);
+  std::vector<std::string> names = split(lines[0], '\t');
   for (std::size_t i = 0; i < names.size(); ++i) column[names[i]] = i;
   if (!column.count("name") || !column.count("category") || !column.count("ref_frame")) {
     std::fprintf(stderr, "conformance: %s/index.tsv lacks the name, category or ref_frame column\n", dir.c_str());
@@ -73,8 +70,8 @@ int runConformance(const std::string& dir, const std::string& writeDir,
   }
   std::map<std::string, Score> categories;
   Score total;
-  while (std::getline(index, line)) {
-    std::vector<std::string> f = split(line);
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    std::vector<std::string> f = split(lines[l], '\t');
     if (f.size() < names.size()) continue;
     const std::string& name = f[column["name"]];
     const std::string& category = f[column["category"]];
