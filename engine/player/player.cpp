@@ -37,7 +37,7 @@ void Player::unload() {
   drawer_.reset();
   items_.clear();
   previousItems_.clear();
-  dirty_ = {0, 0, view_.width(), view_.height()};
+  invalidate();
 }
 
 std::uint32_t Player::frameCount() const { return root_ ? std::max<std::uint32_t>(root_->frameCount(), 1) : 0; }
@@ -57,7 +57,7 @@ Rgba Player::backgroundColor() const {
 void Player::setBackgroundColor(Rgba c) {
   background_ = c;
   hasBackground_ = true;
-  dirty_ = {0, 0, view_.width(), view_.height()};
+  invalidate();
 }
 
 void Player::play() {
@@ -95,7 +95,7 @@ void Player::setQuality(Quality q) {
   quality_ = q;
   autoHigh_ = false;
   averageMs_ = 0;
-  dirty_ = {0, 0, view_.width(), view_.height()};
+  invalidate();
 }
 
 void Player::zoom(int percent) {
@@ -117,7 +117,7 @@ void Player::advance() {
 }
 
 void Player::viewChanged() {
-  dirty_ = {0, 0, view_.width(), view_.height()};
+  invalidate();
   if (root_) buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
 }
 
@@ -150,7 +150,7 @@ void Player::render(render::Surface& target) {
     bool want = autoHigh_ ? averageMs_ < budget * 0.8 : averageMs_ < budget * 0.4;
     if (want != autoHigh_) {
       autoHigh_ = want;
-      dirty_ = {0, 0, target.width, target.height};
+      invalidate();
     }
   }
 }

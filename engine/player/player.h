@@ -72,8 +72,11 @@ class Player {
   void advance();
   bool needsRender() const { return !dirty_.empty(); }
   IntRect dirtyRect() const { return dirty_; }
-  // Draws the changed area into the surface (the view's size; another size
-  // becomes the view size) and forgets it.
+  // Marks the whole view for drawing, for a surface that lost its pixels.
+  void invalidate() { dirty_ = {0, 0, view_.width(), view_.height()}; }
+  // Draws the changed area into the surface, which holds what the last
+  // render() drew (the view's size; another size becomes the view size),
+  // and forgets it.
   void render(render::Surface& target);
 
   // What the current frame draws, in order: for benchmarks and tools.

@@ -130,6 +130,10 @@ TEST(Render, OnlyTheChangedAreaIsDrawn) {
   EXPECT_EQ(s.at(35, 15), argb(255, 0, 0));
   s.player.advance();
   EXPECT_FALSE(s.player.needsRender());
+  s.player.invalidate();
+  EXPECT_EQ(s.player.dirtyRect().x1, 200);
+  s.render();
+  EXPECT_EQ(s.at(0, 0), argb(255, 255, 255));
   s.player.setViewSize(100, 50);
   EXPECT_TRUE(s.player.needsRender());
   EXPECT_EQ(s.player.dirtyRect().x1, 100);
