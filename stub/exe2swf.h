@@ -4,9 +4,8 @@
 
 namespace birchlantern {
 
-// A file longer than the stub by more than this carries a movie. The slack
-// lets a stub that picked up a few bytes on the way (a signature block, a
-// copy padded by a download tool) still run as the plain player.
+// A file carries a movie only when it is longer than the stub by more than
+// this: a few stray bytes behind a bare stub leave it the plain player.
 inline constexpr std::uint64_t kPackagedSlack = 30;
 
 // Whether a file of this size is a packaged movie rather than the stub alone.

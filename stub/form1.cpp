@@ -115,11 +115,11 @@ void Form1::OpenFlash(const std::string& path) {
   setWindowState(forms::WindowState::Normal);
 
   Form2& menu = p_.form2;
-  menu.menu("speed").setCaption("速度:" + std::to_string(header.FrameRate) + "帧/秒");
+  menu.item("speed").setCaption("速度:" + std::to_string(header.FrameRate) + "帧/秒");
   s.MovieHeight = static_cast<std::int16_t>(header.Height);
   s.MovieWidth = static_cast<std::int16_t>(header.Width);
   s.MovieFrameTotal = static_cast<std::int16_t>(header.FrameCount);
-  menu.menu("total").setCaption("共：" + std::to_string(header.FrameCount) + "帧");
+  menu.item("total").setCaption("共：" + std::to_string(header.FrameCount) + "帧");
   Timer1.setEnabled(true);
   s.IsFullScreen = false;
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <memory>
 
 #include "movie/note.h"
@@ -121,10 +123,17 @@ TEST_F(StubWindows, PackagedStartPlaysTheCutOutMovieCentredAndCreateSwfRestoresI
   EXPECT_TRUE(f2.menu("Corvidstage").enabled());
 
   std::string restored = dir.file("还原.swf");
+  std::wstring startFolder;
   {
-    uidriver::WhenShown save(L"#32770", [&](HWND d) { answerFileDialog(d, restored); });
+    uidriver::WhenShown save(L"#32770", [&](HWND d) {
+      wchar_t folder[MAX_PATH] = {};
+      SendMessageW(d, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+      startFolder = folder;
+      answerFileDialog(d, restored);
+    });
     f2.menu("CreateSwf").onClick();
   }
+  EXPECT_EQ(platform::narrow(startFolder), dir.path());  // the program folder
   EXPECT_EQ(readFile(restored), movieBytes);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "\r\n已经成功还原出Flash Movie！\r\n" + restored + "\r\n");
@@ -192,6 +201,10 @@ TEST_F(StubWindows, PlainPlayerAsksAboutFileTypesAndTakesHandedOverFiles) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "是否将Marlowvane注册为*.swf;*.spl文件的默认打开程序?");
   EXPECT_EQ(boxes[0].title, "Marlowvane");
+  // The about box was built during the start, out of sight, for this movie.
+  ASSERT_EQ(program->form2.lettering().size(), 90u);
+  EXPECT_EQ(program->form2.lettering()[60]->caption(), "Flash作者：" + s.CurrentNote.Author);
+  EXPECT_FALSE(program->form2.visible());
   // No stores nothing: the question comes again.
   EXPECT_EQ(movie::ReadIni(s.settingsFile(), "Corvidstage", "RegFileType", "absent"), "absent");
   program->form2.updatePlayMenu();
