@@ -30,7 +30,6 @@ bool inflateBody(std::span<const std::uint8_t> in, std::size_t declared, Contain
   inflateEnd(&z);
   if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR && out.empty()) return false;
   if (out.size() < declared) c.truncated = true;
-  out.shrink_to_fit();
   c.body = out;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/swf/container.h"
 #include "engine/swf/shape_paths.h"
+#include "engine/swf/shrink.h"
 #include "engine/swf/tags.h"
 
 namespace engine::swf {
@@ -129,13 +130,13 @@ void indexCharacters(std::vector<Character>& c) {
   std::stable_sort(c.begin(), c.end(), [](const Character& a, const Character& b) { return a.id < b.id; });
   c.erase(std::unique(c.begin(), c.end(), [](const Character& a, const Character& b) { return a.id == b.id; }),
           c.end());
-  c.shrink_to_fit();
+  shrinkToFit(c);
 }
 
 void shrink(Timeline& t) {
-  t.tags.shrink_to_fit();
-  t.frameEnds.shrink_to_fit();
-  t.labels.shrink_to_fit();
+  shrinkToFit(t.tags);
+  shrinkToFit(t.frameEnds);
+  shrinkToFit(t.labels);
 }
 
 }  // namespace
@@ -181,16 +182,19 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
     result.message = "the movie header is cut short";
     return result;
   }
+  // Control tags are copied out of the file: room for all of it at once
+  // costs no more than the file, and saves copying as the data grows.
+  m.controlData.reserve(r.remaining());
   Parser p(m);
   m.root.frameCount = m.header.frameCount;
   bool complete = p.readTimeline(r, m.root, false) && !c.truncated;
   indexCharacters(m.characters);
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
-  m.sprites.shrink_to_fit();
-  m.shapes.shrink_to_fit();
+  shrinkToFit(m.sprites);
+  shrinkToFit(m.shapes);
   m.store.shrink();
-  m.controlData.shrink_to_fit();
+  if (m.controlData.capacity() > m.controlData.size() + m.controlData.size() / 4) shrinkToFit(m.controlData);
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
   if (!complete) result.message = "the movie is cut short; the frames read so far play";
   result.movie = std::move(movie);

@@ -2,6 +2,7 @@
 
 #include "engine/swf/shape.h"
 #include "engine/swf/shape_paths.h"
+#include "engine/swf/shrink.h"
 
 namespace engine::swf {
 namespace {
@@ -271,15 +272,15 @@ std::size_t ShapeStore::bytes() const {
 }
 
 void ShapeStore::shrink() {
-  points.shrink_to_fit();
-  compactPoints.shrink_to_fit();
-  refs.shrink_to_fit();
-  paths.shrink_to_fit();
-  fills.shrink_to_fit();
-  lines.shrink_to_fit();
-  gradients.shrink_to_fit();
-  stops.shrink_to_fit();
-  bitmapFills.shrink_to_fit();
+  shrinkToFit(points);
+  shrinkToFit(compactPoints);
+  shrinkToFit(refs);
+  shrinkToFit(paths);
+  shrinkToFit(fills);
+  shrinkToFit(lines);
+  shrinkToFit(gradients);
+  shrinkToFit(stops);
+  shrinkToFit(bitmapFills);
 }
 
 }  // namespace engine::swf
