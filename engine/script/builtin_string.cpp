@@ -162,7 +162,12 @@ Value toUpperCase(Vm& vm, CallInfo& call) {
 
 Value fromCharCode(Vm& vm, CallInfo& call) {
   std::u16string s;
-  for (const Value& v : call.args) s += static_cast<char16_t>(toUint32(vm.toNumber(v)) & 0xFFFF);
+  // Flash strings end at a NUL: nothing after a 0 survives.
+  for (const Value& v : call.args) {
+    auto c = static_cast<char16_t>(toUint32(vm.toNumber(v)) & 0xFFFF);
+    if (c == 0) break;
+    s += c;
+  }
   return text(s);
 }
 

@@ -668,7 +668,15 @@ bool Interpreter::step() {
       break;
     }
     case kAsciiToChar:
-    case kMBAsciiToChar: push(Value(fromCodeUnit(static_cast<std::uint32_t>(toInt32(popNumber()))))); break;
+    case kMBAsciiToChar: {
+      auto unit = static_cast<std::uint32_t>(toInt32(popNumber()));
+      // Before Flash 6 text is bytes: chr keeps the low byte, mbchr writes
+      // a double-byte code as its two bytes.
+      if (f_.version >= 6) push(Value(fromCodeUnit(unit)));
+      else if (code == kAsciiToChar || unit < 256) push(Value(fromCodeUnit(unit & 0xFF)));
+      else push(Value(fromCodeUnit((unit >> 8) & 0xFF) + fromCodeUnit(unit & 0xFF)));
+      break;
+    }
     case kPop: pop(); break;
     case kToInteger: push(Value(static_cast<double>(toInt32(popNumber())))); break;
     case kGetVariable: push(getVariable(popString())); break;

@@ -90,7 +90,8 @@ std::size_t utf16Length(std::string_view s) {
 
 std::string fromCodeUnit(std::uint32_t unit) {
   std::string out;
-  encode(static_cast<char32_t>(unit & 0xFFFF), out);
+  // Flash strings end at a NUL: character 0 makes no text.
+  if ((unit & 0xFFFF) != 0) encode(static_cast<char32_t>(unit & 0xFFFF), out);
   return out;
 }
 
