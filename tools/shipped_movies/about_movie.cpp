@@ -187,7 +187,15 @@ std::vector<std::uint8_t> aboutMovie() {
                     (kWidth - textWidth(kTagline, tiny)) / 2, 4650, 52});
 
   showFrames(movie, actors);
-  return movie.bytes();
+  // The note the panel shows for it; ASCII, which reads the same in every ANSI code page.
+  std::vector<std::uint8_t> bytes = movie.bytes();
+  appendNoteTrailer(bytes, {{'V', "1.0"},
+                            {'M', "Marlowvane 1.0"},
+                            {'A', "Marlowvane"},
+                            {'C', "Marlowvane"},
+                            {'N', "Plays Flash movies and makes them into programs, screen savers "
+                                  "and web pages."}});
+  return bytes;
 }
 
 }  // namespace shipped
