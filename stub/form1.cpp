@@ -166,8 +166,13 @@ void Form1::tickProgress() {
   if (!ShockwaveFlash1.visible()) return;
   std::int32_t frame = ShockwaveFlash1.FrameNum();
   std::string percent = percentText(frame, s.MovieFrameTotal);
-  p_.form2.menu("jd").setCaption(progressCaption(percent));
-  p_.form2.menu("played").setCaption(playedCaption(percent, frame));
+  // A changed caption rebuilds its menu, perhaps while it is open: only on change.
+  auto update = [this](const char* item, const std::string& caption) {
+    forms::MenuEntry& e = p_.form2.item(item);
+    if (e.caption() != caption) e.setCaption(caption);
+  };
+  update("jd", progressCaption(percent));
+  update("played", playedCaption(percent, frame));
 }
 
 bool Form1::wheel(int delta) {
