@@ -164,12 +164,13 @@ std::uint8_t* Player::maskLevel(int level, std::size_t size) {
 void Player::renderItems(render::Surface& target, const IntRect& area) {
   const std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
   const int w = target.width;
+  const float viewScale = view_.matrix().a;
   int level = 0;
   std::uint8_t* mask = nullptr;
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area)) drawer_.draw(target, *movie_, *item.shape, item.matrix, item.colorTransform);
+        if (overlaps(item.bounds, area)) drawer_.draw(target, *movie_, *item.shape, item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
         mask = maskLevel(++level, size);

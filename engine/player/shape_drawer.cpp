@@ -116,9 +116,9 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, co
 }
 
 void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
-                         const Matrix& toDevice, const ColorTransform& cx) {
+                         const Matrix& toDevice, const ColorTransform& cx, float viewScale) {
   render::StrokeStyle style;
-  float scale = std::sqrt(std::fabs(toDevice.a * toDevice.d - toDevice.b * toDevice.c));
+  float scale = l.fixedWidth ? viewScale : std::sqrt(std::fabs(toDevice.a * toDevice.d - toDevice.b * toDevice.c));
   style.width = l.width * scale;
   style.startCap = cap(l.startCap);
   style.endCap = cap(l.endCap);
@@ -133,13 +133,13 @@ void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const
 }
 
 void ShapeDrawer::draw(render::Surface& target, const swf::Movie& movie, const swf::Shape& shape,
-                       const Matrix& toDevice, const ColorTransform& cx) {
+                       const Matrix& toDevice, const ColorTransform& cx, float viewScale) {
   render::FillRule rule = shape.nonZero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (std::uint32_t i = 0; i < shape.pathCount; ++i) {
     const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
     if (path.line) {
       const swf::LineStyle& l = movie.store.lines[path.style];
-      if (emit(movie, shape, path, toDevice, !l.noClose)) stroke(target, movie, l, toDevice, cx);
+      if (emit(movie, shape, path, toDevice, !l.noClose)) stroke(target, movie, l, toDevice, cx, viewScale);
       continue;
     }
     render::Paint paint;

@@ -18,8 +18,9 @@ class ShapeDrawer {
   // Forgets what belonged to the last movie.
   void reset();
 
+  // viewScale: device pixels per stage twip, for strokes of a fixed width.
   void draw(render::Surface& target, const swf::Movie& movie, const swf::Shape& shape,
-            const Matrix& toDevice, const ColorTransform& cx);
+            const Matrix& toDevice, const ColorTransform& cx, float viewScale);
   // Adds the shape's fills to an 8-bit mask of the target's size.
   void drawMask(std::uint8_t* mask, int width, int height, const swf::Movie& movie,
                 const swf::Shape& shape, const Matrix& toDevice);
@@ -31,7 +32,7 @@ class ShapeDrawer {
   bool fillPaint(const swf::Movie& movie, const swf::FillStyle& f, const Matrix& toDevice,
                  const ColorTransform& cx, render::Paint& out);
   void stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
-              const Matrix& toDevice, const ColorTransform& cx);
+              const Matrix& toDevice, const ColorTransform& cx, float viewScale);
 
   // The ramp of a gradient under a colour transform. Ramps of gradients
   // drawn without a colour transform are kept, since most are.

@@ -45,6 +45,7 @@ struct LineStyle {
   CapStyle startCap = CapStyle::Round, endCap = CapStyle::Round;
   JoinStyle join = JoinStyle::Round;
   bool noClose = false;
+  bool fixedWidth = false;  // DefineShape4 "no scale" both ways: the width ignores the object's scale
   float miterLimit = 3;
   std::int32_t fill = -1;  // a fill style painting the stroke, else -1
 };

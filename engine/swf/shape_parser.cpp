@@ -79,7 +79,9 @@ bool readLineStyle(Reader& r, int version, ShapeStore& s) {
     std::uint32_t join = r.ub(2);
     l.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
     bool hasFill = r.ub(1);
-    r.ub(3);  // no horizontal / vertical scale, pixel hinting: not drawn yet
+    bool noHScale = r.ub(1), noVScale = r.ub(1);
+    l.fixedWidth = noHScale && noVScale;
+    r.ub(1);  // pixel hinting: not drawn yet
     r.ub(5);
     l.noClose = r.ub(1);
     l.endCap = cap(r.ub(2));

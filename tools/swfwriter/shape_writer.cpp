@@ -183,7 +183,9 @@ void ShapeWriter::writeStyles(BitWriter& w, const Table& t) const {
     w.ub(l.startCap, 2);
     w.ub(l.join, 2);
     w.ub(0, 1);  // no fill
-    w.ub(0, 3);
+    w.ub(l.noScale, 1);
+    w.ub(l.noScale, 1);
+    w.ub(0, 1);
     w.ub(0, 5);
     w.ub(l.noClose, 1);
     w.ub(l.endCap, 2);

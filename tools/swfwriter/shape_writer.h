@@ -32,6 +32,7 @@ struct LineStyle {
   // DefineShape4 only: 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter.
   std::uint8_t startCap = 0, endCap = 0, join = 0;
   bool noClose = false;
+  bool noScale = false;  // DefineShape4: the width ignores the object's scale
   double miterLimit = 3;
 };
 

@@ -180,6 +180,33 @@ TEST(Render, StrokesKeepTheirWidthAndHairlinesShow) {
   }
 }
 
+// A DefineShape4 line that does not scale keeps its width when its object
+// is scaled four times; an ordinary one grows with it.
+TEST(Render, FixedWidthStrokesIgnoreTheObjectsScale) {
+  for (bool noScale : {false, true}) {
+    swfwriter::MovieWriter m(stage(60, 60));
+    swfwriter::ShapeWriter shape(4);
+    swfwriter::LineStyle l;
+    l.width = 40;  // 2 pixels
+    l.noScale = noScale;
+    shape.line(shape.addLine(l));
+    shape.moveTo(0, 100);
+    shape.lineTo(200, 100);  // y = 5 pixels, 20 after the scale
+    swfwriter::Placement p;
+    p.character = swfwriter::defineShape(m, shape);
+    swfwriter::Matrix four;
+    four.scaleX = four.scaleY = 4;
+    p.matrix = four;
+    m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+    m.showFrame();
+    Screen s(m.bytes());
+    s.render();
+    int covered = 0;
+    for (int y = 0; y < 60; ++y) covered += red(s.at(20, y)) < 128;
+    EXPECT_EQ(covered, noScale ? 2 : 8) << noScale;
+  }
+}
+
 // Matrices and colour transforms compose down the display tree: a sprite
 // moved by (10, 5) holding a shape moved by (5, 10), tinted at both levels.
 TEST(Render, TransformsComposeDownTheTree) {
