@@ -103,12 +103,15 @@ Value escapeFn(Vm& vm, CallInfo& call) {
 
 Value unescapeFn(Vm& vm, CallInfo& call) {
   std::string s = vm.toString(call.arg(0)), out;
+  // '+' is a space, as in a query string; %00 ends the text.
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() + 0 && digitValue(s[i + 1]) < 16 && digitValue(s[i + 2]) < 16) {
-      out += static_cast<char>(digitValue(s[i + 1]) * 16 + digitValue(s[i + 2]));
+    if (s[i] == '%' && i + 2 < s.size() && digitValue(s[i + 1]) < 16 && digitValue(s[i + 2]) < 16) {
+      char c = static_cast<char>(digitValue(s[i + 1]) * 16 + digitValue(s[i + 2]));
+      if (c == 0) break;
+      out += c;
       i += 2;
     } else {
-      out += s[i];
+      out += s[i] == '+' ? ' ' : s[i];
     }
   }
   return Value(out);

@@ -54,6 +54,7 @@ TEST_F(Builtins, StringMethods) {
     EXPECT_EQ(callToString(Value(c.receiver), c.method, c.args), c.expected) << c.receiver << "." << c.method;
   EXPECT_EQ(vm.toString(vm.get(Value("h\xE4\xBD\xA0"), "length")), "2");
   EXPECT_EQ(callToString(global("String"), "fromCharCode", {72, 105, 0x4F60}), "Hi\xE4\xBD\xA0");
+  EXPECT_EQ(callToString(global("String"), "fromCharCode", {72, 0, 105}), "H") << "a NUL ends the string";
 }
 
 TEST_F(Builtins, ArrayMethods) {
@@ -241,6 +242,7 @@ TEST_F(Builtins, GlobalFunctions) {
       {"parseFloat", {"0x10"}, "0"}, {"isNaN", {"abc"}, "true"}, {"isNaN", {"12"}, "false"},
       {"isFinite", {"1"}, "true"}, {"isFinite", {1e308 * 10}, "false"},
       {"escape", {"a b&c/\xC3\xA9"}, "a%20b%26c%2F%C3%A9"}, {"unescape", {"%41%42c%2"}, "ABc%2"},
+      {"unescape", {"a+b%00c"}, "a b"},
   };
   for (const Case& c : cases) {
     Value r = vm.call(global(c.fn), Value(), c.args);
@@ -311,6 +313,17 @@ TEST(ScriptBuiltins, FunctionCallAndApply) {
   a.push({3, 2}).getVar("o").push({3}).getVar("f").push({"call"}).op(kCallMethod).op(kTrace);
   a.push({20, 10, 2}).op(kInitArray).getVar("o").push({2}).getVar("f").push({"apply"}).op(kCallMethod).op(kTrace);
   EXPECT_EQ(s.run(a), "6\n31\n");
+}
+
+TEST(ScriptBuiltins, TimeoutsRunOnce) {
+  ScriptRun s;
+  Asm tick;
+  tick.trace("once");
+  Asm a;
+  a.push({50}).defineFunction("", {}, tick).push({2, "setTimeout"}).op(kCallFunction).op(kPop);
+  s.run(a);
+  for (double t : {40.0, 60.0, 120.0, 500.0}) s.vm.runIntervals(t);
+  EXPECT_EQ(s.host.traces, std::vector<std::string>{"once"});
 }
 
 TEST(ScriptBuiltins, IntervalsRunOnTheHostsClock) {

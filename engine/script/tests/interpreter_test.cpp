@@ -87,7 +87,12 @@ TEST(Operators, UnaryAndStringActions) {
   Asm a;
   a.push({"hello", 2, 3}).op(kStringExtract).op(kTrace);
   a.push({"hello", 0, 99}).op(kMBStringExtract).op(kTrace);
-  EXPECT_EQ(s.run(a), "ell\nhello\n");
+  a.push({0}).op(kAsciiToChar).op(kTrace);
+  EXPECT_EQ(s.run(a), "ell\nhello\n\n");
+  ScriptRun old(5);
+  Asm bytes;
+  bytes.push({300}).op(kAsciiToChar).op(kTrace).push({0x4142}).op(kMBAsciiToChar).op(kTrace);
+  EXPECT_EQ(old.run(bytes), ",\nAB\n") << "Flash 5 text is bytes";
 }
 
 TEST(Interpreter, LoopWithBranches) {
