@@ -21,6 +21,8 @@ void installFunction(Vm& vm) {
   Object* proto = vm.protos().function;
   Object* ctor = defineClass(vm, "Function", functionConstructor, proto);
   vm.define(ctor, "constructor", Value(ctor), kDontEnum | kDontDelete);
+  // Flash 5 movies do not see the Function class.
+  vm.global()->props.find("Function", true)->flags |= kVersion6;
   vm.defineNative(proto, "call", functionCall, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "apply", functionApply, kDontEnum | kDontDelete | kVersion6);
 }

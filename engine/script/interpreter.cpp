@@ -371,6 +371,13 @@ class Interpreter {
     else host_.gotoLabel(clip, label, play);
   }
 
+  // Frames past the end count as loaded once the whole movie is.
+  bool frameLoaded(ClipId clip, int frame) {
+    if (!clip) return false;
+    int loaded = host_.framesLoaded(clip);
+    return frame <= loaded || loaded >= vm_.toNumber(host_.getProperty(clip, ClipProperty::TotalFrames));
+  }
+
   // --- action stream --------------------------------------------------------
   // Reads the next action; false at the end or at a truncated action.
   bool next(std::uint8_t& code, Reader& payload, std::size_t& after) {
@@ -469,6 +476,8 @@ void Interpreter::doDefineFunction(Reader& r, bool v2) {
   // Closures came with Flash 6: older functions see only their timeline.
   fn->scope = f_.scope;
   if (f_.version < 6 && fn->scope.size() > 2) fn->scope.resize(2);
+  // A function belongs to the timeline it was defined on, whatever tellTarget says.
+  if (timeline() && f_.base != kNoClip) fn->scope[1] = vm_.clipObject(f_.base);
   fn->pool = f_.pool;
   fn->version = f_.version;
   fn->base = f_.base;
@@ -603,7 +612,7 @@ bool Interpreter::step() {
       int frame = r.u16();
       int skip = r.u8();
       ClipId t = target();
-      if (!t || host_.framesLoaded(t) <= frame) skipActions(skip);
+      if (!frameLoaded(t, frame + 1)) skipActions(skip);
       break;
     }
     case kWaitForFrame2: {
@@ -611,7 +620,7 @@ bool Interpreter::step() {
       ClipId clip;
       int frame;
       std::string label;
-      if (!frameOf(pop(), clip, frame, label) || host_.framesLoaded(clip) < frame) skipActions(skip);
+      if (!frameOf(pop(), clip, frame, label) || !frameLoaded(clip, frame)) skipActions(skip);
       break;
     }
     case kSetTarget: setTarget(text(r.str())); break;
@@ -795,8 +804,13 @@ bool Interpreter::step() {
       f_.done = true;
       break;
     case kInitArray: {
+      // The array is as long as promised even when the stack runs short.
+      Value promised = stack_.size() > f_.stackBase ? stack_.back() : Value();
       std::vector<Value> items = popArgs();
-      push(Value(vm_.newArray(items)));
+      Object* array = vm_.newArray(items);
+      double n = vm_.toNumber(promised);
+      if (n > static_cast<double>(items.size()) && n < 2147483647.0) vm_.setArrayLength(array, static_cast<std::uint32_t>(n));
+      push(Value(array));
       break;
     }
     case kInitObject: {

@@ -84,7 +84,13 @@ TEST(Hostile, HugeCountsOnTheStackAreClamped) {
   a.push({1e9, "trace"}).op(kCallFunction).op(kPop);
   a.push({"a", 1e9}).op(kNewObject).op(kTypeOf).op(kTrace);
   EXPECT_EQ(r.run(a), Status::Normal);
-  EXPECT_EQ(r.host.traces, (std::vector<std::string>{"0", "object", "undefined"}));
+  // The array is as long as promised, but sparse: nothing was allocated for it.
+  EXPECT_EQ(r.host.traces, (std::vector<std::string>{"1000000000", "object", "undefined"}));
+  EXPECT_LT(r.vm.objectCount(), 1000u);
+  Asm join;
+  join.push({0, 1e9}).op(kInitArray).push({"join"}).op(kCallMethod).op(kTrace);
+  r.vm.beginFrame();
+  EXPECT_EQ(r.run(join), Status::Aborted) << "joining a billion holes runs out of budget";
 }
 
 TEST(Hostile, TruncatedActionsEndTheBlock) {
