@@ -222,6 +222,9 @@ void ControlForm::fileTick() {
   const std::string ini = program_.settingsPath();
   std::string path = upperCase(movie::ReadIni(ini, "OpenFile", "FileName", ""));
   if (path.size() < 4) return;
+  // A failure box runs its own message loop, in which this timer would take
+  // the same request again and again: it rests until the request is served.
+  FileTimer->setEnabled(false);
   PlayForm& play = program_.play();
   play.OpenFlash(path);
   show();
@@ -232,6 +235,7 @@ void ControlForm::fileTick() {
     shell::bringToFront(play.handle());
   }
   movie::WriteIni(ini, "OpenFile", "FileName", "");
+  FileTimer->setEnabled(true);
 }
 
 }  // namespace marlowvane

@@ -57,11 +57,10 @@ void PlayForm::FixWindows() { playback::fitInside(ShockwaveFlash1, width(), heig
 
 void PlayForm::DrawBorder() { FlashBorder.draw(width(), height()); }
 
+// The Resize event refits the control and the frame.
 void PlayForm::resize(int w, int h) {
   Bounds b = bounds();
   move({b.left, b.top, w, h});
-  FixWindows();
-  DrawBorder();
 }
 
 void PlayForm::HookWindow(HWND w) { hook_.attach(w); }
@@ -80,7 +79,6 @@ void PlayForm::hookTick() {
 
 void PlayForm::marginPressed(const Mouse& m) {
   if (m.button != kLeftButton) return;
-  ReleaseCapture();
   playback::startSizeOrMove(handle(), ResizeEdge);
   playback::Size s = playback::atLeastMinimum({width(), height()});
   resize(s.width, s.height);

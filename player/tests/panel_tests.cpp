@@ -317,6 +317,23 @@ TEST_F(Panel, HandOverIsTakenWithinATickAndOnce) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Panel, AHandedOverFileThatFailsIsReportedOnce) {
+  // The box runs messages while it is up, as a real message box does.
+  platform::forms::setMessageBoxAnswerer([this](std::string_view text, std::string_view title,
+                                                unsigned style) {
+    boxes.push_back({std::string(text), std::string(title), style});
+    pumpUntil(nullptr, 400);
+    return kOk;
+  });
+  std::string ini = program->settingsPath();
+  movie::WriteIni(ini, "OpenFile", "FileName", folder.file("missing.swf"));
+  pumpUntil([&] { return movie::ReadIni(ini, "OpenFile", "FileName", "?").empty(); }, 3000);
+  pumpUntil(nullptr, 300);
+  EXPECT_EQ(1u, boxes.size());
+  EXPECT_EQ("", movie::ReadIni(ini, "OpenFile", "FileName", "?"));
+  EXPECT_TRUE(panel().FileTimer->enabled());
+}
+
 TEST_F(Panel, CopyingWithoutAMovieOrOntoItselfIsReported) {
   panel().copyTo();
   ASSERT_EQ(1u, boxes.size());
