@@ -15,7 +15,6 @@
 #include "stub/captions.h"
 #include "stub/exit_sequence.h"
 #include "stub/form2.h"
-#include "stub/play_menu.h"
 #include "stub/program.h"
 #include "stub/startup.h"
 
