@@ -366,6 +366,25 @@ TEST_F(Panel, CollapsingThePanesMovesAndShrinks) {
   EXPECT_EQ(height, panel().height());
 }
 
+TEST_F(Panel, DraggingTheTitleStripMovesThePanelWithTheCursor) {
+  Bounds before = panel().bounds();
+  RECT strip = panel().FormCaptionLabel->pixelRect();
+  POINT at{strip.left + 100, strip.top + 5};
+  ClientToScreen(panel().handle(), &at);
+  SetCursorPos(at.x, at.y);
+  SendMessageW(panel().handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(strip.left + 100, strip.top + 5));
+  EXPECT_TRUE(panel().MoveFormTimer->enabled());
+  SetCursorPos(at.x - 40, at.y + 20);
+  panel().MoveFormTimer->tick();
+  EXPECT_EQ(before.left - 40 * 15, panel().left());
+  EXPECT_EQ(before.top + 20 * 15, panel().top());
+  SendMessageW(panel().handle(), WM_LBUTTONUP, 0, MAKELPARAM(strip.left + 100, strip.top + 5));
+  EXPECT_FALSE(panel().MoveFormTimer->enabled());
+  SetCursorPos(at.x + 50, at.y);
+  panel().MoveFormTimer->tick();
+  EXPECT_EQ(before.left - 40 * 15, panel().left());
+}
+
 TEST_F(Panel, StartWithAQuotedPathAddsItToThePlayList) {
   boxes.clear();
   std::string file = MainBas::startFile(folder.file("Marlowvane.ini"), "", "\"c:\\movies\\a.swf\"");
