@@ -529,8 +529,8 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
     return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
   }
   if (hint == Hint::String) return Value(toString(v));
-  if (hint == Hint::None && o->kind == ObjectKind::Date) {
-    // A date asks toString only and may keep being an object.
+  if (hint == Hint::None && o->kind == ObjectKind::Date && version_ >= 6) {
+    // A date asks toString only and may keep being an object (Flash 6 on).
     Object* found = nullptr;
     Value self = v;
     Value fn = conversionMethod(o, "toString", self, found);
