@@ -11,9 +11,10 @@
 #include "player/play_form.h"
 #include "player/tests/player_fixture.h"
 
-// Pictures of the program for people to look at, not a check: with
-// MARLOWVANE_SCREENS=<folder> and MARLOWVANE_SCREEN_MOVIE=<movie> it writes
-// the screen as .bmp files; otherwise it is skipped.
+// Pictures of the program for people to look at, not a check. Built with
+// `cmake --build <tree> --target marlowvane_screens` and run under Wine with
+// MARLOWVANE_SCREENS=<folder> and MARLOWVANE_SCREEN_MOVIE=<movie>: it writes
+// the screen as playing.bmp, play_menu.bmp, collapsed.bmp and about.bmp.
 namespace marlowvane::testing {
 namespace {
 
