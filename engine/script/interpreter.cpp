@@ -100,9 +100,11 @@ class Interpreter {
         if (!catchThrown()) break;
         continue;
       }
+      // A return leaves at once, dropping a pending throw (return in finally).
+      if (vm_.failed() || f_.done) break;
       settleBlocks();
       if (vm_.status() == Status::Thrown) continue;
-      if (vm_.failed() || f_.done || f_.pc >= f_.end) break;
+      if (vm_.failed() || f_.pc >= f_.end) break;
       if (!vm_.charge(1)) break;
       if (!step()) break;
     }
@@ -149,21 +151,19 @@ class Interpreter {
     return false;
   }
 
-  // Leaving a block by running off its end or into its finally part moves
-  // on to the finally code; a jump elsewhere just leaves, as in Flash.
+  // Leaving a try or catch part into the finally part runs the finally code
+  // guarded; a jump elsewhere just leaves, as in Flash.
   void settleBlocks() {
     while (!f_.blocks.empty() && !inside(f_.blocks.back(), f_.pc)) {
       Block& b = f_.blocks.back();
       f_.scope.resize(std::min(f_.scope.size(), b.scopeSize));
       if (b.kind == Block::Kind::Try && b.phase != Block::Phase::Finally) {
-        bool ranOff = f_.pc == (b.phase == Block::Phase::Try ? b.catchBegin : b.finallyBegin);
+        // Code that runs on into a catch block simply runs it, unguarded.
         bool intoFinally = f_.pc >= b.finallyBegin && f_.pc < b.end;
-        if (b.hasFinally && (ranOff || intoFinally)) {
+        if (b.hasFinally && intoFinally) {
           b.phase = Block::Phase::Finally;
-          if (ranOff) f_.pc = b.finallyBegin;
           continue;
         }
-        if (ranOff && b.phase == Block::Phase::Try && b.hasCatch) f_.pc = b.end;
       }
       bool rethrow = b.kind == Block::Kind::Try && b.pendingThrow;
       Value thrown = b.thrown;

@@ -426,3 +426,24 @@ TEST(Versions, Flash6AdditionsAreHiddenFromOlderMovies) {
 
 }  // namespace
 }  // namespace engine::script::test
+
+namespace engine::script::test {
+namespace {
+
+TEST(Interpreter, ReturnInFinallyDropsThePendingThrow) {
+  ScriptRun s;
+  Asm body, none, onFinally;
+  body.push({"lost"}).op(kThrow);
+  onFinally.push({"from finally"}).op(kReturn);
+  Asm test;
+  test.tryBlock(2, "", body, none, onFinally);
+  Asm outerBody, outerCatch;
+  outerBody.callFunction("test", {}).op(kTrace);
+  outerCatch.trace("caught");
+  Asm a;
+  a.defineFunction("test", {}, test).tryBlock(1, "e", outerBody, outerCatch, none);
+  EXPECT_EQ(s.run(a), "from finally\n");
+}
+
+}  // namespace
+}  // namespace engine::script::test
