@@ -230,6 +230,8 @@ Value arraySortOn(Vm& vm, CallInfo& call) {
 
 void installArray(Vm& vm) {
   Object* proto = vm.newObject();
+  proto->kind = ObjectKind::Array;  // Array.prototype is itself an empty array
+  proto->primitive = Value(0);
   vm.protos().array = proto;
   Object* ctor = defineClass(vm, "Array", arrayConstructor, proto);
   vm.defineNative(proto, "push", arrayPush);
