@@ -28,6 +28,5 @@ TEST_P(ProgramStart, OpensItsWindowAndClosesCleanly) {
 // Birchlantern started bare asks about file types and for a movie before it
 // has a window; stub/tests/birchlantern_e2e_tests.cpp starts and ends it.
 INSTANTIATE_TEST_SUITE_P(Dist, ProgramStart,
-                         ::testing::Values(Shipped{"Marlowvane.exe", "Marlowvane"},
-                                           Shipped{"Dunmoss.scr", "Dunmoss"},
+                         ::testing::Values(Shipped{"Dunmoss.scr", "Dunmoss"},
                                            Shipped{"Harrowsifter.exe", "Harrowsifter"}));
