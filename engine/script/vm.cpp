@@ -4,17 +4,13 @@
 #include <cmath>
 
 #include "engine/script/interpreter.h"
+#include "engine/script/operators.h"
 #include "engine/script/text.h"
 
 namespace engine::script {
 namespace {
 
 constexpr int kMaxProtoHops = 256;
-
-const char* const kClipPropertyNames[] = {
-    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
-    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
-    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
 
 bool equalsFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -30,7 +26,7 @@ bool equalsFolded(std::string_view a, std::string_view b) {
 int clipPropertyIndex(std::string_view name) {
   if (name.empty() || name[0] != '_') return -1;
   for (int i = 0; i < static_cast<int>(ClipProperty::Count); ++i)
-    if (equalsFolded(name, kClipPropertyNames[i])) return i;
+    if (equalsFolded(name, clipPropertyName(i))) return i;
   return -1;
 }
 
