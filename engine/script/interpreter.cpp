@@ -336,8 +336,10 @@ class Interpreter {
   void setTarget(std::string_view path) {
     Object* base = vm_.clipObject(f_.base);
     Object* t = path.empty() ? base : resolvePath(path, base);
-    f_.target = t && t->kind == ObjectKind::Clip ? t->clip : kNoClip;
-    if (t && t->kind == ObjectKind::Clip && timeline()) f_.scope[1] = t;
+    bool found = t && t->kind == ObjectKind::Clip;
+    f_.target = found ? t->clip : kNoClip;
+    // Variables of a missing target are the defining timeline's again.
+    if (timeline()) f_.scope[1] = found ? t : base;
   }
 
   // A frame given as a number (from 1), a label, or "path:frame".
