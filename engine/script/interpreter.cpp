@@ -248,10 +248,10 @@ class Interpreter {
         std::string_view name = path.substr(i, j - i);
         if (first && !relativeTo) {
           Object* s = special(name);
-          cur = s ? s : lookup(name).object();
+          cur = s ? s : pathLookup(name);
         } else if (!name.empty()) {
           if (first && relativeTo && name == "this") cur = relativeTo;
-          else cur = vm_.get(Value(cur), name).object();
+          else cur = pathMember(cur, name);
         }
         i = j;
       }
@@ -260,6 +260,23 @@ class Interpreter {
       if (i < path.size()) ++i;  // the separator
     }
     return cur;
+  }
+
+  // In a path, a clip's children come before its variables of the same name.
+  Object* pathMember(Object* o, std::string_view name) {
+    if (o && o->kind == ObjectKind::Clip && host_.exists(o->clip))
+      if (ClipId child = host_.child(o->clip, name, vm_.caseSensitive())) return vm_.clipObject(child);
+    return o ? vm_.get(Value(o), name).object() : nullptr;
+  }
+
+  Object* pathLookup(std::string_view name) {
+    for (std::size_t i = f_.scope.size(); i-- > 0;) {
+      Object* s = f_.scope[i];
+      if (s->kind == ObjectKind::Clip && host_.exists(s->clip))
+        if (ClipId child = host_.child(s->clip, name, vm_.caseSensitive())) return vm_.clipObject(child);
+      if (vm_.has(s, name)) return vm_.get(Value(s), name).object();
+    }
+    return nullptr;
   }
 
   // Splits "path:var" or "path.var" into the object and the variable name.

@@ -63,6 +63,8 @@ std::string numberToString(double n) {
   if (std::isnan(n)) return "NaN";
   if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
   if (n == 0) return "0";
+  // Flash Player's digits for the largest double end in 1, not 2.
+  if (std::fabs(n) == std::numeric_limits<double>::max()) return n < 0 ? "-1.79769313486231e+308" : "1.79769313486231e+308";
   if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f", n);

@@ -23,6 +23,7 @@ TEST(NumberToString, FormatsAsFlashPlayer) {
       {1.9073486328125e-6, "1.9073486328125e-6"}, {-1.19209289550781e-7, "-1.19209289550781e-7"},
       {4294967296, "4294967296"}, {3.14159265358979, "3.14159265358979"},
       {kNaN, "NaN"}, {kInf, "Infinity"}, {-kInf, "-Infinity"},
+      {std::numeric_limits<double>::max(), "1.79769313486231e+308"},
   };
   for (const Case& c : cases) EXPECT_EQ(numberToString(c.n), c.text) << c.n;
 }
