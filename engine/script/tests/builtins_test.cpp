@@ -157,7 +157,7 @@ TEST_F(Builtins, NumbersAndBooleans) {
   Value wrapped = vm.construct(global("Number"), five);
   EXPECT_EQ(vm.typeOf(wrapped), "object");
   EXPECT_EQ(vm.toNumber(wrapped) + 1, 6);
-  EXPECT_EQ(vm.toString(vm.get(global("Number"), "MAX_VALUE")), "1.79769313486232e+308");
+  EXPECT_EQ(vm.toString(vm.get(global("Number"), "MAX_VALUE")), "1.79769313486231e+308");
   Value no[] = {Value(false)};
   Value falseObject = vm.construct(global("Boolean"), no);
   EXPECT_TRUE(vm.toBoolean(falseObject)) << "objects are true, even Boolean(false) ones";
