@@ -26,8 +26,6 @@ constexpr float kFar = 1 << 22;
 float clampFar(float v) { return clampFinite(v, -kFar, kFar); }
 Point clampFar(Point p) { return {clampFar(p.x), clampFar(p.y)}; }
 
-std::int64_t toFixed(double v) { return std::int64_t(std::floor(v * 65536 + 0.5)); }
-
 }  // namespace
 
 void Rasterizer::setQuality(Quality q) { quality_ = q; }
@@ -99,122 +97,14 @@ void Rasterizer::closePath() {
 }
 
 void Rasterizer::buildEdges(const Path& path) {
-  edges_.clear();
-  const float ss = float(samplesPerPixel(quality_));
-  const std::int32_t top = area_.y0 * std::int32_t(ss), bottom = area_.y1 * std::int32_t(ss);
+  scanner_.begin(area_, samplesPerPixel(quality_));
   for (const Contour& c : path.contours) {
     if (c.count < 2) continue;
     const Point* pts = &path.points[c.first];
-    for (std::uint32_t i = 0; i < c.count; ++i) {
-      // Stroke outlines reach past the clamped path: clamp again.
-      Point a = clampFar(pts[i]), b = clampFar(pts[i + 1 == c.count ? 0 : i + 1]);
-      std::int32_t dir = 1;
-      if (a.y > b.y) std::swap(a, b), dir = -1;
-      // Sub-scanline s samples at y = (s + 0.5) / ss.
-      std::int32_t s0 = std::int32_t(std::ceil(a.y * ss - 0.5f));
-      std::int32_t s1 = std::int32_t(std::ceil(b.y * ss - 0.5f));
-      s0 = std::max(s0, top);
-      s1 = std::min(s1, bottom);
-      if (s0 >= s1) continue;
-      double dxdy = (double(b.x) - a.x) / (double(b.y) - a.y);
-      dxdy = std::clamp(dxdy, -double(1 << 28), double(1 << 28));
-      double y = (s0 + 0.5) / ss, x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
-      edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir});
-    }
+    // Stroke outlines reach past the clamped path: clamp again.
+    for (std::uint32_t i = 0; i < c.count; ++i)
+      scanner_.addEdge(clampFar(pts[i]), clampFar(pts[i + 1 == c.count ? 0 : i + 1]));
   }
-  std::sort(edges_.begin(), edges_.end(),
-            [](const Edge& l, const Edge& r) { return l.top < r.top; });
-}
-
-// Walks the sub-scanlines of the edges built last, accumulates each pixel
-// row's sample counts and hands the row's runs of equal coverage to the sink.
-template <class Sink>
-void Rasterizer::scan(FillRule rule, Sink& sink) {
-  if (edges_.empty()) return;
-  const int ss = samplesPerPixel(quality_);
-  const int shift = ss == 4 ? 2 : 0;
-  const std::uint32_t weight = 256 / std::uint32_t(ss * ss);
-  const std::int32_t width = area_.x1 - area_.x0;
-  const std::int32_t left = area_.x0 * ss, right = area_.x1 * ss;
-  cells_.resize(std::size_t(width) + 2);  // stays zero between rows
-  std::int32_t* cells = cells_.data();
-  active_.clear();
-  std::size_t next = 0;
-  std::int32_t row = edges_.front().top >> shift;
-  while (next < edges_.size() || !active_.empty()) {
-    if (active_.empty()) row = std::max(row, edges_[next].top >> shift);
-    touched_.clear();
-    for (std::int32_t sub = row * ss; sub < (row + 1) * ss; ++sub) {
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < active_.size(); ++i) {
-        Edge e = active_[i];  // whole copies: a partial store then a whole load stalls
-        if (e.bottom <= sub) continue;
-        e.x += e.step;
-        active_[kept++] = e;
-      }
-      active_.resize(kept);
-      for (; next < edges_.size() && edges_[next].top == sub; ++next) active_.push_back(edges_[next]);
-      // Nearly sorted from the last sub-scanline: insertion sort.
-      for (std::size_t i = 1; i < active_.size(); ++i) {
-        if (active_[i - 1].x <= active_[i].x) continue;
-        Edge e = active_[i];
-        std::size_t j = i;
-        for (; j > 0 && active_[j - 1].x > e.x; --j) active_[j] = active_[j - 1];
-        active_[j] = e;
-      }
-      std::int32_t winding = 0, from = 0;
-      for (const Edge& e : active_) {
-        bool wasIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
-        winding += e.dir;
-        bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
-        if (wasIn == isIn) continue;
-        std::int32_t at = std::int32_t(std::clamp<std::int64_t>((e.x + 0xFFFF) >> 16, left - 1, right + 1));
-        if (isIn) {
-          from = at;
-          continue;
-        }
-        std::int32_t a = std::max(from, left) - left, b = std::min(at, right) - left;
-        if (a >= b) continue;
-        // Samples [a, b): whole pixels between the end cells add ss each.
-        std::int32_t pa = a >> shift, fa = a & (ss - 1), pb = b >> shift, fb = b & (ss - 1);
-        cells[pa] += ss - fa;
-        cells[pa + 1] += fa;
-        cells[pb] -= ss - fb;
-        cells[pb + 1] -= fb;
-        touched_.push_back(pa);
-        touched_.push_back(pb);
-      }
-    }
-    if (!touched_.empty()) emitRow(row, weight, sink);
-    ++row;
-    if (row >= area_.y1) break;
-  }
-  active_.clear();
-}
-
-// Coverage changes only at the cells the row's intervals began and ended in
-// (and the cell after each): between them it is constant, so the row costs
-// its crossings, not its width.
-template <class Sink>
-void Rasterizer::emitRow(std::int32_t row, std::uint32_t weight, Sink& sink) {
-  const std::int32_t width = area_.x1 - area_.x0;
-  std::int32_t* cells = cells_.data();
-  std::sort(touched_.begin(), touched_.end());
-  std::int32_t cover = 0, runStart = 0, runCover = 0, cursor = 0;
-  runs_.clear();
-  for (std::int32_t t : touched_) {
-    for (std::int32_t p = std::max(t, cursor); p <= t + 1; ++p) {
-      cover += cells[p];
-      cells[p] = 0;
-      if (cover == runCover) continue;
-      if (runCover > 0 && runStart < width)
-        runs_.push_back({area_.x0 + runStart, std::min(p, width) - runStart, std::uint32_t(runCover) * weight});
-      runStart = p;
-      runCover = cover;
-    }
-    cursor = std::max(cursor, t + 2);
-  }
-  if (!runs_.empty()) sink(row, runs_.data(), int(runs_.size()));
 }
 
 bool Rasterizer::setArea(int width, int height) {
@@ -228,7 +118,7 @@ void Rasterizer::draw(Surface& target, FillRule rule, const Path& path, const Pa
   buildEdges(path);
   colors_.resize(std::size_t(area_.x1 - area_.x0));
   SpanPainter painter(target, paint, colors_.data(), mask_, add, add ? &layerBox_ : nullptr);
-  scan(rule, painter);
+  scanner_.scan(rule, painter);
 }
 
 void Rasterizer::fill(Surface& target, FillRule rule, const Paint& paint) {
@@ -314,7 +204,7 @@ void Rasterizer::fillMask(std::uint8_t* mask, int width, int height, FillRule ru
           m[i] = std::uint8_t(add ? std::min<std::uint32_t>(255, m[i] + value) : std::max<std::uint32_t>(m[i], value));
       }
     };
-    scan(rule, sink);
+    scanner_.scan(rule, sink);
   }
   clear();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/render/coverage_run.h"
+#include "engine/render/coverage_scanner.h"
 #include "engine/render/paint.h"
 #include "engine/render/path.h"
 #include "engine/render/surface.h"
@@ -20,7 +21,6 @@ struct StrokeStyle {
   float miterLimit = 3;
 };
 
-enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // High samples a 4 x 4 grid in each pixel, as Flash Player's high quality
 // does (its edge colours come in steps of 1/16); Low takes one sample at
 // the pixel's centre: no anti-aliasing.
@@ -67,18 +67,8 @@ class Rasterizer {
  private:
   // (The private part is the rasterizer's own business and may change.)
   // Buffers are kept between fills, so a steady frame allocates nothing.
-  struct Edge {
-    // The sample column of the crossing and its change per sub-scanline, in
-    // 32.16 fixed point: exact steps, and a cheap ceiling.
-    std::int64_t x, step;
-    std::int32_t top, bottom;  // sub-scanlines [top, bottom)
-    std::int32_t dir;
-  };
-
   void beginContour(Point p);
   void buildEdges(const Path& path);
-  template <class Sink> void scan(FillRule rule, Sink& sink);
-  template <class Sink> void emitRow(std::int32_t row, std::uint32_t weight, Sink& sink);
   bool setArea(int width, int height);
   void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add);
   void prepareLayer(int width, int height);
@@ -91,11 +81,7 @@ class Rasterizer {
   Path path_, outline_;
   bool open_ = false;  // the last contour takes further segments
   Point start_{}, current_{};
-  std::vector<Edge> edges_;
-  std::vector<Edge> active_;
-  std::vector<std::int32_t> cells_;  // per pixel of a row: coverage differences
-  std::vector<std::int32_t> touched_;  // the cells of the row that intervals end in
-  std::vector<CoverageRun> runs_;  // a row's runs, left to right
+  CoverageScanner scanner_;
   bool layering_ = false;
   std::vector<std::uint32_t> layer_;  // premultiplied, target-sized, zero outside layerBox_
   std::vector<std::uint8_t> layerMask_;

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/render/coverage_run.h"
+
+namespace engine::render {
+
+enum class FillRule : std::uint8_t { EvenOdd, NonZero };
+
+// Counts, for every pixel of an area, the sample points inside a set of
+// edges: a grid of samples x samples per pixel (4 or 1), sample (i, j) at
+// ((i + 0.5) / samples, (j + 0.5) / samples) within the pixel, a sample on an
+// edge counting as right of it. Hands each pixel row over as runs of equal
+// coverage, left to right, coverage = share of samples inside times 256.
+//
+// A sample's winding is the sum of the directions of the edges crossing its
+// sub-scanline at or left of it, whatever their order: so the edges need no
+// sorting. Each crossing marks its sample in its pixel's cell; a row visits
+// only the marked cells (found through one bit per cell), and between them
+// the coverage stays what the last marked cell left.
+class CoverageScanner {
+ public:
+  void begin(IntRect area, int samples);  // forgets the edges
+  void addEdge(Point from, Point to);  // coordinates within the far clamp
+  bool empty() const { return edges_.empty(); }
+
+  template <class Sink> void scan(FillRule rule, Sink& sink) {
+    using Call = void (*)(void*, std::int32_t, const CoverageRun*, int);
+    Call call = [](void* s, std::int32_t y, const CoverageRun* runs, int count) {
+      (*static_cast<Sink*>(s))(y, runs, count);
+    };
+    scanRows(rule, call, &sink);
+  }
+
+ private:
+  struct Edge {
+    // The sample column of the crossing on the next sub-scanline due, and
+    // its change per sub-scanline, in 32.16 fixed point: exact steps, and a
+    // cheap ceiling.
+    std::int64_t x, step;
+    std::int32_t top, bottom;  // sub-scanlines [top, bottom)
+    std::int32_t dir;
+    std::int32_t next;  // the next edge starting in the same pixel row, or -1
+  };
+  using RowSink = void (*)(void*, std::int32_t, const CoverageRun*, int);
+
+  void scanRows(FillRule rule, RowSink sink, void* context);
+  template <bool NonZero> void scanRule(RowSink sink, void* context);
+  template <bool NonZero> void crossRow(std::int32_t row);
+  template <bool NonZero> void mark(std::int64_t x, std::int32_t sub, std::int32_t dir);
+  template <bool NonZero> void emitRow(std::int32_t row, RowSink sink, void* context);
+  std::int32_t bucketRows();
+
+  IntRect area_{};
+  int samples_ = 4, shift_ = 2;
+  std::vector<Edge> edges_;
+  std::vector<Edge> active_;  // in no particular order
+  std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
+  std::int32_t firstRow_ = 0;
+  // Per pixel of the row being scanned, zero again once it is emitted.
+  // Even-odd: 4 bits per sub-scanline, set where the samples from that one
+  // rightwards flip. Non-zero: 4 winding changes per sub-scanline.
+  std::vector<std::uint16_t> flips_;
+  std::vector<std::int32_t> windings_;
+  std::vector<std::uint64_t> marked_;  // one bit per cell with a crossing
+  std::int32_t firstWord_ = INT32_MAX, lastWord_ = -1;
+  std::vector<CoverageRun> runs_;
+};
+
+}  // namespace engine::render
