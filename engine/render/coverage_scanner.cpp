@@ -77,15 +77,33 @@ void CoverageScanner::scanRows(FillRule rule, RowSink sink, void* context) {
     scanRule<false>(sink, context);
 }
 
+// The row's runs so far and the one being grown: from pixel `start` on,
+// `count` samples inside per pixel. Runs stay maximal: a run given up at
+// the pixel it began is taken back.
+struct CoverageScanner::RunBuilder {
+  CoverageRun* runs;
+  std::int32_t x0;
+  std::uint32_t weight;
+  std::int32_t end = 0, start = 0;
+  std::uint32_t count = 0;
+
+  void from(std::int32_t p, std::uint32_t n) {
+    if (n == count) return;
+    if (p > start) {
+      if (count) runs[end++] = {x0 + start, p - start, count * weight};
+      start = p;
+    } else if (end && runs[end - 1].cover == n * weight && runs[end - 1].x + runs[end - 1].n == x0 + p) {
+      start = runs[--end].x - x0;
+    }
+    count = n;
+  }
+};
+
 template <bool NonZero>
 void CoverageScanner::scanRule(RowSink sink, void* context) {
   const std::int32_t lastStart = bucketRows();
-  const std::size_t width = std::size_t(area_.x1 - area_.x0);
-  if (NonZero)
-    windings_.resize(width * 16);
-  else
-    flips_.resize(width);
-  marked_.resize(width / 64 + 1);
+  const std::int32_t width = area_.x1 - area_.x0;
+  runs_.resize(2 * std::size_t(width) + 2);  // a row changes coverage at most twice per pixel
   active_.clear();
   for (std::int32_t row = firstRow_; row < area_.y1; ++row) {
     if (active_.empty()) {
@@ -95,43 +113,238 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
         active_.push_back(edges_[std::size_t(i)]);
-    crossRow<NonZero>(row);
-    emitRow<NonZero>(row, sink, context);
+    gatherCrossings(row);
+    RunBuilder runs{runs_.data(), area_.x0, samples_ == 4 ? 16u : 256u};
+    if (samples_ == 1) {
+      emitLow<NonZero>(runs);
+    } else if (!emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
+      runs = {runs_.data(), area_.x0, 16};
+      emitCells<NonZero>(runs);
+    }
+    runs.from(width, 0);
+    if (runs.end) sink(context, row, runs_.data(), runs.end);
   }
   active_.clear();
 }
 
-// Marks the crossings of the row's sub-scanlines and retires the edges
-// that end in it.
-template <bool NonZero>
-void CoverageScanner::crossRow(std::int32_t row) {
+// Collects the crossings of the row's sub-scanlines and retires the edges
+// that end in it. A crossing at fixed-point sample column x turns the
+// samples from ceil(x) rightwards: left of the area the whole row, right of
+// it nothing.
+void CoverageScanner::gatherCrossings(std::int32_t row) {
   const std::int32_t sub0 = row << shift_, sub1 = sub0 + samples_;
-  for (std::size_t i = 0; i < active_.size();) {
-    Edge& e = active_[i];
+  const std::int64_t left = std::int64_t(area_.x0) << shift_;
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << shift_;
+  const std::size_t stride = active_.size();
+  if (crossings_.size() < stride * 4) crossings_.resize(stride * 4);
+  Crossing* const b0 = crossings_.data();
+  Crossing* const b1 = b0 + stride;
+  Crossing* const b2 = b1 + stride;
+  Crossing* const b3 = b2 + stride;
+  int c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+  auto at = [&](std::int64_t x) {
+    return std::int32_t(std::clamp<std::int64_t>(((x + 0xFFFF) >> 16) - left, 0, width));
+  };
+  Edge* edges = active_.data();
+  std::size_t n = active_.size();
+  for (std::size_t i = 0; i < n;) {
+    Edge& e = edges[i];
     std::int64_t x = e.x;
-    for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s) {
-      mark<NonZero>(x, s - sub0, e.dir);
-      x += e.step;
+    const std::int32_t dir = e.dir;
+    if (e.top <= sub0 && e.bottom >= sub1 && samples_ == 4) {
+      b0[c0++] = {at(x), dir};
+      b1[c1++] = {at(x + e.step), dir};
+      b2[c2++] = {at(x + 2 * e.step), dir};
+      b3[c3++] = {at(x + 3 * e.step), dir};
+      x += 4 * e.step;
+    } else {
+      for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s, x += e.step) {
+        switch (s - sub0) {
+          case 0: b0[c0++] = {at(x), dir}; break;
+          case 1: b1[c1++] = {at(x), dir}; break;
+          case 2: b2[c2++] = {at(x), dir}; break;
+          default: b3[c3++] = {at(x), dir}; break;
+        }
+      }
     }
     if (e.bottom <= sub1) {
-      e = active_.back();
-      active_.pop_back();
+      e = edges[--n];
     } else {
       e.x = x;
       ++i;
     }
   }
+  active_.resize(n);
+  stride_ = stride;
+  counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
 }
 
-// A crossing at fixed-point sample column x turns the samples from
-// ceil(x) rightwards; left of the area it turns the whole row, right of it
-// nothing.
+namespace {
+
+template <class Crossing>
+void sortCrossings(Crossing* c, int n) {
+  if (n > 16) {
+    std::sort(c, c + n, [](const Crossing& l, const Crossing& r) { return l.at < r.at; });
+    return;
+  }
+  for (int i = 1; i < n; ++i) {
+    Crossing v = c[i];
+    int j = i;
+    for (; j > 0 && c[j - 1].at > v.at; --j) c[j] = c[j - 1];
+    c[j] = v;
+  }
+}
+
 template <bool NonZero>
-void CoverageScanner::mark(std::int64_t x, std::int32_t sub, std::int32_t dir) {
-  std::int64_t at = ((x + 0xFFFF) >> 16) - (std::int64_t(area_.x0) << shift_);
-  if (at >= std::int64_t(area_.x1 - area_.x0) << shift_) return;
-  std::int32_t c = at < 0 ? 0 : std::int32_t(at);
-  std::int32_t cell = c >> shift_, bit = sub << 2 | (c & (samples_ - 1));
+bool insideAfter(std::int32_t winding) {
+  return NonZero ? winding != 0 : (winding & 1) != 0;
+}
+
+// Turns one sub-scanline's sorted crossings into its intervals inside,
+// [lo, hi) each, none empty, none touching the next; `end` closes one
+// left open. Returns their number, or -1 past `cap`.
+template <bool NonZero, class Crossing>
+int intervals(const Crossing* c, int n, std::int32_t end, std::int32_t* lo, std::int32_t* hi, int cap) {
+  int m = 0;
+  std::int32_t winding = 0, from = 0;
+  for (int i = 0; i <= n; ++i) {
+    bool was = insideAfter<NonZero>(winding);
+    std::int32_t at = end;
+    if (i < n) {
+      winding += NonZero ? c[i].dir : 1;
+      if (insideAfter<NonZero>(winding) == was) continue;
+      at = c[i].at;
+      if (!was) {
+        from = at;
+        continue;
+      }
+    } else if (!was) {
+      break;
+    }
+    if (from == at) continue;
+    if (m > 0 && hi[m - 1] == from) {
+      hi[m - 1] = at;
+      continue;
+    }
+    if (m == cap) return -1;
+    lo[m] = from, hi[m] = at, ++m;
+  }
+  return m;
+}
+
+}  // namespace
+
+// One sample per pixel: the intervals are the runs.
+template <bool NonZero>
+void CoverageScanner::emitLow(RunBuilder& runs) {
+  Crossing* c = crossings_.data();
+  sortCrossings(c, counts_[0]);
+  std::int32_t winding = 0, from = 0;
+  for (int i = 0; i < counts_[0]; ++i) {
+    bool was = insideAfter<NonZero>(winding);
+    winding += NonZero ? c[i].dir : 1;
+    if (insideAfter<NonZero>(winding) == was) continue;
+    if (!was) {
+      from = c[i].at;
+    } else if (from < c[i].at) {
+      runs.from(from, 1);
+      runs.from(c[i].at, 0);
+    }
+  }
+  if (insideAfter<NonZero>(winding)) runs.from(from, 1);
+}
+
+// The commonest row: two crossings on each sub-scanline, the left ones in
+// pixels left of those of the right ones. Then the row is those pixels of
+// partial coverage with full coverage between.
+template <bool NonZero>
+bool CoverageScanner::emitPairs(RunBuilder& runs) const {
+  if ((counts_[0] ^ 2) | (counts_[1] ^ 2) | (counts_[2] ^ 2) | (counts_[3] ^ 2)) return false;
+  const Crossing* c = crossings_.data();
+  const std::size_t stride = stride_;
+  std::int32_t lo[4], hi[4];
+  for (int k = 0; k < 4; ++k) {
+    const Crossing* p = c + std::size_t(k) * stride;
+    if (NonZero && p[0].dir + p[1].dir != 0) return false;
+    lo[k] = std::min(p[0].at, p[1].at), hi[k] = std::max(p[0].at, p[1].at);
+  }
+  std::int32_t a0 = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])) >> 2;
+  std::int32_t a1 = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3])) >> 2;
+  std::int32_t b0 = (std::min(std::min(hi[0], hi[1]), std::min(hi[2], hi[3])) - 1) >> 2;
+  std::int32_t b1 = (std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])) - 1) >> 2;
+  if (a1 >= b0) return false;
+  // Within one pixel each end leaves 1..4 of its sub-scanline's samples.
+  if (a0 == a1) {
+    runs.from(a0, std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3])));
+  } else {
+    for (std::int32_t p = a0; p <= a1; ++p) {
+      std::int32_t n = 0;
+      for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
+      runs.from(p, std::uint32_t(n));
+    }
+  }
+  runs.from(a1 + 1, 16);
+  if (b0 == b1) {
+    runs.from(b0, std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0));
+  } else {
+    for (std::int32_t p = b0; p <= b1; ++p) {
+      std::int32_t n = 0;
+      for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
+      runs.from(p, std::uint32_t(n));
+    }
+  }
+  runs.from(b1 + 1, 0);
+  return true;
+}
+
+// The row's runs straight from the sub-scanlines' intervals, when they
+// line up: as many on each sub-scanline, and the pixels holding the j-th
+// intervals' left ends all left of those holding their right ends, all left
+// of the next intervals' left ends. Between those pixels coverage is full
+// or none.
+template <bool NonZero>
+bool CoverageScanner::emitAligned(RunBuilder& runs) {
+  constexpr int kCap = 8;
+  std::int32_t lo[4][kCap], hi[4][kCap];
+  const std::int32_t width = (area_.x1 - area_.x0) << 2;
+  int m = 0;
+  for (int k = 0; k < 4; ++k) {
+    Crossing* c = crossings_.data() + std::size_t(k) * stride_;
+    if (counts_[k] > 2 * kCap) return false;
+    sortCrossings(c, counts_[k]);
+    int mk = intervals<NonZero>(c, counts_[k], width, lo[k], hi[k], kCap);
+    if (mk < 0 || (k > 0 && mk != m)) return false;
+    m = mk;
+  }
+  std::int32_t previous = -1;  // the pixel of the last right end
+  for (int j = 0; j < m; ++j) {
+    std::int32_t loMin = lo[0][j], loMax = loMin, hiMin = hi[0][j], hiMax = hiMin;
+    for (int k = 1; k < 4; ++k) {
+      loMin = std::min(loMin, lo[k][j]), loMax = std::max(loMax, lo[k][j]);
+      hiMin = std::min(hiMin, hi[k][j]), hiMax = std::max(hiMax, hi[k][j]);
+    }
+    std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
+    if (a0 <= previous || a1 >= b0) return false;
+    for (std::int32_t p = a0; p <= a1; ++p) {
+      std::int32_t n = 0;
+      for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k][j], 0, 4);
+      runs.from(p, std::uint32_t(n));
+    }
+    runs.from(a1 + 1, 16);
+    for (std::int32_t p = b0; p <= b1; ++p) {
+      std::int32_t n = 0;
+      for (int k = 0; k < 4; ++k) n += std::clamp(hi[k][j] - 4 * p, 0, 4);
+      runs.from(p, std::uint32_t(n));
+    }
+    runs.from(b1 + 1, 0);
+    previous = b1;
+  }
+  return true;
+}
+
+template <bool NonZero>
+void CoverageScanner::mark(std::int32_t at, std::int32_t sub, std::int32_t dir) {
+  std::int32_t cell = at >> 2, bit = sub << 2 | (at & 3);
   if constexpr (NonZero)
     windings_[std::size_t(cell) * 16 + std::size_t(bit)] += dir;
   else
@@ -142,34 +355,37 @@ void CoverageScanner::mark(std::int64_t x, std::int32_t sub, std::int32_t dir) {
   lastWord_ = std::max(lastWord_, word);
 }
 
+// Any row: each crossing marks its cell; between the marked cells coverage
+// stays what the last one left.
 template <bool NonZero>
-void CoverageScanner::emitRow(std::int32_t row, RowSink sink, void* context) {
-  const std::int32_t width = area_.x1 - area_.x0;
-  const std::uint32_t weight = samples_ == 4 ? 16 : 64;  // a low-quality sample fills its row of 4
-  std::int32_t runStart = 0;
-  std::uint32_t runCover = 0;
-  auto coverFrom = [&](std::int32_t p, std::uint32_t cover) {
-    if (cover == runCover) return;
-    if (runCover) runs_.push_back({area_.x0 + runStart, p - runStart, runCover * weight});
-    runStart = p;
-    runCover = cover;
-  };
+void CoverageScanner::emitCells(RunBuilder& runs) {
+  const std::size_t width = std::size_t(area_.x1 - area_.x0);
+  if (NonZero) {
+    if (windings_.size() < width * 16) windings_.resize(width * 16);
+  } else if (flips_.size() < width) {
+    flips_.resize(width);
+  }
+  if (marked_.size() < width / 64 + 1) marked_.resize(width / 64 + 1);
+  for (int k = 0; k < 4; ++k) {
+    const Crossing* c = crossings_.data() + std::size_t(k) * stride_;
+    for (int i = 0; i < counts_[k]; ++i)
+      if (c[i].at < std::int32_t(width) << 2) mark<NonZero>(c[i].at, k, c[i].dir);
+  }
   std::uint32_t inside = 0;  // even-odd: the samples inside right of the last cell, as flip bits
   std::int32_t winding[4] = {0, 0, 0, 0};
-  runs_.clear();
   for (std::int32_t w = firstWord_; w <= lastWord_; ++w) {
     std::uint64_t bits = marked_[std::size_t(w)];
     marked_[std::size_t(w)] = 0;
     for (; bits; bits &= bits - 1) {
       std::int32_t p = w * 64 + std::countr_zero(bits);
-      std::uint32_t cover = 0, after = 0;
+      std::uint32_t count = 0, after = 0;
       if constexpr (NonZero) {
         std::int32_t* d = &windings_[std::size_t(p) * 16];
         for (int r = 0; r < 4; ++r) {
           for (int j = 0; j < 4; ++j) {
             winding[r] += d[r * 4 + j];
             d[r * 4 + j] = 0;
-            cover += winding[r] != 0;
+            count += winding[r] != 0;
           }
           after += winding[r] != 0 ? 4 : 0;
         }
@@ -179,18 +395,16 @@ void CoverageScanner::emitRow(std::int32_t row, RowSink sink, void* context) {
         flips_[std::size_t(p)] = 0;
         t ^= t << 1 & 0xEEEE;
         t ^= t << 2 & 0xCCCC;
-        cover = popcount16(t ^ inside);
+        count = popcount16(t ^ inside);
         inside ^= (t >> 3 & 0x1111) * 0xF;
         after = popcount16(inside);
       }
-      coverFrom(p, cover);
-      coverFrom(p + 1, after);
+      runs.from(p, count);
+      runs.from(p + 1, after);
     }
   }
-  firstWord_ = INT_MAX;
+  firstWord_ = INT32_MAX;
   lastWord_ = -1;
-  coverFrom(width, 0);
-  if (!runs_.empty()) sink(context, row, runs_.data(), int(runs_.size()));
 }
 
 }  // namespace engine::render

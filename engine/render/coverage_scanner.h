@@ -15,11 +15,12 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // edge counting as right of it. Hands each pixel row over as runs of equal
 // coverage, left to right, coverage = share of samples inside times 256.
 //
-// A sample's winding is the sum of the directions of the edges crossing its
-// sub-scanline at or left of it, whatever their order: so the edges need no
-// sorting. Each crossing marks its sample in its pixel's cell; a row visits
-// only the marked cells (found through one bit per cell), and between them
-// the coverage stays what the last marked cell left.
+// A row gathers the crossings of its sub-scanlines, sorts each one's few
+// and turns them into intervals of samples inside. Where the sub-scanlines'
+// intervals line up (their left ends and their right ends fall in separate
+// pixels: nearly every row), the runs follow from those ends directly.
+// Other rows go through cells: each crossing marks its sample in its
+// pixel's cell, and a sweep visits only the marked cells (one bit each).
 class CoverageScanner {
  public:
   void begin(IntRect area, int samples);  // forgets the edges
@@ -44,14 +45,23 @@ class CoverageScanner {
     std::int32_t dir;
     std::int32_t next;  // the next edge starting in the same pixel row, or -1
   };
+  struct Crossing {
+    std::int32_t at;  // the first sample column turned, 0 .. the area's width in samples
+    std::int32_t dir;
+  };
   using RowSink = void (*)(void*, std::int32_t, const CoverageRun*, int);
+
+  struct RunBuilder;
 
   void scanRows(FillRule rule, RowSink sink, void* context);
   template <bool NonZero> void scanRule(RowSink sink, void* context);
-  template <bool NonZero> void crossRow(std::int32_t row);
-  template <bool NonZero> void mark(std::int64_t x, std::int32_t sub, std::int32_t dir);
-  template <bool NonZero> void emitRow(std::int32_t row, RowSink sink, void* context);
   std::int32_t bucketRows();
+  void gatherCrossings(std::int32_t row);
+  template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
+  template <bool NonZero> bool emitAligned(RunBuilder& runs);
+  template <bool NonZero> void emitLow(RunBuilder& runs);
+  template <bool NonZero> void emitCells(RunBuilder& runs);
+  template <bool NonZero> void mark(std::int32_t at, std::int32_t sub, std::int32_t dir);
 
   IntRect area_{};
   int samples_ = 4, shift_ = 2;
@@ -59,6 +69,10 @@ class CoverageScanner {
   std::vector<Edge> active_;  // in no particular order
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
+  // The row's crossings: per sub-scanline a block of active_.size().
+  std::vector<Crossing> crossings_;
+  std::size_t stride_ = 0;
+  int counts_[4] = {};
   // Per pixel of the row being scanned, zero again once it is emitted.
   // Even-odd: 4 bits per sub-scanline, set where the samples from that one
   // rightwards flip. Non-zero: 4 winding changes per sub-scanline.
@@ -66,7 +80,7 @@ class CoverageScanner {
   std::vector<std::int32_t> windings_;
   std::vector<std::uint64_t> marked_;  // one bit per cell with a crossing
   std::int32_t firstWord_ = INT32_MAX, lastWord_ = -1;
-  std::vector<CoverageRun> runs_;
+  std::vector<CoverageRun> runs_;  // room for any row's
 };
 
 }  // namespace engine::render

@@ -1,0 +1,153 @@
+// The rasterizer's coverage against a plain sampler: for every sample point
+// of every pixel, the winding of the polygon's edges crossing its
+// sub-scanline at or left of it. The rasterizer takes shortcuts for common
+// rows (aligned intervals, runs of full coverage) and a general path for the
+// rest; any divergence of either shows here as a pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/rasterizer.h"
+
+namespace engine::render {
+namespace {
+
+using Polygon = std::vector<Point>;
+
+// The crossing of an edge with sub-scanline s is the sample column
+// ceil(x(s)), x in 32.16 fixed point: x at the edge's first sub-scanline,
+// plus whole steps of dx/dy. Samples at or right of it are right of the edge.
+struct ReferenceEdge {
+  std::int64_t x, step;
+  int top, bottom, dir;
+};
+
+std::int64_t fixedPoint(double v) { return std::int64_t(std::floor(v * 65536 + 0.5)); }
+
+std::vector<ReferenceEdge> referenceEdges(const std::vector<Polygon>& shape, int grid) {
+  std::vector<ReferenceEdge> edges;
+  for (const Polygon& poly : shape)
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      Point a = poly[i], b = poly[(i + 1) % poly.size()];
+      int dir = 1;
+      if (a.y > b.y) std::swap(a, b), dir = -1;
+      int top = int(std::ceil(a.y * grid - 0.5f)), bottom = int(std::ceil(b.y * grid - 0.5f));
+      if (top >= bottom) continue;
+      double dxdy = (double(b.x) - a.x) / (double(b.y) - a.y);
+      double y = (top + 0.5) / grid, x = (a.x + (y - a.y) * dxdy) * grid - 0.5;
+      edges.push_back({fixedPoint(x), fixedPoint(dxdy), top, bottom, dir});
+    }
+  return edges;
+}
+
+// Coverage 0..256 of every pixel, as the mask fill stores it.
+std::vector<std::uint8_t> referenceMask(const std::vector<Polygon>& shape, int width, int height, int grid,
+                                        FillRule rule) {
+  std::vector<ReferenceEdge> edges = referenceEdges(shape, grid);
+  std::vector<std::uint8_t> mask(std::size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int inside = 0;
+      for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+          int s = y * grid + j, column = x * grid + i, winding = 0;
+          for (const ReferenceEdge& e : edges)
+            if (s >= e.top && s < e.bottom && ((e.x + (s - e.top) * e.step + 0xFFFF) >> 16) <= column)
+              winding += e.dir;
+          inside += rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+        }
+      std::uint32_t cover = std::uint32_t(inside) * 256 / std::uint32_t(grid * grid);
+      mask[std::size_t(y) * width + x] = std::uint8_t((cover * 255 + 128) >> 8);
+    }
+  return mask;
+}
+
+float random01() { return float(std::rand()) / float(RAND_MAX); }
+
+// The benchmark's wobbly lobed outlines, flattened here so that both sides
+// fill the same polygons.
+Polygon blob(float cx, float cy, float radius, float angle) {
+  Polygon p;
+  const int lobes = 6, steps = 8;
+  auto at = [&](float a, float k) {
+    return Point{cx + std::cos(a + angle) * radius * k, cy + std::sin(a + angle) * radius * k};
+  };
+  Point from = at(0, 1);
+  for (int i = 0; i < lobes; ++i) {
+    float a = 6.2831853f * (i + 1) / lobes, mid = a - 3.1415926f / lobes;
+    Point c = at(mid, 1.5f), to = at(a, i % 2 ? 1.f : 0.7f);
+    for (int k = 0; k < steps; ++k) {
+      float t = float(k) / steps, u = 1 - t;
+      p.push_back({u * u * from.x + 2 * u * t * c.x + t * t * to.x, u * u * from.y + 2 * u * t * c.y + t * t * to.y});
+    }
+    from = to;
+  }
+  return p;
+}
+
+// Shapes that take each way through the rasterizer: moving blobs (mostly
+// aligned rows), partly off the surface; a many-pointed star and random
+// zigzags (many crossings per row, overlaps, both windings); rectangles
+// that meet edge to edge on and off the pixel grid.
+std::vector<std::vector<Polygon>> scenes(int width, int height) {
+  std::srand(7);
+  std::vector<std::vector<Polygon>> out;
+  for (int frame = 0; frame < 12; ++frame) {
+    std::vector<Polygon> shape;
+    float t = frame * 0.37f;
+    shape.push_back(blob(width * (0.2f + 0.05f * frame), height * 0.5f, 9 + frame, t));
+    shape.push_back(blob(-3 + frame, 5 + 2.f * frame, 12, -t));  // over the left and top borders
+    out.push_back(shape);
+  }
+  Polygon star;
+  for (int i = 0; i < 34; ++i) {
+    float a = i * 3.1415926f * 15 / 17, r = i % 2 ? 14.f : 18.f;
+    star.push_back({width * 0.5f + r * std::cos(a), height * 0.5f + r * std::sin(a)});
+  }
+  out.push_back({star});
+  for (int n = 0; n < 6; ++n) {
+    Polygon zigzag;
+    for (int i = 0; i < 40; ++i) zigzag.push_back({random01() * (width + 8) - 4, random01() * (height + 8) - 4});
+    out.push_back({zigzag});
+  }
+  out.push_back({{{2, 2}, {9.5f, 2}, {9.5f, 9}, {2, 9}},
+                 {{9.5f, 2}, {17.25f, 2}, {17.25f, 9}, {9.5f, 9}},
+                 {{17.25f, 3.1f}, {23, 3.1f}, {23, 8.6f}, {17.25f, 8.6f}},
+                 {{4.125f, 12}, {30.875f, 12.3f}, {30.6f, 20.1f}, {4.4f, 19.9f}}});
+  return out;
+}
+
+TEST(CoverageReference, EveryPixelMatchesAPlainSampler) {
+  const int width = 48, height = 36;
+  const struct {
+    Quality quality;
+    int grid;
+  } qualities[] = {{Quality::High, 4}, {Quality::Low, 1}};
+  int scene = 0;
+  for (const std::vector<Polygon>& shape : scenes(width, height)) {
+    ++scene;
+    for (const auto& q : qualities)
+      for (FillRule rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+        Rasterizer r;
+        r.setQuality(q.quality);
+        for (const Polygon& p : shape) {
+          r.moveTo(p[0]);
+          for (std::size_t i = 1; i < p.size(); ++i) r.lineTo(p[i]);
+          r.closePath();
+        }
+        std::vector<std::uint8_t> mask(std::size_t(width) * height);
+        r.fillMask(mask.data(), width, height, rule);
+        std::vector<std::uint8_t> expected = referenceMask(shape, width, height, q.grid, rule);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            ASSERT_EQ(mask[std::size_t(y) * width + x], expected[std::size_t(y) * width + x])
+                << "scene " << scene << " pixel " << x << "," << y << " grid " << q.grid << " non-zero "
+                << (rule == FillRule::NonZero);
+      }
+  }
+}
+
+}  // namespace
+}  // namespace engine::render
