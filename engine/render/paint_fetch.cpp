@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/pixel.h"
 
@@ -42,39 +45,119 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
   for (int i = 0; i < n; ++i) out[i] = ramp.colors[index[i]];
 }
 
-void fetchLinear(const Paint& p, Point at, int n, std::uint32_t* out) {
+#if defined(__SSE2__) || defined(_M_X64)
+// The same positions and indices as the loops below, four pixels at a time
+// in the same float operations per pixel (so the same colours), without
+// their arrays and remainder loops. Returns the pixels done, a multiple of 4.
+struct Lanes {
+  __m128 chunk, offset;  // per pixel: its chunk's first index and its index within the chunk
+  explicit Lanes(int i) {
+    __m128i index = _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i first = _mm_and_si128(index, _mm_set1_epi32(~(kChunk - 1)));
+    chunk = _mm_cvtepi32_ps(first);
+    offset = _mm_cvtepi32_ps(_mm_sub_epi32(index, first));
+  }
+};
+
+__m128i rampIndices(Spread spread, __m128 t) {
+  if (spread == Spread::Pad) {
+    __m128 v = _mm_add_ps(_mm_mul_ps(t, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.5f));
+    return _mm_cvttps_epi32(v);
+  }
+  __m128 f = _mm_mul_ps(t, _mm_set1_ps(kOne));
+  f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-kFarPosition)), _mm_set1_ps(kFarPosition));
+  __m128i v = _mm_cvttps_epi32(f);
+  if (spread == Spread::Repeat) {
+    v = _mm_and_si128(v, _mm_set1_epi32(0xFFFF));
+  } else {
+    v = _mm_and_si128(v, _mm_set1_epi32(0x1FFFF));
+    __m128i over = _mm_cmpgt_epi32(v, _mm_set1_epi32(0x10000));
+    __m128i mirrored = _mm_sub_epi32(_mm_set1_epi32(0x20000), v);
+    v = _mm_or_si128(_mm_and_si128(over, mirrored), _mm_andnot_si128(over, v));
+  }
+  v = _mm_sub_epi32(_mm_slli_epi32(v, 8), v);  // * 255
+  return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(0x8000)), 16);
+}
+
+void store4(const GradientRamp& ramp, __m128i index, std::uint32_t* out) {
+  alignas(16) std::int32_t i[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+  out[0] = ramp.colors[i[0]], out[1] = ramp.colors[i[1]], out[2] = ramp.colors[i[2]], out[3] = ramp.colors[i[3]];
+}
+
+int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Lanes l(i);
+    __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
+    store4(*p.ramp, rampIndices(p.spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i);
+  }
+  return i;
+}
+
+int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  const __m128 x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384);
+  const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
+  const float f = clampFinite(p.focal, -0.998f, 0.998f);
+  const __m128 focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Lanes l(i);
+    __m128 x = _mm_add_ps(_mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), _mm_mul_ps(dx, l.offset));
+    __m128 y = _mm_add_ps(_mm_add_ps(y0, _mm_mul_ps(dy, l.chunk)), _mm_mul_ps(dy, l.offset));
+    __m128 t;
+    if (f == 0) {
+      t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+    } else {
+      __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
+      __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
+      t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
+    }
+    store4(*p.ramp, rampIndices(p.spread, t), out + i);
+  }
+  return i;
+}
+#else
+int fetchLinear4(const Paint&, Point, int, std::uint32_t*) { return 0; }
+int fetchRadial4(const Paint&, Point, int, std::uint32_t*) { return 0; }
+#endif
+
+// Pixels [from, n) of the span.
+void fetchLinear(const Paint& p, Point at, int from, int n, std::uint32_t* out) {
   // The gradient square's x runs from -16384 (ratio 0) to 16384 (ratio 255).
   float t[kChunk];
   float t0 = (at.x + 16384) / 32768, dt = p.toPaint.a / 32768;
-  for (int done = 0; done < n; done += kChunk) {
-    int m = std::min(kChunk, n - done);
+  for (int done = from & ~(kChunk - 1); done < n; done += kChunk) {
+    int m = std::min(kChunk, n - done), start = std::max(0, from - done);
     float base = t0 + dt * done;
-    for (int i = 0; i < m; ++i) t[i] = base + dt * i;
-    lookUp(*p.ramp, p.spread, t, m, out + done);
+    for (int i = start; i < m; ++i) t[i] = base + dt * i;
+    lookUp(*p.ramp, p.spread, t + start, m - start, out + done + start);
   }
 }
 
-void fetchRadial(const Paint& p, Point at, int n, std::uint32_t* out) {
+void fetchRadial(const Paint& p, Point at, int from, int n, std::uint32_t* out) {
   float t[kChunk];
   float x0 = at.x / 16384, y0 = at.y / 16384, dx = p.toPaint.a / 16384, dy = p.toPaint.b / 16384;
   // A focal gradient's position t puts the pixel on the circle of radius t
   // centred at focus * (1 - t); t = 1 is the rim.
   float f = clampFinite(p.focal, -0.998f, 0.998f), k = 1 / (1 - f * f);
-  for (int done = 0; done < n; done += kChunk) {
-    int m = std::min(kChunk, n - done);
+  for (int done = from & ~(kChunk - 1); done < n; done += kChunk) {
+    int m = std::min(kChunk, n - done), start = std::max(0, from - done);
     float bx = x0 + dx * done, by = y0 + dy * done;
     if (f == 0) {
-      for (int i = 0; i < m; ++i) {
+      for (int i = start; i < m; ++i) {
         float x = bx + dx * i, y = by + dy * i;
         t[i] = std::sqrt(x * x + y * y);
       }
     } else {
-      for (int i = 0; i < m; ++i) {
+      for (int i = start; i < m; ++i) {
         float ux = bx + dx * i - f, y = by + dy * i, fu = f * ux, uu = ux * ux + y * y;
         t[i] = (fu + std::sqrt(fu * fu + (1 - f * f) * uu)) * k;
       }
     }
-    lookUp(*p.ramp, p.spread, t, m, out + done);
+    lookUp(*p.ramp, p.spread, t + start, m - start, out + done + start);
   }
 }
 
@@ -128,10 +211,10 @@ void fetchSpan(const Paint& paint, int x, int y, int n, std::uint32_t* out) {
       std::fill(out, out + n, paint.color);
       return;
     case Paint::Kind::Linear:
-      if (paint.ramp) return fetchLinear(paint, at, n, out);
+      if (paint.ramp) return fetchLinear(paint, at, fetchLinear4(paint, at, n, out), n, out);
       break;
     case Paint::Kind::Radial:
-      if (paint.ramp) return fetchRadial(paint, at, n, out);
+      if (paint.ramp) return fetchRadial(paint, at, fetchRadial4(paint, at, n, out), n, out);
       break;
     case Paint::Kind::Bitmap:
       if (paint.bitmap && paint.bitmap->width > 0 && paint.bitmap->height > 0)
