@@ -52,11 +52,20 @@ inline std::uint32_t addSaturated(std::uint32_t a, std::uint32_t b) {
 // An 8-bit alpha as a factor 0..256 (255 -> 256, so opaque stays exact).
 inline std::uint32_t alpha256(std::uint32_t a) { return a + (a >> 7); }
 
+// The destination's share (0..256) under a source of alpha `a` at coverage
+// `cover`: 256 - a * cover / 256, rounded down, except where the two shares
+// would add up past a whole channel (a * cover + 255 * keep > 65535) and
+// carry out of it: there one less.
+inline std::uint32_t keepShare(std::uint32_t a, std::uint32_t cover) {
+  std::uint32_t keep = 256 - (alpha256(a) * cover >> 8);
+  return keep - (a * cover + 255 * keep > 65535);
+}
+
 // Source-over of a premultiplied source at coverage `cover` (0..256):
-// (src * cover + dst * (256 - srcAlpha * cover)) / 256 per channel,
-// truncated: an opaque source then gives exactly the player's edge colours.
+// (src * cover + dst * keep) / 256 per channel, truncated: an opaque source
+// then gives exactly the player's edge colours.
 inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t cover) {
-  std::uint32_t keep = 256 - (alpha256(src >> 24) * cover >> 8);
+  std::uint32_t keep = keepShare(src >> 24, cover);
   std::uint32_t rb = ((src & 0x00FF00FF) * cover + (dst & 0x00FF00FF) * keep) >> 8 & 0x00FF00FF;
   std::uint32_t ag = ((src >> 8 & 0x00FF00FF) * cover + (dst >> 8 & 0x00FF00FF) * keep) & 0xFF00FF00;
   return rb | ag;

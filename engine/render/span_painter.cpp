@@ -17,7 +17,7 @@ void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t co
   }
   // The source's share is the same for every pixel: only the destination's
   // two multiplies remain per pixel.
-  std::uint32_t keep = 256 - (alpha256(color >> 24) * cover >> 8);
+  std::uint32_t keep = keepShare(color >> 24, cover);
   std::uint32_t rb = (color & 0x00FF00FF) * cover, ag = (color >> 8 & 0x00FF00FF) * cover;
   for (int i = 0; i < n; ++i) {
     std::uint32_t d = dst[i];
@@ -30,18 +30,24 @@ namespace {
 
 #if defined(__SSE2__) || defined(_M_X64)
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
-// (src * cover + dst * keep) >> 8, keep = 256 - alpha256(srcAlpha) * cover / 256.
+// (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
-  const __m128i c16 = _mm_set1_epi16(short(cover));
+  const __m128i c16 = _mm_set1_epi16(short(cover)), c255 = _mm_set1_epi32(255);
+  const __m128i limit = _mm_set1_epi32(65535);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i a = _mm_srli_epi32(s, 24);
-    a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
     if (cover < 256) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
     __m128i keep = _mm_sub_epi32(full, a);
+    if (cover < 256) {
+      // keepShare's guard: one less where the shares would carry.
+      __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
+      keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
+    }
     keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
     __m128i keepLo = _mm_unpacklo_epi32(keep, keep), keepHi = _mm_unpackhi_epi32(keep, keep);
     __m128i dLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
