@@ -111,7 +111,7 @@ void ControlForm::captionTick() {
   POINT p;
   GetCursorPos(&p);
   Bounds b = bounds();
-  move({(p.x - dragCursor_.x) * 15 + dragLeft_, (p.y - dragCursor_.y) * 15 + dragTop_, b.width,
+  move({toTwips(p.x - dragCursor_.x) + dragLeft_, toTwips(p.y - dragCursor_.y) + dragTop_, b.width,
         b.height});
 }
 

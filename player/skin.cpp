@@ -10,6 +10,9 @@ using namespace paint;
 using platform::forms::Bounds;
 using platform::forms::toPixels;
 
+// A length of the 96-DPI design in pixels, on this screen.
+int dp(int pixels) { return platform::forms::scaled(pixels); }
+
 RECT px(const Bounds& b) {
   int l = toPixels(b.left), t = toPixels(b.top);
   return {l, t, l + toPixels(b.width), t + toPixels(b.height)};
@@ -38,10 +41,10 @@ void display(HDC dc, RECT r, COLORREF top, COLORREF bottom) {
 void panel(HDC dc, int w, int h) {
   verticalGradient(dc, {0, 0, w, h}, kBodyTop, kBodyBottom);
   // Brushed metal: every third line a shade lighter.
-  for (int y = 18; y < h; y += 3)
+  for (int y = dp(18); y < h; y += dp(3))
     line(dc, 1, y, w - 1, y, mix(mix(kBodyTop, kBodyBottom, double(y) / h), kLight, 0.18));
   // Title strip: deep blue with a glossy upper half.
-  RECT title{0, 0, w, toPixels(layout::kCaptionStrip.top + layout::kCaptionStrip.height) + 2};
+  RECT title{0, 0, w, toPixels(layout::kCaptionStrip.top + layout::kCaptionStrip.height) + dp(2)};
   verticalGradient(dc, title, kSky, kNavy);
   verticalGradient(dc, {0, 0, w, title.bottom / 2}, mix(kSky, kLight, 0.35), kSky);
   line(dc, 0, title.bottom, w, title.bottom, RGB(14, 28, 56));
@@ -54,13 +57,13 @@ void panel(HDC dc, int w, int h) {
 
   // Seek groove.
   RECT groove = px(layout::kBarGroove);
-  roundGradient(dc, groove, 6, RGB(120, 130, 146), RGB(210, 216, 226), RGB(96, 106, 124));
+  roundGradient(dc, groove, dp(6), RGB(120, 130, 146), RGB(210, 216, 226), RGB(96, 106, 124));
 
   // A recessed tray for the transport buttons and a pill for the speed label.
   RECT tray = px(layout::kButtonTray);
-  roundGradient(dc, tray, 10, mix(kBodyBottom, kShadow, 0.25), mix(kBodyTop, kLight, 0.3),
+  roundGradient(dc, tray, dp(10), mix(kBodyBottom, kShadow, 0.25), mix(kBodyTop, kLight, 0.3),
                 RGB(128, 138, 156));
-  roundGradient(dc, px(layout::kSpeed), 12, RGB(250, 252, 255), RGB(190, 200, 214),
+  roundGradient(dc, px(layout::kSpeed), dp(12), RGB(250, 252, 255), RGB(190, 200, 214),
                 RGB(110, 122, 142));
 }
 
@@ -81,55 +84,59 @@ void glyph(HDC dc, Glyph g, RECT r, COLORREF c) {
     POINT p[3] = {{x0, cy - half}, {x1, cy}, {x0, cy + half}};
     polygon(dc, p, 3, c);
   };
-  auto bar = [&](int x, int half) { fill(dc, {x, cy - half, x + 2, cy + half + 1}, c); };
+  auto bar = [&](int x, int half) { fill(dc, {x, cy - half, x + dp(2), cy + half + dp(1)}, c); };
   switch (g) {
     case Glyph::Open: {
-      POINT p[3] = {{cx - 4, cy + 1}, {cx, cy - 3}, {cx + 4, cy + 1}};
+      POINT p[3] = {{cx - dp(4), cy + dp(1)}, {cx, cy - dp(3)}, {cx + dp(4), cy + dp(1)}};
       polygon(dc, p, 3, c);
-      fill(dc, {cx - 4, cy + 3, cx + 5, cy + 5}, c);
+      fill(dc, {cx - dp(4), cy + dp(3), cx + dp(5), cy + dp(5)}, c);
       break;
     }
-    case Glyph::Play: tri(cx - 2, cx + 3, 4); break;
-    case Glyph::Rewind: bar(cx - 5, 3); tri(cx, cx - 3, 3); tri(cx + 4, cx + 1, 3); break;
-    case Glyph::Stop: fill(dc, {cx - 3, cy - 3, cx + 4, cy + 4}, c); break;
-    case Glyph::Next: tri(cx - 3, cx + 1, 3); bar(cx + 2, 3); break;
-    case Glyph::Previous: bar(cx - 3, 3); tri(cx + 3, cx - 1, 3); break;
+    case Glyph::Play: tri(cx - dp(2), cx + dp(3), dp(4)); break;
+    case Glyph::Rewind:
+      bar(cx - dp(5), dp(3));
+      tri(cx, cx - dp(3), dp(3));
+      tri(cx + dp(4), cx + dp(1), dp(3));
+      break;
+    case Glyph::Stop: fill(dc, {cx - dp(3), cy - dp(3), cx + dp(4), cy + dp(4)}, c); break;
+    case Glyph::Next: tri(cx - dp(3), cx + dp(1), dp(3)); bar(cx + dp(2), dp(3)); break;
+    case Glyph::Previous: bar(cx - dp(3), dp(3)); tri(cx + dp(3), cx - dp(1), dp(3)); break;
     case Glyph::Search:
     case Glyph::Searching: {
-      HPEN pen = CreatePen(PS_SOLID, 2, c);
+      HPEN pen = CreatePen(PS_SOLID, dp(2), c);
       HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, GetStockObject(NULL_BRUSH));
-      Ellipse(dc, cx - 5, cy - 5, cx + 2, cy + 2);
+      Ellipse(dc, cx - dp(5), cy - dp(5), cx + dp(2), cy + dp(2));
       SelectObject(dc, ob);
       SelectObject(dc, op);
       DeleteObject(pen);
-      line(dc, cx + 1, cy + 1, cx + 5, cy + 5, c, 2);
+      line(dc, cx + dp(1), cy + dp(1), cx + dp(5), cy + dp(5), c, dp(2));
       break;
     }
     case Glyph::Menu: {
-      POINT p[3] = {{cx - 2, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
+      POINT p[3] = {{cx - dp(2), cy - dp(1)}, {cx + dp(3), cy - dp(1)}, {cx, cy + dp(2)}};
       polygon(dc, p, 3, c);
       break;
     }
     case Glyph::Close:
-      for (int dx = 0; dx < 2; ++dx) {
-        line(dc, cx - 2 + dx, cy - 2, cx + 3 + dx, cy + 3, c);
-        line(dc, cx + 2 + dx, cy - 2, cx - 3 + dx, cy + 3, c);
+      for (int dx = 0; dx < dp(2); ++dx) {
+        line(dc, cx - dp(2) + dx, cy - dp(2), cx + dp(3) + dx, cy + dp(3), c);
+        line(dc, cx + dp(2) + dx, cy - dp(2), cx - dp(3) + dx, cy + dp(3), c);
       }
       break;
-    case Glyph::Minimize: fill(dc, {cx - 2, cy + 1, cx + 3, cy + 3}, c); break;
+    case Glyph::Minimize: fill(dc, {cx - dp(2), cy + dp(1), cx + dp(3), cy + dp(3)}, c); break;
     case Glyph::ShowHide:
-      fill(dc, {cx - 2, cy - 2, cx + 3, cy}, c);
-      fill(dc, {cx - 2, cy, cx - 1, cy + 3}, c);
-      fill(dc, {cx + 2, cy, cx + 3, cy + 3}, c);
-      fill(dc, {cx - 2, cy + 2, cx + 3, cy + 3}, c);
+      fill(dc, {cx - dp(2), cy - dp(2), cx + dp(3), cy}, c);
+      fill(dc, {cx - dp(2), cy, cx - dp(1), cy + dp(3)}, c);
+      fill(dc, {cx + dp(2), cy, cx + dp(3), cy + dp(3)}, c);
+      fill(dc, {cx - dp(2), cy + dp(2), cx + dp(3), cy + dp(3)}, c);
       break;
     case Glyph::Collapse: {
-      POINT p[3] = {{cx - 3, cy + 2}, {cx + 3, cy + 2}, {cx, cy - 2}};
+      POINT p[3] = {{cx - dp(3), cy + dp(2)}, {cx + dp(3), cy + dp(2)}, {cx, cy - dp(2)}};
       polygon(dc, p, 3, c);
       break;
     }
     case Glyph::Expand: {
-      POINT p[3] = {{cx - 3, cy - 2}, {cx + 3, cy - 2}, {cx, cy + 2}};
+      POINT p[3] = {{cx - dp(3), cy - dp(2)}, {cx + dp(3), cy - dp(2)}, {cx, cy + dp(2)}};
       polygon(dc, p, 3, c);
       break;
     }
@@ -145,14 +152,16 @@ Face button(const Picture& back, Bounds at, Glyph g, COLORREF top, COLORREF bott
   f.normal = onPanel(back, at, [&](HDC dc, RECT r) {
     RECT face{inset, inset, r.right - 1 - inset, r.bottom - 1 - inset};
     roundGradient(dc, face, radius, top, bottom, RGB(70, 84, 108));
-    line(dc, face.left + 2, face.top + 1, face.right - 2, face.top + 1, mix(top, kLight, 0.7));
+    int shine = face.top + dp(1);
+    line(dc, face.left + dp(2), shine, face.right - dp(2), shine, mix(top, kLight, 0.7), dp(1));
     glyph(dc, g, face, ink);
   });
   f.pressed = onPanel(back, at, [&](HDC dc, RECT r) {
     RECT face{inset, inset, r.right - 1 - inset, r.bottom - 1 - inset};
     roundGradient(dc, face, radius, mix(bottom, kShadow, 0.35), mix(top, bottom, 0.4),
                   RGB(50, 62, 84));
-    glyph(dc, g, {face.left + 1, face.top + 1, face.right + 1, face.bottom + 1},
+    int sink = dp(1);
+    glyph(dc, g, {face.left + sink, face.top + sink, face.right + sink, face.bottom + sink},
           mix(ink, RGB(0, 0, 0), 0.3));
   });
   return f;
@@ -172,10 +181,11 @@ Picture knobPicture() {
   int w = r.right - r.left, h = r.bottom - r.top;
   return Picture::drawn(w, h, [&](HDC dc) {
     fill(dc, {0, 0, w, h}, RGB(200, 208, 220));
-    roundGradient(dc, {0, 0, w - 1, h - 1}, 8, RGB(255, 214, 140), RGB(226, 108, 12),
+    roundGradient(dc, {0, 0, w - 1, h - 1}, dp(8), RGB(255, 214, 140), RGB(226, 108, 12),
                   RGB(132, 62, 0));
-    line(dc, 3, 2, w - 4, 2, RGB(255, 240, 210));
-    for (int x = w / 2 - 3; x <= w / 2 + 3; x += 3) line(dc, x, 4, x, h - 4, RGB(150, 70, 0));
+    line(dc, dp(3), dp(2), w - dp(4), dp(2), RGB(255, 240, 210), dp(1));
+    for (int x = w / 2 - dp(3); x <= w / 2 + dp(3); x += dp(3))
+      line(dc, x, dp(4), x, h - dp(4), RGB(150, 70, 0), dp(1));
   });
 }
 
@@ -202,25 +212,25 @@ Picture aboutPicture() {
   return Picture::drawn(w, h, [&](HDC dc) {
     verticalGradient(dc, {0, 0, w, h}, RGB(34, 66, 120), RGB(6, 12, 30));
     bevel(dc, {0, 0, w, h}, RGB(120, 150, 200), RGB(0, 0, 0));
-    emblem(dc, {24, 28, 24 + 64, 28 + 64});
+    emblem(dc, {dp(24), dp(28), dp(24 + 64), dp(28 + 64)});
     SetBkMode(dc, TRANSPARENT);
-    HFONT big = CreateFontW(-34, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+    HFONT big = CreateFontW(-dp(34), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
                             ANTIALIASED_QUALITY, 0, L"Times New Roman");
     HGDIOBJ old = SelectObject(dc, big);
     SetTextColor(dc, RGB(10, 20, 40));
-    TextOutW(dc, 106, 40, L"Marlowvane", 10);
+    TextOutW(dc, dp(106), dp(40), L"Marlowvane", 10);
     SetTextColor(dc, RGB(238, 244, 255));
-    TextOutW(dc, 104, 38, L"Marlowvane", 10);
-    HFONT small = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
-                              ANTIALIASED_QUALITY, 0, L"SimSun");
+    TextOutW(dc, dp(104), dp(38), L"Marlowvane", 10);
+    HFONT small = CreateFontW(-dp(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              0, 0, ANTIALIASED_QUALITY, 0, L"SimSun");
     SelectObject(dc, small);
     SetTextColor(dc, RGB(176, 196, 226));
     const wchar_t* line1 = L"Flash 动画播放与制作工具";
-    TextOutW(dc, 106, 82, line1, static_cast<int>(wcslen(line1)));
+    TextOutW(dc, dp(106), dp(82), line1, static_cast<int>(wcslen(line1)));
     SelectObject(dc, old);
     DeleteObject(big);
     DeleteObject(small);
-    line(dc, 24, 112, w - 24, 112, RGB(255, 200, 90));
+    line(dc, dp(24), dp(112), w - dp(24), dp(112), RGB(255, 200, 90), dp(1));
   });
 }
 
@@ -282,7 +292,8 @@ Skin::Skin() {
   // The collapse buttons sit on a strip: cut them from a strip-coloured ground.
   Picture ground = Picture::drawn(w, h, [&](HDC dc) {
     RECT r = px(strip0);
-    strip.draw(dc, {0, r.top - 2, w, r.top - 2 + toPixels(layout::kStrip[0].height)}, true);
+    int stripTop = r.top - toPixels(layout::kCollapseDy);
+    strip.draw(dc, {0, stripTop, w, stripTop + toPixels(layout::kStrip[0].height)}, true);
   });
   collapse[0] = button(ground, strip0, Glyph::Expand, RGB(230, 238, 250), RGB(150, 170, 204),
                        kGlyph, 12);
@@ -294,10 +305,11 @@ Skin::Skin() {
                      kGlyph, 6);
   search[1] = button(white, searchAt, Glyph::Searching, RGB(255, 226, 170), RGB(232, 128, 40),
                      RGB(120, 40, 0), 6);
-  aboutIcon = Picture::drawn(16, 16, [&](HDC dc) {
-    panel.draw(dc, {-toPixels(layout::kAboutIcon.left), -toPixels(layout::kAboutIcon.top), 0, 0},
-               false);
-    emblem(dc, {0, 0, 16, 16});
+  RECT about = px(layout::kAboutIcon);
+  int side = about.right - about.left;
+  aboutIcon = Picture::drawn(side, side, [&](HDC dc) {
+    panel.draw(dc, {-about.left, -about.top, 0, 0}, false);
+    emblem(dc, {0, 0, side, side});
   });
   aboutBox = aboutPicture();
   icon = makeIcon(32);

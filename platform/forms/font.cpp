@@ -10,7 +10,7 @@ namespace platform::forms {
 namespace {
 struct CachedFont {
   std::string face;
-  int points;
+  int height;
   bool bold;
   HFONT handle;
 };
@@ -19,11 +19,9 @@ struct CachedFont {
 HFONT fontHandle(const Font& font) {
   static std::vector<CachedFont> cache;
   std::string_view face = font.face.empty() ? std::string_view("宋体") : font.face;
+  int height = -MulDiv(font.points, screenDpi(), 72);
   for (const CachedFont& f : cache)
-    if (f.face == face && f.points == font.points && f.bold == font.bold) return f.handle;
-  HDC screen = GetDC(nullptr);
-  int height = -MulDiv(font.points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
+    if (f.face == face && f.height == height && f.bold == font.bold) return f.handle;
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
@@ -32,7 +30,7 @@ HFONT fontHandle(const Font& font) {
   std::wstring w = widen(face);
   lstrcpynW(lf.lfFaceName, w.c_str(), LF_FACESIZE);
   HFONT h = CreateFontIndirectW(&lf);
-  cache.push_back({std::string(face), font.points, font.bold, h});
+  cache.push_back({std::string(face), height, font.bold, h});
   return h;
 }
 

@@ -2,18 +2,24 @@
 #include <cstdint>
 #include <string_view>
 
-// The units the programs' forms are written in: geometry in twips (15 per
-// pixel), colours as red-green-blue values, fonts by face, size and weight.
+// The units the programs' forms are written in: geometry in twips (1440 per
+// inch, so 15 per pixel at 96 DPI and 7.5 at 192), colours as red-green-blue
+// values, fonts by face, size and weight. Geometry and fonts both follow the
+// screen's DPI, so a form grows with the display scale as one piece.
 namespace platform::forms {
 
-constexpr int kTwipsPerPixel = 15;
+// Pixels per inch of the screen, read once.
+int screenDpi();
+// Converts as if the screen had `dpi` pixels per inch, for tests; 0 returns
+// to the screen's own.
+void setScreenDpi(int dpi);
 
-// Rounds to the nearest pixel, halves away from zero, so that a negative
-// position such as -30 twips lands on -2 pixels.
-constexpr int toPixels(int twips) {
-  return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-constexpr int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+// Both round to the nearest unit, halves away from zero, so that a negative
+// position such as -30 twips lands on -2 pixels at 96 DPI.
+int toPixels(int twips);
+int toTwips(int pixels);
+// A length the skin was designed with in pixels at 96 DPI, on this screen.
+int scaled(int pixels);
 
 // Left, top, width and height in twips.
 struct Bounds {

@@ -20,7 +20,7 @@ const char* edgeName(Edge e) {
 }
 
 Edge edgeAt(const RECT& window, POINT mouse) {
-  constexpr int kBand = 5;
+  const int kBand = forms::scaled(5);
   bool top = mouse.y < window.top + kBand;
   bool left = mouse.x < window.left + kBand;
   bool bottom = mouse.y > window.bottom - kBand;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/forms/font.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
 #include "platform/forms/list_box.h"
@@ -117,4 +118,61 @@ TEST(FormEvents, UnloadCanBeCancelled) {
   keep = false;
   f.close();
   EXPECT_FALSE(f.visible());
+}
+
+// At 200% display scale twips per pixel is 7.5: a form grows as one piece,
+// its geometry and its fonts together.
+class DoubleScale : public ::testing::Test {
+ protected:
+  void SetUp() override { setScreenDpi(192); }
+  void TearDown() override { setScreenDpi(0); }
+};
+
+TEST_F(DoubleScale, TwipsRoundToTheNearestPixel) {
+  struct Case {
+    int twips, pixels;
+  } cases[] = {{0, 0}, {3, 0}, {4, 1}, {8, 1}, {15, 2}, {8370, 1116}, {-30, -4}, {-4, -1}, {-3, 0}};
+  for (const Case& c : cases) EXPECT_EQ(toPixels(c.twips), c.pixels) << c.twips;
+  // Odd pixels fall between twips: they come back as the pixel they came from.
+  for (int pixels : {1, 3, 557, -1, -7}) EXPECT_EQ(toPixels(toTwips(pixels)), pixels) << pixels;
+}
+
+TEST_F(DoubleScale, MovieWindowIsTwiceTheSize) {
+  Form f({.caption = "geometry", .at = {1500, 1200, 8370, 6120}, .border = BorderStyle::None});
+  RECT r;
+  GetWindowRect(f.handle(), &r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 160);
+  EXPECT_EQ(r.right - r.left, 1116);
+  EXPECT_EQ(r.bottom - r.top, 816);
+  EXPECT_EQ(f.width(), 8370);
+  EXPECT_EQ(f.height(), 6120);
+  TextBox t(f, {.at = {60, 60, 8250, 6000}});
+  RECT c;
+  GetWindowRect(t.handle(), &c);
+  EXPECT_EQ(c.left - r.left, 8);
+  EXPECT_EQ(c.right - c.left, 1100);
+  EXPECT_EQ(t.width(), 8250);
+}
+
+TEST_F(DoubleScale, FontsDoubleWithTheGeometry) {
+  auto pixelHeight = [](int dpi) {
+    setScreenDpi(dpi);
+    LOGFONTW lf{};
+    GetObjectW(fontHandle({.face = {}, .points = 9}), sizeof lf, &lf);
+    return lf.lfHeight;
+  };
+  EXPECT_EQ(pixelHeight(96), -12);
+  EXPECT_EQ(pixelHeight(192), -24);
+
+  // An auto-sized label's text keeps to its twips at either scale.
+  auto labelSize = [](int dpi) {
+    setScreenDpi(dpi);
+    Form f({.caption = "font", .at = {0, 0, 6000, 3000}});
+    Label l(f, {.at = {60, 60, 100, 100}, .caption = "文件名：movie.swf", .autoSize = true});
+    return SIZE{l.width(), l.height()};
+  };
+  SIZE normal = labelSize(96), doubled = labelSize(192);
+  EXPECT_NEAR(doubled.cx, normal.cx, 60);
+  EXPECT_NEAR(doubled.cy, normal.cy, 30);
 }
