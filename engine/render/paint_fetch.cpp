@@ -80,24 +80,32 @@ __m128i rampIndices(Spread spread, __m128 t) {
   return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(0x8000)), 16);
 }
 
-void store4(const GradientRamp& ramp, __m128i index, std::uint32_t* out) {
+// One wide store: the blend's wide load of these colours then takes them
+// straight from the store instead of waiting for four narrow ones.
+void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
   alignas(16) std::int32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-  out[0] = ramp.colors[i[0]], out[1] = ramp.colors[i[1]], out[2] = ramp.colors[i[2]], out[3] = ramp.colors[i[3]];
+  __m128i colors = _mm_setr_epi32(std::int32_t(c[i[0]]), std::int32_t(c[i[1]]), std::int32_t(c[i[2]]), std::int32_t(c[i[3]]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colors);
 }
 
+// (The paint's fields are copied first: the colour stores might alias them.)
+template <Spread spread>
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  const std::uint32_t* ramp = p.ramp->colors;
   const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     Lanes l(i);
     __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-    store4(*p.ramp, rampIndices(p.spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i);
+    store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i);
   }
   return i;
 }
 
+template <Spread spread>
 int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  const std::uint32_t* ramp = p.ramp->colors;
   const __m128 x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384);
   const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
   const float f = clampFinite(p.focal, -0.998f, 0.998f);
@@ -115,9 +123,21 @@ int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
       __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
       t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
     }
-    store4(*p.ramp, rampIndices(p.spread, t), out + i);
+    store4(ramp, rampIndices(spread, t), out + i);
   }
   return i;
+}
+
+int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  if (p.spread == Spread::Pad) return fetchLinear4<Spread::Pad>(p, at, n, out);
+  if (p.spread == Spread::Repeat) return fetchLinear4<Spread::Repeat>(p, at, n, out);
+  return fetchLinear4<Spread::Reflect>(p, at, n, out);
+}
+
+int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  if (p.spread == Spread::Pad) return fetchRadial4<Spread::Pad>(p, at, n, out);
+  if (p.spread == Spread::Repeat) return fetchRadial4<Spread::Repeat>(p, at, n, out);
+  return fetchRadial4<Spread::Reflect>(p, at, n, out);
 }
 #else
 int fetchLinear4(const Paint&, Point, int, std::uint32_t*) { return 0; }
