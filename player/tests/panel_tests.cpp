@@ -417,5 +417,40 @@ TEST_F(Panel, TrayMenuOffersStopWhilePlaying) {
   EXPECT_EQ("停止(&S)", caption);
 }
 
+// The panel as at 200% display scale: set before the program starts, so that
+// the skin is drawn at that scale too.
+struct DoubleScale {
+  DoubleScale() { setScreenDpi(192); }
+  ~DoubleScale() { setScreenDpi(0); }
+};
+class PanelAtDoubleScale : private DoubleScale, public ProgramTest {};
+
+TEST_F(PanelAtDoubleScale, KeepsItsTwipsAndTheSkinFillsItsPixels) {
+  RECT client;
+  GetClientRect(panel().handle(), &client);
+  EXPECT_EQ(4890 * 2 / 15, client.right);
+  EXPECT_EQ(7500 * 2 / 15, client.bottom);
+  SIZE skin = program->skin().panel.size();
+  EXPECT_EQ(client.right, skin.cx);
+  EXPECT_EQ(client.bottom, skin.cy);
+  RECT knob = panel().ProgressFlagLabel->pixelRect();
+  EXPECT_EQ(program->skin().knob.size().cx, knob.right - knob.left);
+}
+
+TEST_F(PanelAtDoubleScale, DraggingFollowsTheCursorAtSevenAndAHalfTwipsAPixel) {
+  Bounds before = panel().bounds();
+  RECT strip = panel().FormCaptionLabel->pixelRect();
+  LPARAM inStrip = MAKELPARAM(strip.left + 100, strip.top + 5);
+  POINT at{strip.left + 100, strip.top + 5};
+  ClientToScreen(panel().handle(), &at);
+  SetCursorPos(at.x, at.y);
+  SendMessageW(panel().handle(), WM_LBUTTONDOWN, MK_LBUTTON, inStrip);
+  SetCursorPos(at.x - 40, at.y + 20);
+  panel().MoveFormTimer->tick();
+  SendMessageW(panel().handle(), WM_LBUTTONUP, 0, inStrip);
+  EXPECT_EQ(before.left - 300, panel().left());
+  EXPECT_EQ(before.top + 150, panel().top());
+}
+
 }  // namespace
 }  // namespace marlowvane::testing
