@@ -30,6 +30,16 @@ TEST(Edges, NearestEdgeWithCornersFirst) {
     EXPECT_EQ(c.edge, edgeAt(w, c.mouse)) << c.mouse.x << "," << c.mouse.y;
 }
 
+TEST(Edges, TheBandGrowsWithTheDisplayScale) {
+  const RECT w{100, 100, 400, 300};
+  forms::setScreenDpi(192);
+  EXPECT_EQ(Edge::Left, edgeAt(w, {109, 200}));
+  EXPECT_EQ(Edge::Move, edgeAt(w, {110, 200}));
+  EXPECT_EQ(Edge::RightDown, edgeAt(w, {391, 291}));
+  forms::setScreenDpi(0);
+  EXPECT_EQ(Edge::Move, edgeAt(w, {109, 200}));
+}
+
 TEST(Edges, NamesPointersAndSizeCodes) {
   EXPECT_STREQ("LeftUp", edgeName(Edge::LeftUp));
   EXPECT_STREQ("Move", edgeName(Edge::Move));
