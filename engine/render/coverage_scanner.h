@@ -25,7 +25,6 @@ class CoverageScanner {
  public:
   void begin(IntRect area, int samples);  // forgets the edges
   void addEdge(Point from, Point to);  // coordinates within the far clamp
-  bool empty() const { return edges_.empty(); }
 
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     using Call = void (*)(void*, std::int32_t, const CoverageRun*, int);
