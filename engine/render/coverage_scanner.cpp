@@ -113,13 +113,16 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
         active_.push_back(edges_[std::size_t(i)]);
-    gatherCrossings(row);
     RunBuilder runs{runs_.data(), area_.x0, samples_ == 4 ? 16u : 256u};
     if (samples_ == 1) {
+      gatherInOrder(row);
       emitLow<NonZero>(runs);
-    } else if (!emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
-      runs = {runs_.data(), area_.x0, 16};
-      emitCells<NonZero>(runs);
+    } else {
+      gatherCrossings(row);
+      if (!emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
+        runs = {runs_.data(), area_.x0, 16};
+        emitCells<NonZero>(runs);
+      }
     }
     runs.from(width, 0);
     if (runs.end) sink(context, row, runs_.data(), runs.end);
@@ -177,6 +180,33 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   active_.resize(n);
   stride_ = stride;
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
+}
+
+// One sub-scanline per row: the active edges stay in the order of their
+// crossings (nearly so from one row to the next, so sorting them is cheap),
+// and so do the crossings gathered.
+void CoverageScanner::gatherInOrder(std::int32_t row) {
+  for (std::size_t i = 1; i < active_.size(); ++i) {
+    if (active_[i - 1].x <= active_[i].x) continue;
+    Edge e = active_[i];
+    std::size_t j = i;
+    for (; j > 0 && active_[j - 1].x > e.x; --j) active_[j] = active_[j - 1];
+    active_[j] = e;
+  }
+  const std::int64_t left = area_.x0, width = area_.x1 - area_.x0;
+  if (crossings_.size() < active_.size()) crossings_.resize(active_.size());
+  Crossing* c = crossings_.data();
+  std::size_t kept = 0, n = active_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Edge e = active_[i];
+    c[i] = {std::int32_t(std::clamp<std::int64_t>(((e.x + 0xFFFF) >> 16) - left, 0, width)), e.dir};
+    if (e.bottom <= row + 1) continue;
+    e.x += e.step;
+    active_[kept++] = e;
+  }
+  active_.resize(kept);
+  stride_ = n;
+  counts_[0] = int(n);
 }
 
 namespace {
@@ -237,8 +267,7 @@ int intervals(const Crossing* c, int n, std::int32_t end, std::int32_t* lo, std:
 // One sample per pixel: the intervals are the runs.
 template <bool NonZero>
 void CoverageScanner::emitLow(RunBuilder& runs) {
-  Crossing* c = crossings_.data();
-  sortCrossings(c, counts_[0]);
+  const Crossing* c = crossings_.data();
   std::int32_t winding = 0, from = 0;
   for (int i = 0; i < counts_[0]; ++i) {
     bool was = insideAfter<NonZero>(winding);

@@ -56,6 +56,7 @@ class CoverageScanner {
   template <bool NonZero> void scanRule(RowSink sink, void* context);
   std::int32_t bucketRows();
   void gatherCrossings(std::int32_t row);
+  void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   template <bool NonZero> bool emitAligned(RunBuilder& runs);
   template <bool NonZero> void emitLow(RunBuilder& runs);
