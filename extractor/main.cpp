@@ -1,7 +1,10 @@
 #include <windows.h>
 
-#include "platform/app/placeholder_window.h"
+#include "extractor/form1.h"
+#include "platform/forms/message_loop.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return platform::runPlaceholderWindow("Harrowsifter");
+  harrowsifter::Form1 form;
+  form.show();
+  return platform::forms::run();
 }
