@@ -26,7 +26,7 @@ TEST_P(ProgramStart, OpensItsWindowAndClosesCleanly) {
 }
 
 // Birchlantern started bare asks about file types and for a movie before it
-// has a window; stub/tests/birchlantern_e2e_tests.cpp starts and ends it.
+// has a window; stub/tests/birchlantern_e2e_tests.cpp starts and ends it, and
+// extractor/tests/harrowsifter_e2e_tests.cpp Harrowsifter.
 INSTANTIATE_TEST_SUITE_P(Dist, ProgramStart,
-                         ::testing::Values(Shipped{"Dunmoss.scr", "Dunmoss"},
-                                           Shipped{"Harrowsifter.exe", "Harrowsifter"}));
+                         ::testing::Values(Shipped{"Dunmoss.scr", "Dunmoss"}));
