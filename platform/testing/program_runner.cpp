@@ -19,10 +19,17 @@ RunningProgram::RunningProgram(const std::string& exe, const std::string& argume
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(pi.hThread);
-    process_ = pi.hProcess;
-    processId_ = pi.dwProcessId;
+  // A program file the test has only just written can still be held for a
+  // moment (by the test's own writer, or Wine's server): try again briefly.
+  for (int attempt = 0; attempt < 20; ++attempt, Sleep(50)) {
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      CloseHandle(pi.hThread);
+      process_ = pi.hProcess;
+      processId_ = pi.dwProcessId;
+      return;
+    }
+    startError_ = GetLastError();
+    if (startError_ == ERROR_FILE_NOT_FOUND || startError_ == ERROR_PATH_NOT_FOUND) return;
   }
 }
 

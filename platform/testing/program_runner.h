@@ -18,6 +18,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   bool started() const { return process_ != nullptr; }
+  DWORD startError() const { return startError_; }  // when it did not start
   DWORD processId() const { return processId_; }
   // The process's visible top-level window of `windowClass` titled `title`
   // (any title when empty), waited for up to `ms`.
@@ -28,6 +29,7 @@ class RunningProgram {
  private:
   HANDLE process_ = nullptr;
   DWORD processId_ = 0;
+  DWORD startError_ = 0;
 };
 
 }  // namespace platform::testing
