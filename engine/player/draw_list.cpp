@@ -76,10 +76,11 @@ class Builder {
     if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;
     DrawItem item;
     item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
-    item.shape = &movie_.shapes[o.definition->index];
+    item.shape = o.definition->index;
     item.matrix = m;
     item.colorTransform = cx;
-    item.bounds = deviceBounds(item.shape->bounds, m, width_, height_);
+    // Bounds known from loading: a shape becomes paths only once drawn.
+    item.bounds = deviceBounds(movie_.shapes.bounds(item.shape), m, width_, height_);
     out_.push_back(item);
   }
 

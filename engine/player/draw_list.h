@@ -19,7 +19,7 @@ struct DrawItem {
     MaskEnd,    // back to the mask one level up
   };
   Kind kind = Kind::Shape;
-  const swf::Shape* shape = nullptr;
+  std::uint32_t shape = 0;  // index into the movie's shapes
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
   IntRect bounds;  // device pixels touched, for Shape and MaskShape

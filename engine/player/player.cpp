@@ -170,7 +170,8 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area)) drawer_.draw(target, *movie_, *item.shape, item.matrix, item.colorTransform, viewScale);
+        if (overlaps(item.bounds, area))
+          drawer_.draw(target, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
         mask = maskLevel(++level, size);
@@ -179,7 +180,7 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         break;
       case DrawItem::Kind::MaskShape:
         if (mask && overlaps(item.bounds, area))
-          drawer_.drawMask(mask, target.width, target.height, *movie_, *item.shape, item.matrix);
+          drawer_.drawMask(mask, target.width, target.height, *movie_, movie_->shapes[item.shape], item.matrix);
         break;
       case DrawItem::Kind::MaskApply:
         if (level > 1) {

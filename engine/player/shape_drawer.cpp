@@ -49,7 +49,9 @@ const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, std::uint
   const swf::Gradient& g = movie.store.gradients[index];
   bool keep = cx.isIdentity();
   if (keep) {
-    if (rampSlot_.size() != movie.store.gradients.size()) rampSlot_.assign(movie.store.gradients.size(), 0);
+    // Gradients only ever join the store as shapes are converted, so the
+    // slots of the earlier ones stay good.
+    if (rampSlot_.size() < movie.store.gradients.size()) rampSlot_.resize(movie.store.gradients.size(), 0);
     if (rampSlot_[index]) return &ramps_[rampSlot_[index] - 1];
   }
   render::GradientStop stops[16];

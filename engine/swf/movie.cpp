@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/swf/container.h"
-#include "engine/swf/shape_paths.h"
 #include "engine/swf/shrink.h"
 #include "engine/swf/tags.h"
 
@@ -21,17 +20,14 @@ class Parser {
 
   // Reads tags into `t` until End or the end of the data; false when a tag
   // runs past the data.
-  bool readTimeline(Reader& r, Timeline& t, bool nested) {
+  bool readTimeline(Reader r, Timeline& t, bool nested) {
     while (!r.atEnd()) {
       TagHeader h;
       if (!readTagHeader(r, h)) return false;
       m_.tagsUsed.set(h.code);
       if (h.code == tag::End) break;
       Reader body = r.sub(h.length);
-      if (!r.ok()) {
-        r = Reader();
-        return false;
-      }
+      if (!r.ok()) return false;
       dispatch(h, body, t, nested);
     }
     t.frameCount = std::max<std::uint32_t>(t.frameCount, static_cast<std::uint32_t>(t.frameEnds.size()));
@@ -42,8 +38,6 @@ class Parser {
     }
     return true;
   }
-
-  bool damagedShape = false;
 
  private:
   static bool readTagHeader(Reader& r, TagHeader& h) {
@@ -90,24 +84,19 @@ class Parser {
     }
   }
 
+  std::uint32_t offset(const Reader& body) const { return static_cast<std::uint32_t>(body.here() - m_.data.data()); }
+
   void keepControl(std::uint16_t code, Reader& body, Timeline& t) {
-    ControlTag c;
-    c.code = code;
-    c.offset = static_cast<std::uint32_t>(m_.controlData.size());
-    c.length = static_cast<std::uint32_t>(body.remaining());
-    m_.controlData.insert(m_.controlData.end(), body.here(), body.here() + body.remaining());
-    t.tags.push_back(c);
+    t.tags.push_back({code, offset(body), static_cast<std::uint32_t>(body.remaining())});
   }
 
+  // Only noted here: the records become paths when the shape is first drawn.
   void defineShape(Reader& body, int version) {
     std::uint16_t id = body.u16();
-    Shape s;
-    if (!body.ok() || !parseShape(body, version, m_.store, s, scratch_)) {
-      damagedShape = true;
-      return;
-    }
+    Shape header;
+    if (!body.ok() || !readShapeHeader(body, version, header)) return;
     m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
-    m_.shapes.push_back(s);
+    m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
   }
 
   void defineSprite(Reader& body) {
@@ -121,7 +110,6 @@ class Parser {
   }
 
   Movie& m_;
-  ShapeScratch scratch_;
   bool backgroundSet_ = false;
 };
 
@@ -134,8 +122,8 @@ void indexCharacters(std::vector<Character>& c) {
 }
 
 void shrink(Timeline& t) {
-  shrinkToFit(t.tags);
-  shrinkToFit(t.frameEnds);
+  trimSlack(t.tags);
+  trimSlack(t.frameEnds);
   shrinkToFit(t.labels);
 }
 
@@ -154,8 +142,8 @@ std::size_t Movie::bytes() const {
     for (const FrameLabel& l : t.labels) n += l.name.capacity() > 15 ? l.name.capacity() : 0;
     return n;
   };
-  std::size_t n = sizeof(Movie) + timeline(root) + store.bytes() + shapes.capacity() * sizeof(Shape) +
-                  characters.capacity() * sizeof(Character) + controlData.capacity();
+  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() +
+                  characters.capacity() * sizeof(Character);
   for (const Timeline& t : sprites) n += timeline(t);
   return n;
 }
@@ -173,7 +161,14 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   m.header.version = c.version;
   m.header.compressed = c.compressed;
   m.header.fileLength = c.fileLength;
-  Reader r(c.body.data(), c.body.size());
+  // Kept whole: control tags are read from it as they run, shapes when
+  // first drawn.
+  if (c.compressed)
+    m.data = std::move(c.inflated);
+  else
+    m.data.assign(c.body.begin(), c.body.end());
+  trimSlack(m.data);
+  Reader r(m.data.data(), m.data.size());
   m.header.stage = readRect(r);
   m.header.frameRate = r.u16() / 256.0f;
   m.header.frameCount = r.u16();
@@ -182,9 +177,6 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
     result.message = "the movie header is cut short";
     return result;
   }
-  // Control tags are copied out of the file: room for all of it at once
-  // costs no more than the file, and saves copying as the data grows.
-  m.controlData.reserve(r.remaining());
   Parser p(m);
   m.root.frameCount = m.header.frameCount;
   bool complete = p.readTimeline(r, m.root, false) && !c.truncated;
@@ -192,9 +184,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
-  shrinkToFit(m.shapes);
-  m.store.shrink();
-  if (m.controlData.capacity() > m.controlData.size() + m.controlData.size() / 4) shrinkToFit(m.controlData);
+  m.shapes.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
   if (!complete) result.message = "the movie is cut short; the frames read so far play";
   result.movie = std::move(movie);

@@ -9,6 +9,7 @@
 #include "engine/geom/geometry.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
+#include "engine/swf/shape_table.h"
 
 namespace engine::swf {
 
@@ -21,9 +22,9 @@ struct Header {
   std::uint16_t frameCount = 0;  // as declared
 };
 
-// A tag a timeline runs when it enters a frame; its body is kept raw in the
-// movie's control data and read when it runs, so DoAction bytes stay there
-// for a script engine.
+// A tag a timeline runs when it enters a frame; its body stays raw in the
+// movie's data and is read when it runs, so DoAction bytes stay there for a
+// script engine.
 struct ControlTag {
   std::uint16_t code = 0;
   std::uint32_t offset = 0, length = 0;
@@ -56,22 +57,21 @@ struct Character {
   std::uint32_t index = 0;  // into shapes or sprites
 };
 
-// An immutable parsed movie.
+// A parsed movie, immutable but for shapes turned into paths on first use.
+// Not copied: its shapes refer to its own data and store.
 struct Movie {
   Header header;
   Rgba background{255, 255, 255, 255};
   Timeline root;
   std::vector<Timeline> sprites;
-  std::vector<Shape> shapes;
-  ShapeStore store;
+  std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
+  ShapeStore store;                // the paths of the shapes converted so far
+  ShapeTable shapes{data, store};
   std::vector<Character> characters;  // sorted by id, one per id
-  std::vector<std::uint8_t> controlData;
   std::bitset<1024> tagsUsed;
 
   const Character* find(std::uint16_t id) const;
-  std::span<const std::uint8_t> body(const ControlTag& t) const {
-    return {controlData.data() + t.offset, t.length};
-  }
+  std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
   std::size_t bytes() const;  // memory held, for the size budget
 };
 

@@ -11,13 +11,13 @@ std::uint8_t Reader::u8() {
   return data_[pos_++];
 }
 
-std::uint16_t Reader::u16() {
+std::uint16_t Reader::u16Slow() {
   std::uint16_t lo = u8();
   std::uint16_t v = static_cast<std::uint16_t>(lo | u8() << 8);
   return ok_ ? v : 0;
 }
 
-std::uint32_t Reader::u32() {
+std::uint32_t Reader::u32Slow() {
   std::uint32_t lo = u16();
   std::uint32_t v = lo | static_cast<std::uint32_t>(u16()) << 16;
   return ok_ ? v : 0;
@@ -57,16 +57,6 @@ void Reader::skip(std::size_t n) {
     return;
   }
   pos_ += n;
-}
-
-Reader Reader::sub(std::size_t n) {
-  bit_ = 0;
-  if (!ok_) return Reader(data_ + pos_, 0);
-  std::size_t take = n < size_ - pos_ ? n : size_ - pos_;
-  Reader r(data_ + pos_, take);
-  pos_ += take;
-  if (take < n) ok_ = false;
-  return r;
 }
 
 TwipRect readRect(Reader& r) {

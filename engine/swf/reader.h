@@ -16,8 +16,22 @@ class Reader {
   Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
   std::uint8_t u8();
-  std::uint16_t u16();
-  std::uint32_t u32();
+  // Fast paths inline: tag headers alone are hundreds of thousands of
+  // reads in a large movie.
+  std::uint16_t u16() {
+    if (!ok_ || size_ - pos_ < 2) return u16Slow();
+    bit_ = 0;
+    std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | data_[pos_ + 1] << 8);
+    pos_ += 2;
+    return v;
+  }
+  std::uint32_t u32() {
+    if (!ok_ || size_ - pos_ < 4) return u32Slow();
+    bit_ = 0;
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += 4;
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  }
   std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
   float fixed8() { return s16() / 256.0f; }  // 8.8 signed
   std::uint32_t ub(int bits) {
@@ -48,7 +62,15 @@ class Reader {
   std::string_view string();
   void skip(std::size_t n);
   // A reader over the next n bytes (fewer if the data ends), and skips them.
-  Reader sub(std::size_t n);
+  Reader sub(std::size_t n) {
+    bit_ = 0;
+    if (!ok_) return Reader(data_ + pos_, 0);
+    std::size_t take = n < size_ - pos_ ? n : size_ - pos_;
+    Reader r(data_ + pos_, take);
+    pos_ += take;
+    if (take < n) ok_ = false;
+    return r;
+  }
 
   std::size_t pos() const { return pos_; }
   std::size_t remaining() const { return ok_ ? size_ - pos_ : 0; }
@@ -58,6 +80,8 @@ class Reader {
   void fail() { ok_ = false; }
 
  private:
+  std::uint16_t u16Slow();
+  std::uint32_t u32Slow();
   std::uint32_t ubSlow(int bits);
 
   const std::uint8_t* data_ = nullptr;

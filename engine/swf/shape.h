@@ -109,12 +109,16 @@ struct ShapeStore {
             static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.origin.y) + c.y)};
   }
   std::size_t bytes() const;
-  void shrink();
 };
 
-// Parses the body of DefineShape (version 1), DefineShape2, 3 or 4 after the
-// character id into `store`; false when the shape is damaged (the store is
-// then left as it was).
+// Reads what a movie needs of a shape before drawing it: the bounds and
+// fill rule at the start of a DefineShape (version 1), DefineShape2, 3 or 4
+// body after the character id. False when they are cut short or the first
+// style table claims more styles than there are bytes left.
+bool readShapeHeader(Reader r, int shapeVersion, Shape& out);
+
+// Parses such a body into `store`; false when the shape is damaged (the
+// store is then left as it was).
 struct ShapeScratch;
 bool parseShape(Reader& r, int shapeVersion, ShapeStore& store, Shape& out, ShapeScratch& scratch);
 

@@ -2,7 +2,6 @@
 
 #include "engine/swf/shape.h"
 #include "engine/swf/shape_paths.h"
-#include "engine/swf/shrink.h"
 
 namespace engine::swf {
 namespace {
@@ -237,10 +236,7 @@ void storePoints(const std::vector<TwipPoint>& pts, ShapeStore& s, Shape& out) {
     s.compactPoints.push_back({static_cast<std::uint16_t>(p.x - x0), static_cast<std::uint16_t>(p.y - y0)});
 }
 
-}  // namespace
-
-bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch& scratch) {
-  Mark before = mark(s);
+bool readBoundsAndRule(Reader& r, int version, Shape& out) {
   out = Shape{};
   out.bounds = readRect(r);
   if (version >= 4) {
@@ -249,6 +245,18 @@ bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch&
     out.nonZero = r.ub(1);
     r.ub(2);
   }
+  return r.ok();
+}
+
+}  // namespace
+
+bool readShapeHeader(Reader r, int version, Shape& out) {
+  return readBoundsAndRule(r, version, out) && readStyleCount(r, version >= 2) <= r.remaining() && r.ok();
+}
+
+bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch& scratch) {
+  Mark before = mark(s);
+  readBoundsAndRule(r, version, out);
   std::vector<StyleLayer>& layers = scratch.layers;
   std::vector<RawEdge>& edges = scratch.edges;
   layers.clear();
@@ -271,18 +279,6 @@ std::size_t ShapeStore::bytes() const {
          paths.capacity() * sizeof(ShapePath) + fills.capacity() * sizeof(FillStyle) +
          lines.capacity() * sizeof(LineStyle) + gradients.capacity() * sizeof(Gradient) +
          stops.capacity() * sizeof(GradientStop) + bitmapFills.capacity() * sizeof(BitmapFill);
-}
-
-void ShapeStore::shrink() {
-  shrinkToFit(points);
-  shrinkToFit(compactPoints);
-  shrinkToFit(refs);
-  shrinkToFit(paths);
-  shrinkToFit(fills);
-  shrinkToFit(lines);
-  shrinkToFit(gradients);
-  shrinkToFit(stops);
-  shrinkToFit(bitmapFills);
 }
 
 }  // namespace engine::swf

@@ -28,7 +28,7 @@ void coveredSpans(const engine::Player& player, engine::ShapeDrawer& drawer, std
   out.clear();
   for (const engine::DrawItem& item : player.drawList()) {
     if (item.kind != engine::DrawItem::Kind::Shape) continue;
-    drawer.drawMask(mask.data(), width, height, *player.movie(), *item.shape, item.matrix);
+    drawer.drawMask(mask.data(), width, height, *player.movie(), player.movie()->shapes[item.shape], item.matrix);
     for (int y = item.bounds.y0; y < item.bounds.y1; ++y) {
       std::uint8_t* row = &mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
       for (int x = item.bounds.x0; x < item.bounds.x1;) {

@@ -302,3 +302,39 @@ TEST(Render, AutoLowFollowsTheRenderTime) {
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(frame(), 0);
 }
+
+// Shapes become paths when first drawn: one first shown on a later frame
+// draws with its own gradient and leaves the earlier one's alone, and one
+// whose records turn out damaged draws nothing.
+TEST(Render, ShapesFirstDrawnOnALaterFrameDrawAsDefined) {
+  auto flat = [](swfwriter::MovieWriter& m, swfwriter::Rgba c) {
+    swfwriter::ShapeWriter shape;
+    shape.fill1(shape.addFill(
+        swfwriter::FillStyle::gradient(swfwriter::FillStyle::Radial, {0, 400, 0, 400}, {{0, c}, {255, c}})));
+    shape.rectangle({0, 400, 0, 400});
+    return swfwriter::defineShape(m, shape);
+  };
+  swfwriter::MovieWriter m(stage(40, 20));
+  m.backgroundColor({255, 255, 255});
+  m.place(flat(m, {255, 0, 0}), 1);
+  m.showFrame();
+  m.place(flat(m, {0, 0, 255}), 2, at(20, 0));
+  swfwriter::BitWriter damaged;
+  std::uint16_t damagedId = m.newCharacterId();
+  damaged.u16(damagedId);
+  swfwriter::writeRect(damaged, {0, 800, 0, 400});
+  damaged.u8(1);
+  damaged.u8(0x77);  // no such fill type
+  damaged.u16(0);
+  m.tag(swfwriter::tag::DefineShape3, damaged.take());
+  m.place(damagedId, 3);
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  EXPECT_EQ(s.at(10, 10), argb(255, 0, 0));
+  EXPECT_EQ(s.at(30, 10), argb(255, 255, 255));
+  s.player.advance();
+  s.render();
+  EXPECT_EQ(s.at(10, 10), argb(255, 0, 0));
+  EXPECT_EQ(s.at(30, 10), argb(0, 0, 255));
+}
