@@ -41,9 +41,10 @@ class Builder {
       : movie_(movie), width_(width), height_(height), out_(out) {}
 
   void clip(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
-    std::uint16_t open[64];  // clip depths of the masks in force at this level
+    std::int32_t open[64];  // clip depths of the masks in force at this level
     int openCount = 0;
     for (const DisplayObject& o : c.objects()) {
+      if (!o.visible && !o.clipDepth) continue;
       while (openCount > 0 && o.depth > open[openCount - 1]) {
         --openCount;
         endMask();

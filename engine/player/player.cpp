@@ -25,14 +25,21 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   movie_ = std::move(parsed.movie);
   context_ = ClipContext{};
   context_.movie = movie_.get();
-  root_ = std::make_unique<Clip>(context_, movie_->root, 0, ++tick_);
+  rootHolder_ = DisplayObject{};
+  context_.rootHolder = &rootHolder_;
+  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_);
+  context_.listener = script_.get();
+  root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
+  script_->afterLoad();
   view_.setStage(movie_->header.stage);
   viewChanged();
   return result;
 }
 
 void Player::unload() {
+  context_.listener = nullptr;
   root_.reset();
+  script_.reset();
   movie_.reset();
   drawer_.reset();
   items_.clear();
@@ -71,6 +78,7 @@ void Player::gotoFrame(std::uint32_t frame) {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
   root_->gotoFrame(frame, ++tick_);
+  script_->afterJump();
   frameChanged();
 }
 
@@ -112,7 +120,7 @@ void Player::setViewSize(int width, int height) {
 void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
-  root_->tick(++tick_, loop_);
+  script_->frame([this] { root_->tick(++tick_, loop_); });
   frameChanged();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/player/clip.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
+#include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
 #include "engine/player/view.h"
 #include "engine/render/rasterizer.h"
@@ -79,6 +80,9 @@ class Player {
   // and forgets it.
   void render(render::Surface& target);
 
+  // A script asked for fscommand("quit").
+  bool quitRequested() const { return script_ && script_->quitRequested(); }
+
   // What the current frame draws, in order: for benchmarks and tools.
   const std::vector<DrawItem>& drawList() const { return items_; }
 
@@ -91,6 +95,8 @@ class Player {
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
   ClipContext context_;
+  DisplayObject rootHolder_;
+  std::unique_ptr<ScriptStage> script_;
   std::unique_ptr<Clip> root_;
   std::uint32_t tick_ = 1;
   bool loop_ = true;

@@ -79,6 +79,9 @@ class Parser {
       case tag::DefineSprite:
         if (!nested) defineSprite(body);
         break;
+      case tag::ExportAssets:
+        exportAssets(body);
+        break;
       default:
         break;
     }
@@ -97,6 +100,15 @@ class Parser {
     if (!body.ok() || !readShapeHeader(body, version, header)) return;
     m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
     m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
+  }
+
+  void exportAssets(Reader& body) {
+    std::uint16_t count = body.u16();
+    for (std::uint16_t i = 0; i < count && body.ok() && !body.atEnd(); ++i) {
+      std::uint16_t id = body.u16();
+      std::string_view name = body.string();
+      if (body.ok()) m_.exports.emplace_back(std::string(name), id);
+    }
   }
 
   void defineSprite(Reader& body) {
@@ -144,6 +156,7 @@ std::size_t Movie::bytes() const {
   };
   std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() +
                   characters.capacity() * sizeof(Character);
+  for (const auto& e : exports) n += sizeof(e) + e.first.capacity();
   for (const Timeline& t : sprites) n += timeline(t);
   return n;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geom/geometry.h"
@@ -68,6 +69,7 @@ struct Movie {
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
   std::vector<Character> characters;  // sorted by id, one per id
+  std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
   std::bitset<1024> tagsUsed;
 
   const Character* find(std::uint16_t id) const;
