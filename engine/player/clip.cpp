@@ -91,6 +91,9 @@ void Clip::tick(std::uint32_t tick, bool loop) {
         break;
       }
   }
+  for (DisplayObject& o : objects_)
+    for (DisplayObject& part : o.parts)
+      if (part.sprite && part.bornTick != tick) part.sprite->tick(tick, true);
 }
 
 void Clip::runFrame(std::uint32_t frame, std::uint32_t tick, bool actions) {
@@ -195,6 +198,12 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
   o.character = character;
   o.definition = movie.find(character);
   o.sprite.reset();
+  o.parts.clear();
+  if (o.definition && o.definition->kind == swf::CharacterKind::Button) {
+    o.buttonState = 0;
+    setButtonState(o.depth, swf::button_state::Up, tick);
+    return;
+  }
   if (!o.definition || o.definition->kind != swf::CharacterKind::Sprite) return;
   auto old = std::lower_bound(previous_.begin(), previous_.end(), o.depth, byDepth);
   if (old != previous_.end() && old->depth == o.depth && old->character == character && old->sprite) {
@@ -239,6 +248,34 @@ Clip* Clip::addClip(std::int32_t depth, std::string name, const swf::Timeline* t
   if (!now) return nullptr;
   now->sprite = std::move(clip);
   return made;
+}
+
+void Clip::setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick) {
+  DisplayObject* o = at(depth);
+  if (!o || !o->definition || o->definition->kind != swf::CharacterKind::Button || o->buttonState == state) return;
+  o->buttonState = state;
+  std::vector<DisplayObject> parts;
+  const swf::Movie& movie = *context_->movie;
+  for (const swf::ButtonRecord& r : movie.buttons[o->definition->index].records) {
+    if (!(r.states & state)) continue;
+    DisplayObject part;
+    part.depth = r.depth;
+    part.character = r.character;
+    part.matrix = r.matrix;
+    part.colorTransform = r.colorTransform;
+    part.definition = movie.find(r.character);
+    // Buttons inside buttons are not drawn, as in Flash Player.
+    if (part.definition && part.definition->kind == swf::CharacterKind::Sprite && nesting_ < ClipContext::kMaxNesting &&
+        context_->liveClips < ClipContext::kMaxClips && context_->creationsLeft > 0) {
+      --context_->creationsLeft;
+      part.bornTick = tick;
+      part.sprite =
+          std::make_unique<Clip>(*context_, movie.sprites[part.definition->index], this, depth, nesting_ + 1, tick);
+    }
+    parts.push_back(std::move(part));
+  }
+  std::stable_sort(parts.begin(), parts.end(), [](const DisplayObject& a, const DisplayObject& b) { return a.depth < b.depth; });
+  if ((o = at(depth))) o->parts = std::move(parts);
 }
 
 void Clip::swapDepths(std::int32_t from, std::int32_t to) {

@@ -65,6 +65,9 @@ struct DisplayObject {
   bool hasScriptScale = false;
   double xScale = 100, yScale = 100, rotation = 0;
   std::span<const std::uint8_t> clipActions;
+  // A button: the state it shows (a button_state flag) and what it shows there.
+  std::uint8_t buttonState = 0;
+  std::vector<DisplayObject> parts;
   const swf::Character* definition = nullptr;  // null for characters we do not know
   std::unique_ptr<Clip> sprite;                // the running sprite, if it is one
   std::uint32_t bornTick = 0;
@@ -113,6 +116,9 @@ class Clip {
   Clip* addClip(std::int32_t depth, std::string name, const swf::Timeline* timeline, std::uint16_t character,
                 std::uint32_t tick);
   void removeAt(std::int32_t depth) { remove(depth); }
+  // Shows the button at `depth` in another state (a button_state flag).
+  void setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick);
+  std::vector<DisplayObject>& mutableObjects() { return objects_; }
   // Moves the object at `from` to `to`, swapping with whatever is there.
   void swapDepths(std::int32_t from, std::int32_t to);
 

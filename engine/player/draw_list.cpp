@@ -40,10 +40,13 @@ class Builder {
   Builder(const swf::Movie& movie, int width, int height, std::vector<DrawItem>& out)
       : movie_(movie), width_(width), height_(height), out_(out) {}
 
-  void clip(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
+  void clip(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) { list(c.objects(), m, cx, mask); }
+
+ private:
+  void list(const std::vector<DisplayObject>& objects, const Matrix& m, const ColorTransform& cx, bool mask) {
     std::int32_t open[64];  // clip depths of the masks in force at this level
     int openCount = 0;
-    for (const DisplayObject& o : c.objects()) {
+    for (const DisplayObject& o : objects) {
       if (!o.visible && !o.clipDepth) continue;
       while (openCount > 0 && o.depth > open[openCount - 1]) {
         --openCount;
@@ -68,10 +71,14 @@ class Builder {
     while (openCount-- > 0) endMask();
   }
 
- private:
   void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
     if (o.sprite) {
       clip(*o.sprite, m, cx, mask);
+      return;
+    }
+    if (!o.parts.empty()) {
+      if (++buttonNesting_ < 4) list(o.parts, m, cx, mask);
+      --buttonNesting_;
       return;
     }
     if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;
@@ -105,6 +112,7 @@ class Builder {
   int width_, height_;
   std::vector<DrawItem>& out_;
   int maskDepth_ = 0;
+  int buttonNesting_ = 0;
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ void Player::unload() {
   context_.listener = nullptr;
   root_.reset();
   script_.reset();
+  pointer_.reset();
   movie_.reset();
   drawer_.reset();
   items_.clear();
@@ -121,6 +122,38 @@ void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
   script_->frame([this] { root_->tick(++tick_, loop_); });
+  frameChanged();
+}
+
+void Player::mouseMove(float x, float y) {
+  if (!root_) return;
+  Point at = view_.matrix().inverse().apply({x, y});
+  pointer_.move(*root_, *movie_, *script_, at, tick_);
+  frameChanged();
+}
+void Player::mouseDown() {
+  if (!root_) return;
+  pointer_.press(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseUp() {
+  if (!root_) return;
+  pointer_.release(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseLeave() {
+  if (!root_) return;
+  pointer_.leave(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::keyDown(int keyCode, int ascii) {
+  if (!root_) return;
+  script_->keyEvent(true, keyCode, ascii);
+  frameChanged();
+}
+void Player::keyUp(int keyCode) {
+  if (!root_) return;
+  script_->keyEvent(false, keyCode, 0);
   frameChanged();
 }
 

@@ -476,3 +476,90 @@ std::string ScriptStage::legacyTextToUtf8(std::string_view bytes) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+bool ScriptStage::handlesMouse(Clip& clip) {
+  static const char* const kHandlers[] = {"onPress",     "onRelease", "onReleaseOutside", "onRollOver",
+                                          "onRollOut",   "onDragOver", "onDragOut"};
+  script::Object* self = vm_->clipObject(clip.id());
+  if (!self) return false;
+  for (const char* name : kHandlers)
+    if (vm_->get(script::Value(self), name).object()) return true;
+  return false;
+}
+
+void ScriptStage::buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t condition) {
+  DisplayObject* o = parent.at(depth);
+  if (!o || !o->definition || o->definition->kind != swf::CharacterKind::Button) return;
+  for (const swf::ButtonAction& a : movie_.buttons[o->definition->index].actions)
+    if (a.conditions & condition & 0xFF01) queue_.push_back({parent.id(), a.actions, nullptr});
+  runQueue();
+}
+
+void ScriptStage::clipHandler(Clip& clip, const char* method) {
+  queue_.push_back({clip.id(), {}, method});
+  runQueue();
+}
+
+void ScriptStage::clipEvent(Clip& clip, std::uint32_t event) {
+  queueEvent(clip, event, nullptr);
+  for (const DisplayObject& o : clip.objects())
+    if (o.sprite) clipEvent(*o.sprite, event);
+}
+
+void ScriptStage::mouseEvent(std::uint32_t event, const char* listenerEvent) {
+  if (root_) clipEvent(*root_, event);
+  runQueue();
+  vm_->broadcast("Mouse", listenerEvent);
+  runQueue();
+}
+
+void ScriptStage::buttonKeys(Clip& clip, std::uint8_t code) {
+  for (const DisplayObject& o : clip.objects()) {
+    if (o.definition && o.definition->kind == swf::CharacterKind::Button)
+      for (const swf::ButtonAction& a : movie_.buttons[o.definition->index].actions)
+        if (swf::button_condition::keyCode(a.conditions) == code) queue_.push_back({clip.id(), a.actions, nullptr});
+    if (o.sprite) buttonKeys(*o.sprite, code);
+  }
+}
+
+void ScriptStage::keyEvent(bool down, int keyCode, int ascii) {
+  if (down) {
+    keysDown_.insert(keyCode);
+    lastKey_ = keyCode;
+    lastAscii_ = ascii;
+  } else {
+    keysDown_.erase(keyCode);
+  }
+  if (root_) clipEvent(*root_, down ? swf::clip_event::KeyDown : swf::clip_event::KeyUp);
+  runQueue();
+  vm_->broadcast("Key", down ? "onKeyDown" : "onKeyUp");
+  if (down && root_) {
+    // Button key presses use Flash's own codes for the keys without a character.
+    std::uint8_t code = 0;
+    switch (keyCode) {
+      case 37: code = 1; break;   // left
+      case 39: code = 2; break;   // right
+      case 36: code = 3; break;   // home
+      case 35: code = 4; break;   // end
+      case 45: code = 5; break;   // insert
+      case 46: code = 6; break;   // delete
+      case 8: code = 8; break;    // backspace
+      case 13: code = 13; break;  // enter
+      case 38: code = 14; break;  // up
+      case 40: code = 15; break;  // down
+      case 33: code = 16; break;  // page up
+      case 34: code = 17; break;  // page down
+      case 9: code = 18; break;   // tab
+      case 27: code = 19; break;  // escape
+      default: code = ascii >= 32 && ascii < 128 ? static_cast<std::uint8_t>(ascii) : 0;
+    }
+    if (code) buttonKeys(*root_, code);
+  }
+  runQueue();
+}
+
+bool ScriptStage::isKeyDown(int keyCode) { return keysDown_.count(keyCode) > 0; }
+
+}  // namespace engine

@@ -39,6 +39,19 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double movieTimeMs() override { return timeMs_; }
   bool quitRequested() const { return quit_; }
 
+  // Input, from the player.
+  Clip* clipById(ClipId id) const { return find(id); }
+  bool handlesMouse(Clip& clip);
+  // The button at `depth` of `parent` went through `condition`.
+  void buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t condition);
+  void clipHandler(Clip& clip, const char* method);
+  // A mouse event for every clip's clip actions and the Mouse listeners.
+  void mouseEvent(std::uint32_t clipEvent, const char* listenerEvent);
+  void keyEvent(bool down, int keyCode, int ascii);
+  bool isKeyDown(int keyCode) override;
+  int lastKeyCode() override { return lastKey_; }
+  int lastKeyAscii() override { return lastAscii_; }
+
   // TimelineListener
   void clipCreated(Clip& clip) override;
   void clipRemoved(Clip& clip) override;
@@ -100,6 +113,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void runQueue();
   void run(const Pending& p);
   void enterFrame(Clip& clip);
+  void clipEvent(Clip& clip, std::uint32_t event);
+  void buttonKeys(Clip& clip, std::uint8_t code);
   Matrix worldMatrix(Clip& clip);
   Clip* makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
                  std::uint16_t character);
@@ -116,6 +131,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double timeMs_ = 0;
   bool quit_ = false;
   int runDepth_ = 0;
+  std::unordered_set<int> keysDown_;
+  int lastKey_ = 0, lastAscii_ = 0;
 };
 
 }  // namespace engine

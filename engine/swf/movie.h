@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/swf/button.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
 #include "engine/swf/shape_table.h"
@@ -51,11 +52,11 @@ struct Timeline {
   }
 };
 
-enum class CharacterKind : std::uint8_t { Shape, Sprite };
+enum class CharacterKind : std::uint8_t { Shape, Sprite, Button };
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes or sprites
+  std::uint32_t index = 0;  // into shapes, sprites or buttons
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -65,6 +66,7 @@ struct Movie {
   Rgba background{255, 255, 255, 255};
   Timeline root;
   std::vector<Timeline> sprites;
+  std::vector<Button> buttons;
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};

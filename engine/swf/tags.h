@@ -9,6 +9,7 @@ enum : std::uint16_t {
   RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
   ExportAssets = 56,
+  DefineButton = 7, DefineButtonSound = 17, DefineButtonCxform = 23, DefineButton2 = 34,
 };
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
