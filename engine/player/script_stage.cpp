@@ -65,7 +65,9 @@ Clip* ScriptStage::find(script::ClipId id) const {
 
 void ScriptStage::clipCreated(Clip& clip) {
   clips_[clip.id()] = &clip;
-  if (!clip.parent()) root_ = &clip;
+  if (clip.parent()) return;
+  root_ = &clip;
+  vm_->set(Value(vm_->clipObject(clip.id())), "$version", Value("WIN 9,0,100,0"));
 }
 
 void ScriptStage::clipRemoved(Clip& clip) {
@@ -75,8 +77,20 @@ void ScriptStage::clipRemoved(Clip& clip) {
 }
 
 void ScriptStage::placed(Clip& /*parent*/, DisplayObject& object) {
-  if (!object.sprite) return;
-  queueEvent(*object.sprite, swf::clip_event::Load, "onLoad");
+  if (object.sprite) announce(*object.sprite);
+}
+
+void ScriptStage::announce(Clip& clip) {
+  queueEventOn(init_, clip, swf::clip_event::Initialize, nullptr);
+  if (runDepth_ > 0 && movie_.header.version >= 7) {
+    // Made by a running script: constructed before that script goes on.
+    std::deque<Pending> now;
+    queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
+    for (const Pending& p : now) run(p);
+  } else {
+    queueEventOn(init_, clip, swf::clip_event::Construct, nullptr);
+  }
+  queueEventOn(queue_, clip, swf::clip_event::Load, "onLoad");
 }
 
 void ScriptStage::frameActions(Clip& clip, std::span<const std::uint8_t> actions) {
@@ -89,13 +103,17 @@ void ScriptStage::initActions(std::uint16_t sprite, std::span<const std::uint8_t
 }
 
 void ScriptStage::queueEvent(Clip& clip, std::uint32_t event, const char* method) {
+  queueEventOn(queue_, clip, event, method);
+}
+
+void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method) {
   if (DisplayObject* h = clip.holder(); h && !h->clipActions.empty()) {
     swf::ClipActionReader reader(h->clipActions, movie_.header.version);
     swf::ClipAction a;
     while (reader.next(a))
-      if (a.events & event) queue_.push_back({clip.id(), a.actions, nullptr});
+      if (a.events & event) queue.push_back({clip.id(), a.actions, nullptr});
   }
-  if (method) queue_.push_back({clip.id(), {}, method});
+  if (method) queue.push_back({clip.id(), {}, method});
 }
 
 void ScriptStage::enterFrame(Clip& clip) {
@@ -359,7 +377,7 @@ script::ClipId ScriptStage::duplicate(script::ClipId id, std::string_view name, 
   h->clipActions = copy.clipActions;
   h->visible = copy.visible;
   h->scripted = true;
-  queueEvent(*made, swf::clip_event::Load, nullptr);
+  announce(*made);
   return made->id();
 }
 

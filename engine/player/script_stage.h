@@ -108,6 +108,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
 
   Clip* find(script::ClipId id) const;
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
+  void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method);
+  // A new clip's initialize, construct and load events.
+  void announce(Clip& clip);
   void beginStep();
   void endStep();
   void runQueue();
@@ -126,6 +129,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   std::unique_ptr<script::Vm> vm_;
   Clip* root_ = nullptr;
   std::unordered_map<ClipId, Clip*> clips_;
+  // Init actions and initialize events go before the frame's actions.
   std::deque<Pending> init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;
   double timeMs_ = 0;
