@@ -32,7 +32,7 @@ const swf::Timeline& emptyTimeline() {
 Clip::Clip(ClipContext& context, const swf::Timeline& timeline, Clip* parent, std::int32_t depth, int nesting,
            std::uint32_t tick)
     : context_(&context), timeline_(&timeline), parent_(parent), depth_(depth), nesting_(nesting),
-      id_(context.nextId++) {
+      id_(context.nextId++), bornTick_(tick) {
   ++context_->liveClips;
   if (context_->listener) context_->listener->clipCreated(*this);
   runFrame(0, tick, true);
@@ -71,29 +71,14 @@ void Clip::gotoFrame(std::uint32_t target, std::uint32_t tick) {
   frame_ = target;
 }
 
-void Clip::tick(std::uint32_t tick, bool loop) {
-  if (playing_) {
-    if (frame_ + 1 < frameCount())
-      gotoFrame(frame_ + 1, tick);
-    else if (loop && frameCount() > 1)
-      gotoFrame(0, tick);
-    else if (!loop)
-      playing_ = false;
-  }
-  // By id, since a child's script may remove its siblings as it runs.
-  std::vector<ClipId> children;
-  for (DisplayObject& o : objects_)
-    if (o.sprite && o.bornTick != tick) children.push_back(o.sprite->id());
-  for (ClipId id : children) {
-    for (DisplayObject& o : objects_)
-      if (o.sprite && o.sprite->id() == id) {
-        o.sprite->tick(tick, true);
-        break;
-      }
-  }
-  for (DisplayObject& o : objects_)
-    for (DisplayObject& part : o.parts)
-      if (part.sprite && part.bornTick != tick) part.sprite->tick(tick, true);
+void Clip::step(std::uint32_t tick, bool loop) {
+  if (!playing_ || bornTick_ == tick) return;
+  if (frame_ + 1 < frameCount())
+    gotoFrame(frame_ + 1, tick);
+  else if (loop && frameCount() > 1)
+    gotoFrame(0, tick);
+  else if (!loop)
+    playing_ = false;
 }
 
 void Clip::runFrame(std::uint32_t frame, std::uint32_t tick, bool actions) {

@@ -102,10 +102,11 @@ class Clip {
   // between, backward by rebuilding the display list from the first frame.
   // Only the target frame's actions run.
   void gotoFrame(std::uint32_t frame, std::uint32_t tick);
-  // One tick: this clip's own frame step (`loop` false stops on the last
-  // frame instead of going back to the first), then its children's, except
-  // those placed during this very tick.
-  void tick(std::uint32_t tick, bool loop);
+  // This clip's own frame step of one tick (`loop` false stops on the last
+  // frame instead of going back to the first); a clip made during this very
+  // tick waits for the next. Children step on their own.
+  void step(std::uint32_t tick, bool loop);
+  std::uint32_t bornTick() const { return bornTick_; }
 
   // For scripts.
   DisplayObject* at(std::int32_t depth);
@@ -136,6 +137,7 @@ class Clip {
   std::int32_t depth_;
   int nesting_;
   ClipId id_;
+  std::uint32_t bornTick_;
   std::uint32_t frame_ = 0;
   bool playing_ = true;
   std::vector<DisplayObject> objects_;   // sorted by depth

@@ -121,7 +121,7 @@ void Player::setViewSize(int width, int height) {
 void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
-  script_->frame([this] { root_->tick(++tick_, loop_); });
+  script_->frame(++tick_, loop_);
   frameChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "engine/player/bounds.h"
@@ -116,19 +117,18 @@ void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint
   if (method) queue.push_back({clip.id(), {}, method});
 }
 
-void ScriptStage::enterFrame(Clip& clip) {
-  queueEvent(clip, swf::clip_event::EnterFrame, "onEnterFrame");
-  for (const DisplayObject& o : clip.objects())
-    if (o.sprite) enterFrame(*o.sprite);
-}
-
-void ScriptStage::beginStep() {
+void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
   vm_->beginFrame();
   if (movie_.header.frameRate > 0) timeMs_ += 1000.0 / movie_.header.frameRate;
-  if (root_) enterFrame(*root_);
-}
-
-void ScriptStage::endStep() {
+  order_.clear();
+  for (const auto& entry : clips_) order_.push_back(entry.first);
+  std::sort(order_.begin(), order_.end(), std::greater<ClipId>());
+  for (ClipId id : order_) {
+    Clip* c = find(id);
+    if (!c || c->bornTick() == tick) continue;
+    queueEvent(*c, swf::clip_event::EnterFrame, "onEnterFrame");
+    c->step(tick, c == root_ ? loopRoot : true);
+  }
   runQueue();
   vm_->runIntervals(timeMs_);
   runQueue();

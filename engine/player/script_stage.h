@@ -24,14 +24,11 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   ~ScriptStage() override;
 
   void setRoot(Clip* root) { root_ = root; }
-  // One frame step of the whole movie: enterFrame events, the timelines'
-  // step (done by `stepTimelines`), then everything queued.
-  template <typename Step>
-  void frame(Step&& stepTimelines) {
-    beginStep();
-    stepTimelines();
-    endStep();
-  }
+  // One frame step of the whole movie. Clips take their turns newest
+  // first, the root last, as Flash Player runs them: each hears its
+  // enterFrame event, then steps its own timeline; what that queues runs
+  // once all have stepped.
+  void frame(std::uint32_t tick, bool loopRoot);
   // Runs what loading the first frame queued.
   void afterLoad() { runQueue(); }
   // Runs what a jump from the host (go to frame) queued.
@@ -111,11 +108,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method);
   // A new clip's initialize, construct and load events.
   void announce(Clip& clip);
-  void beginStep();
-  void endStep();
   void runQueue();
   void run(const Pending& p);
-  void enterFrame(Clip& clip);
   void clipEvent(Clip& clip, std::uint32_t event);
   void buttonKeys(Clip& clip, std::uint8_t code);
   Matrix worldMatrix(Clip& clip);
@@ -135,6 +129,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double timeMs_ = 0;
   bool quit_ = false;
   int runDepth_ = 0;
+  std::vector<ClipId> order_;  // kept between frames: no allocation per frame
   std::unordered_set<int> keysDown_;
   int lastKey_ = 0, lastAscii_ = 0;
 };
