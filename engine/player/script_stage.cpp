@@ -32,6 +32,14 @@ double xScaleOf(const Matrix& m) { return std::sqrt(double(m.a) * m.a + double(m
 double yScaleOf(const Matrix& m) { return std::sqrt(double(m.c) * m.c + double(m.d) * m.d) * 100; }
 double rotationOf(const Matrix& m) { return std::atan2(double(m.b), double(m.a)) * 180 / std::numbers::pi; }
 
+// Colour multipliers are kept as 8.8 fixed point, as the file stores them;
+// a script's percent is cut to that.
+float multiplier(double percent) {
+  double fixed = std::trunc(percent * 256 / 100);
+  return static_cast<float>(std::clamp(fixed, -32768.0, 32767.0) / 256);
+}
+float offset(double v) { return static_cast<float>(std::clamp(std::trunc(v), -32768.0, 32767.0)); }
+
 void compose(DisplayObject& o) {
   double r = o.rotation * std::numbers::pi / 180;
   double xs = o.xScale / 100, ys = o.yScale / 100;
@@ -212,8 +220,9 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Height: {
       Bounds b = contentBounds(*c, movie_).transformed(h->matrix);
       if (b.empty) return Value(0.0);
+      // Bounds are whole twips.
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
-      return Value(size / 20);
+      return Value(std::round(size) / 20);
     }
     case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
     case ClipProperty::DropTarget: return Value("");
@@ -259,7 +268,7 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       h->scripted = true;
       break;
     case ClipProperty::Alpha:
-      if (finite()) h->colorTransform.aMul = static_cast<float>(v / 100), h->scripted = true;
+      if (finite()) h->colorTransform.aMul = multiplier(v), h->scripted = true;
       break;
     case ClipProperty::Visible:
       h->visible = script::toBoolean(value, movie_.header.version);
@@ -463,9 +472,8 @@ void ScriptStage::setColorTransform(script::ClipId id, const script::ColorTransf
   Clip* c = find(id);
   DisplayObject* h = c ? c->holder() : nullptr;
   if (!h) return;
-  h->colorTransform = {static_cast<float>(v.ra / 100), static_cast<float>(v.ga / 100), static_cast<float>(v.ba / 100),
-                       static_cast<float>(v.aa / 100), static_cast<float>(v.rb),       static_cast<float>(v.gb),
-                       static_cast<float>(v.bb),       static_cast<float>(v.ab)};
+  h->colorTransform = {multiplier(v.ra), multiplier(v.ga), multiplier(v.ba), multiplier(v.aa),
+                       offset(v.rb),     offset(v.gb),     offset(v.bb),     offset(v.ab)};
   h->scripted = true;
 }
 
