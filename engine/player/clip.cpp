@@ -154,6 +154,21 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
 void Clip::remove(std::int32_t depth) {
   auto it = std::lower_bound(objects_.begin(), objects_.end(), depth, byDepth);
   if (it == objects_.end() || it->depth != depth) return;
+  if (it->sprite && context_->listener && !it->removed) {
+    // Flash Player parks it at a depth no timeline uses, mirrored below
+    // the script depths, while its unload handlers run.
+    DisplayObject parked = std::move(*it);
+    objects_.erase(it);
+    std::int32_t to = -1 - depth;
+    if (at(to)) purge(to);
+    parked.depth = to;
+    parked.removed = true;
+    parked.sprite->depth_ = to;
+    Clip* leaving = parked.sprite.get();
+    adopt(parked);
+    context_->listener->unloading(*leaving);
+    return;
+  }
   // Out of the list before it goes, so that scripts hearing of its
   // removal no longer find it.
   DisplayObject gone = std::move(*it);
@@ -165,9 +180,16 @@ DisplayObject* Clip::at(std::int32_t depth) {
   return it != objects_.end() && it->depth == depth ? &*it : nullptr;
 }
 
+void Clip::purge(std::int32_t depth) {
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), depth, byDepth);
+  if (it == objects_.end() || it->depth != depth || !it->removed) return;
+  DisplayObject gone = std::move(*it);
+  objects_.erase(it);
+}
+
 DisplayObject* Clip::named(std::string_view name, bool caseSensitive) {
   for (DisplayObject& o : objects_)
-    if (o.sprite && sameName(o.name, name, caseSensitive)) return &o;
+    if (o.sprite && !o.removed && sameName(o.name, name, caseSensitive)) return &o;
   return nullptr;
 }
 

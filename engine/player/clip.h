@@ -26,6 +26,9 @@ class TimelineListener {
   virtual void placed(Clip& parent, DisplayObject& object) = 0;
   virtual void frameActions(Clip& clip, std::span<const std::uint8_t> actions) = 0;
   virtual void initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) = 0;
+  // A sprite is leaving its parent: it stays, moved out of the way, until
+  // its unload events have run; then the listener purges it.
+  virtual void unloading(Clip& clip) = 0;
 };
 
 // What every clip of one running movie shares: the movie, and caps on the
@@ -60,6 +63,7 @@ struct DisplayObject {
   bool visible = true;
   bool scripted = false;  // a script moved it: timeline moves no longer do
   bool dynamic = false;   // a script made it: timeline jumps keep it
+  bool removed = false;   // gone, waiting for its unload events
   // Scale and rotation as a script last set them, so reading them back
   // gives what was written rather than what the matrix rounds to.
   bool hasScriptScale = false;
@@ -117,6 +121,8 @@ class Clip {
   Clip* addClip(std::int32_t depth, std::string name, const swf::Timeline* timeline, std::uint16_t character,
                 std::uint32_t tick);
   void removeAt(std::int32_t depth) { remove(depth); }
+  // Drops a removed object for good.
+  void purge(std::int32_t depth);
   // Shows the button at `depth` in another state (a button_state flag).
   void setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick);
   std::vector<DisplayObject>& mutableObjects() { return objects_; }

@@ -47,7 +47,7 @@ class Builder {
     std::int32_t open[64];  // clip depths of the masks in force at this level
     int openCount = 0;
     for (const DisplayObject& o : objects) {
-      if (!o.visible && !o.clipDepth) continue;
+      if ((!o.visible && !o.clipDepth) || o.removed) continue;
       while (openCount > 0 && o.depth > open[openCount - 1]) {
         --openCount;
         endMask();

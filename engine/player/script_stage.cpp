@@ -106,6 +106,24 @@ void ScriptStage::frameActions(Clip& clip, std::span<const std::uint8_t> actions
   queue_.push_back({clip.id(), actions, nullptr});
 }
 
+void ScriptStage::unloading(Clip& clip) {
+  if (clip.parent()) parked_.emplace_back(clip.parent()->id(), clip.depth());
+  queueUnload(clip);
+}
+
+void ScriptStage::queueUnload(Clip& clip) {
+  queueEvent(clip, swf::clip_event::Unload, "onUnload");
+  for (const DisplayObject& o : clip.objects())
+    if (o.sprite && !o.removed) queueUnload(*o.sprite);
+}
+
+void ScriptStage::purgeRemoved() {
+  std::vector<std::pair<ClipId, std::int32_t>> parked;
+  parked.swap(parked_);
+  for (const auto& [parent, depth] : parked)
+    if (Clip* p = find(parent)) p->purge(depth);
+}
+
 void ScriptStage::initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) {
   if (!initDone_.insert(sprite).second) return;
   init_.push_back({root_ ? root_->id() : 0, actions, nullptr});
@@ -157,6 +175,7 @@ void ScriptStage::runQueue() {
   init_.clear();
   queue_.clear();
   --runDepth_;
+  purgeRemoved();
 }
 
 void ScriptStage::run(const Pending& p) {

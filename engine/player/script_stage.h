@@ -55,6 +55,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void placed(Clip& parent, DisplayObject& object) override;
   void frameActions(Clip& clip, std::span<const std::uint8_t> actions) override;
   void initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) override;
+  void unloading(Clip& clip) override;
 
   // DisplayObjectBridge
   script::ClipId level(int number) override;
@@ -129,6 +130,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double timeMs_ = 0;
   bool quit_ = false;
   int runDepth_ = 0;
+  void queueUnload(Clip& clip);
+  void purgeRemoved();
+  std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
   std::vector<ClipId> order_;  // kept between frames: no allocation per frame
   std::unordered_set<int> keysDown_;
   int lastKey_ = 0, lastAscii_ = 0;
