@@ -37,7 +37,7 @@ bool strictEquals(const Value& a, const Value& b) {
     case Type::Undefined:
     case Type::Null: return true;
     case Type::Boolean: return a.boolean() == b.boolean();
-    case Type::Number: return a.number() == b.number();
+    case Type::Number: return a.number() == b.number() || a.sameNaN(b);
     case Type::String: return a.string() == b.string();
     case Type::Object: return a.object() == b.object();
   }

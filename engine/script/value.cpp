@@ -1,6 +1,8 @@
 #include "engine/script/value.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -58,6 +60,21 @@ std::size_t decimalPrefix(std::string_view s) {
 }
 
 }  // namespace
+
+double Value::freshNaN() {
+  // The payload numbers the NaNs; quiet NaN bits with a 50-bit counter.
+  static std::atomic<std::uint64_t> next{1};
+  std::uint64_t id = next.fetch_add(1, std::memory_order_relaxed) & ((std::uint64_t{1} << 50) - 1);
+  std::uint64_t bits = 0x7FF8000000000000ull | id;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+bool Value::sameNaN(const Value& o) const {
+  if (type_ != Type::Number || o.type_ != Type::Number || n_ == n_ || o.n_ == o.n_) return false;
+  return std::memcmp(&n_, &o.n_, sizeof n_) == 0;
+}
 
 std::string numberToString(double n) {
   if (std::isnan(n)) return "NaN";
