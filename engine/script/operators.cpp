@@ -44,16 +44,50 @@ bool strictEquals(const Value& a, const Value& b) {
   return false;
 }
 
+namespace {
+
+bool isClip(const Value& v) { return v.isObject() && v.object()->kind == ObjectKind::Clip; }
+
+// Flash 5 asks every object for its valueOf, even two objects; what stays
+// an object is then compared as a number, which asks valueOf once more.
+bool looseEquals5(Vm& vm, const Value& a, const Value& b) {
+  // The right side is asked first.
+  Value pb = b.isObject() && !isClip(b) ? vm.toPrimitive(b) : b;
+  Value pa = a.isObject() && !isClip(a) ? vm.toPrimitive(a) : a;
+  if (pa.isObject() && pb.isObject() && !isClip(pa) && !isClip(pb)) return a.isObject() && a.object() == b.object();
+  if (pa.type() == pb.type() && isClip(pa) == isClip(pb)) return strictEquals(pa, pb);
+  if (pa.isNullish() && pb.isNullish()) return true;
+  if (pa.isObject() || pb.isObject()) {
+    // A clip has no number; an object is asked again from the start.
+    double x = isClip(pa) ? std::nan("") : vm.toNumber(pa.isObject() ? a : pa);
+    double y = isClip(pb) ? std::nan("") : vm.toNumber(pb.isObject() ? b : pb);
+    return x == y;
+  }
+  if (pa.isNullish() || pb.isNullish()) return false;
+  return vm.toNumber(pa) == vm.toNumber(pb);
+}
+
+}  // namespace
+
 bool looseEquals(Vm& vm, const Value& a, const Value& b) {
-  if (a.type() == b.type()) return strictEquals(a, b);
+  if (vm.version() < 6) return looseEquals5(vm, a, b);
+  // A clip is a type of its own here: its valueOf is the clip itself, so it
+  // equals no primitive, and an object beside it is asked for its valueOf.
+  bool clipA = isClip(a), clipB = isClip(b);
+  if (a.type() == b.type() && clipA == clipB) return strictEquals(a, b);
+  // An object meets anything else as its valueOf, even beside undefined or
+  // null: an object whose valueOf gives undefined equals undefined.
+  if ((a.isObject() && !clipA) || (b.isObject() && !clipB)) {
+    bool left = a.isObject() && !clipA;
+    const Value& other = left ? b : a;
+    Value p = vm.toPrimitive(left ? a : b);
+    if (p.isObject()) return other.isObject() && p.object() == other.object();
+    return left ? looseEquals(vm, p, b) : looseEquals(vm, a, p);
+  }
+  if (clipA || clipB) return false;
   if (a.isNullish() || b.isNullish()) return a.isNullish() && b.isNullish();
   if (a.isBoolean()) return looseEquals(vm, Value(a.boolean() ? 1 : 0), b);
   if (b.isBoolean()) return looseEquals(vm, a, Value(b.boolean() ? 1 : 0));
-  if (a.isObject() || b.isObject()) {
-    Value pa = vm.toPrimitive(a), pb = vm.toPrimitive(b);
-    if (pa.isObject() || pb.isObject()) return pa.isObject() && pb.isObject() && pa.object() == pb.object();
-    return looseEquals(vm, pa, pb);
-  }
   return vm.toNumber(a) == vm.toNumber(b);
 }
 
