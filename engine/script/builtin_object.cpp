@@ -7,7 +7,9 @@ Value objectConstructor(Vm& vm, CallInfo& call) {
   const Value& v = call.arg(0);
   if (v.isObject()) return v;
   if (!v.isNullish()) return Value(vm.toObject(v));
-  return call.construct ? call.thisValue : Value(vm.newObject());
+  // Called as a function it makes an object without a prototype, which has
+  // no valueOf or toString either.
+  return call.construct ? call.thisValue : Value(vm.newObject(nullptr));
 }
 
 Value objectToString(Vm&, CallInfo& call) {

@@ -667,6 +667,8 @@ bool Interpreter::step() {
       double b = popNumber();
       double a = popNumber();
       if (b == 0 && f_.version < 5) push(Value("#ERROR#"));
+      // The sign of a zero divisor does not count: 1 / -0 is Infinity.
+      else if (b == 0) push(Value(std::isnan(a) || a == 0 ? std::nan("") : a > 0 ? HUGE_VAL : -HUGE_VAL));
       else push(Value(a / b));
       break;
     }

@@ -542,6 +542,8 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
 
 double Vm::toNumber(const Value& v) {
   if (!v.isObject()) return primitiveToNumber(v, version_);
+  // A clip's valueOf is the clip: no number, in every version.
+  if (v.object()->kind == ObjectKind::Clip) return std::nan("");
   Value p = toPrimitive(v, Hint::Number);
   return p.isObject() ? std::nan("") : primitiveToNumber(p, version_);
 }
