@@ -21,7 +21,10 @@ Value objectValueOf(Vm&, CallInfo& call) { return call.thisValue; }
 
 Value hasOwnProperty(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
-  return Value(o && !call.args.empty() && vm.hasOwn(o, vm.toString(call.arg(0))));
+  if (!o || call.args.empty()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  // Version bits hide a property from lookups, not from this question.
+  return Value(vm.hasOwn(o, name) || o->props.find(name, vm.caseSensitive()) != nullptr);
 }
 
 Value isPropertyEnumerable(Vm& vm, CallInfo& call) {
