@@ -76,6 +76,8 @@ class Parser {
       case tag::DefineShape2: defineShape(body, 2); break;
       case tag::DefineShape3: defineShape(body, 3); break;
       case tag::DefineShape4: defineShape(body, 4); break;
+      case tag::DefineMorphShape: defineMorph(body, 1); break;
+      case tag::DefineMorphShape2: defineMorph(body, 2); break;
       case tag::DefineSprite:
         if (!nested) defineSprite(body);
         break;
@@ -97,6 +99,14 @@ class Parser {
     if (!body.ok() || !readShapeHeader(body, version, header)) return;
     m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
     m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
+  }
+
+  void defineMorph(Reader& body, int version) {
+    std::uint16_t id = body.u16();
+    TwipRect start, end;
+    if (!body.ok() || !readMorphHeader(body, start, end)) return;
+    m_.characters.push_back({id, CharacterKind::Morph, static_cast<std::uint32_t>(m_.morphs.size())});
+    m_.morphs.add(start, end, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
   }
 
   void defineSprite(Reader& body) {
@@ -142,7 +152,7 @@ std::size_t Movie::bytes() const {
     for (const FrameLabel& l : t.labels) n += l.name.capacity() > 15 ? l.name.capacity() : 0;
     return n;
   };
-  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() +
+  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() + morphs.bytes() +
                   characters.capacity() * sizeof(Character);
   for (const Timeline& t : sprites) n += timeline(t);
   return n;
@@ -185,6 +195,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
   m.shapes.shrink();
+  m.morphs.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
   if (!complete) result.message = "the movie is cut short; the frames read so far play";
   result.movie = std::move(movie);

@@ -9,6 +9,7 @@
 #include "engine/geom/geometry.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
+#include "engine/swf/morph_table.h"
 #include "engine/swf/shape_table.h"
 
 namespace engine::swf {
@@ -50,11 +51,15 @@ struct Timeline {
   }
 };
 
-enum class CharacterKind : std::uint8_t { Shape, Sprite };
+enum class CharacterKind : std::uint8_t {
+  Shape,
+  Sprite,
+  Morph,
+};
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes or sprites
+  std::uint32_t index = 0;  // into shapes, sprites or morphs
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -67,6 +72,7 @@ struct Movie {
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
+  MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
   std::bitset<1024> tagsUsed;
 
