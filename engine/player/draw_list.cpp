@@ -81,14 +81,19 @@ class Builder {
       --buttonNesting_;
       return;
     }
-    if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;
+    if (!o.definition || full()) return;
+    bool morph = o.definition->kind == swf::CharacterKind::Morph;
+    if (o.definition->kind != swf::CharacterKind::Shape && !morph) return;
     DrawItem item;
     item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
     item.shape = o.definition->index;
+    item.morph = morph;
+    item.ratio = morph ? o.ratio : 0;
     item.matrix = m;
     item.colorTransform = cx;
     // Bounds known from loading: a shape becomes paths only once drawn.
-    item.bounds = deviceBounds(movie_.shapes.bounds(item.shape), m, width_, height_);
+    item.bounds = deviceBounds(morph ? movie_.morphs.bounds(item.shape, item.ratio) : movie_.shapes.bounds(item.shape),
+                               m, width_, height_);
     out_.push_back(item);
   }
 
@@ -118,7 +123,7 @@ class Builder {
 }  // namespace
 
 bool DrawItem::operator==(const DrawItem& o) const {
-  return kind == o.kind && shape == o.shape && sameMatrix(matrix, o.matrix) &&
+  return kind == o.kind && shape == o.shape && morph == o.morph && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
          sameTransform(colorTransform, o.colorTransform);
 }
 

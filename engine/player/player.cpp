@@ -211,7 +211,10 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area))
+        if (overlaps(item.bounds, area) && item.morph)
+          drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
+                       item.matrix, item.colorTransform, viewScale);
+        else if (overlaps(item.bounds, area))
           drawer_.draw(target, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
@@ -220,7 +223,10 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         rasterizer_.setMask(nullptr);
         break;
       case DrawItem::Kind::MaskShape:
-        if (mask && overlaps(item.bounds, area))
+        if (mask && overlaps(item.bounds, area) && item.morph)
+          drawer_.drawMask(mask, target.width, target.height, movie_->morphs.store(item.shape),
+                           movie_->morphs.at(item.shape, item.ratio), item.matrix);
+        else if (mask && overlaps(item.bounds, area))
           drawer_.drawMask(mask, target.width, target.height, *movie_, movie_->shapes[item.shape], item.matrix);
         break;
       case DrawItem::Kind::MaskApply:

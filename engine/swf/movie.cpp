@@ -76,6 +76,8 @@ class Parser {
       case tag::DefineShape2: defineShape(body, 2); break;
       case tag::DefineShape3: defineShape(body, 3); break;
       case tag::DefineShape4: defineShape(body, 4); break;
+      case tag::DefineMorphShape: defineMorph(body, 1); break;
+      case tag::DefineMorphShape2: defineMorph(body, 2); break;
       case tag::DefineSprite:
         if (!nested) defineSprite(body);
         break;
@@ -134,6 +136,14 @@ class Parser {
     }
   }
 
+  void defineMorph(Reader& body, int version) {
+    std::uint16_t id = body.u16();
+    TwipRect start, end;
+    if (!body.ok() || !readMorphHeader(body, start, end)) return;
+    m_.characters.push_back({id, CharacterKind::Morph, static_cast<std::uint32_t>(m_.morphs.size())});
+    m_.morphs.add(start, end, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
+  }
+
   void defineSprite(Reader& body) {
     std::uint16_t id = body.u16();
     Timeline t;
@@ -177,7 +187,7 @@ std::size_t Movie::bytes() const {
     for (const FrameLabel& l : t.labels) n += l.name.capacity() > 15 ? l.name.capacity() : 0;
     return n;
   };
-  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() +
+  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() + morphs.bytes() +
                   characters.capacity() * sizeof(Character);
   for (const auto& e : exports) n += sizeof(e) + e.first.capacity();
   for (const Button& b : buttons)
@@ -224,6 +234,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   shrinkToFit(m.sprites);
   shrinkToFit(m.buttons);
   m.shapes.shrink();
+  m.morphs.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
   if (!complete) result.message = "the movie is cut short; the frames read so far play";
   result.movie = std::move(movie);

@@ -11,6 +11,7 @@
 #include "engine/swf/button.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
+#include "engine/swf/morph_table.h"
 #include "engine/swf/shape_table.h"
 
 namespace engine::swf {
@@ -52,11 +53,16 @@ struct Timeline {
   }
 };
 
-enum class CharacterKind : std::uint8_t { Shape, Sprite, Button };
+enum class CharacterKind : std::uint8_t {
+  Shape,
+  Sprite,
+  Button,
+  Morph,
+};
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes, sprites or buttons
+  std::uint32_t index = 0;  // into the table of its kind
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -70,6 +76,7 @@ struct Movie {
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
+  MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
   std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
   std::bitset<1024> tagsUsed;

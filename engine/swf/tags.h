@@ -10,6 +10,8 @@ enum : std::uint16_t {
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
   ExportAssets = 56,
   DefineButton = 7, DefineButtonSound = 17, DefineButtonCxform = 23, DefineButton2 = 34,
+  DefineMorphShape = 46,
+  DefineMorphShape2 = 84,
 };
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
