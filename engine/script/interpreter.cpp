@@ -321,8 +321,10 @@ class Interpreter {
   void setVariable(std::string_view name, const Value& value) {
     Object* object = nullptr;
     std::string_view var;
-    if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var)) {
-      if (object && !var.empty()) vm_.set(Value(object), var, value);
+    // A path that names a clip without a variable ("a/b") sets a variable
+    // of that very name here.
+    if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var) && !var.empty()) {
+      if (object) vm_.set(Value(object), var, value);
       return;
     }
     for (std::size_t i = f_.scope.size(); i-- > 1;) {

@@ -20,17 +20,11 @@ class TraceHost final : public engine::Host {
   double elapsedMs = 0;
 
   double nowMs() override { return elapsedMs; }
-  // The recordings end at fscommand("quit"): what runs after it is not heard.
-  void fsCommand(std::string_view command, std::string_view) override {
-    if (command.size() == 4 && (command[0] | 0x20) == 'q' && (command[1] | 0x20) == 'u' && (command[2] | 0x20) == 'i' &&
-        (command[3] | 0x20) == 't')
-      quit = true;
-  }
-  bool quit = false;
+  void fsCommand(std::string_view, std::string_view) override {}
   void getUrl(std::string_view, std::string_view) override {}
   void trace(std::string_view line) override {
     // Bounded, so a movie tracing in an endless loop cannot fill memory.
-    if (!quit && lines.size() < (64u << 20)) {
+    if (lines.size() < (64u << 20)) {
       lines.append(line);
       lines += '\n';
     }
