@@ -286,8 +286,12 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
       return p->value;
     }
+    // A clip's own variables come first, then its children, then its
+    // built-in properties, then its prototypes.
     if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip)) {
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
+      Value special;
+      if (getClipSpecial(o, name, special)) return special;
     }
     o = o->proto(version_);
   }
@@ -309,10 +313,6 @@ Value Vm::get(const Value& object, std::string_view name) {
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
   if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
     return Value(static_cast<double>(utf16Length(o->primitive.string())));
-  if (o->kind == ObjectKind::Clip) {
-    Value special;
-    if (getClipSpecial(o, name, special)) return special;
-  }
   if (o->kind == ObjectKind::Super) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
