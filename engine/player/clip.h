@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/player/drawing.h"
 #include "engine/swf/movie.h"
 #include "engine/swf/place.h"
 
@@ -126,6 +127,18 @@ class Clip {
   // Shows the button at `depth` in another state (a button_state flag).
   void setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick);
   std::vector<DisplayObject>& mutableObjects() { return objects_; }
+  // A script's mask: this clip shows only through `maskedBy`'s shapes, and
+  // a clip serving as a mask is not drawn itself.
+  Clip* maskedBy() const { return maskedBy_; }
+  void setMaskedBy(Clip* mask) { maskedBy_ = mask; }
+  int maskUsers() const { return maskUsers_; }
+  void addMaskUser(int n) { maskUsers_ += n; }
+  // What scripts drew into this clip; null until they draw.
+  Drawing* drawing() const { return drawing_.get(); }
+  Drawing& drawingForScript() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+  }
   // Moves the object at `from` to `to`, swapping with whatever is there.
   void swapDepths(std::int32_t from, std::int32_t to);
 
@@ -146,6 +159,9 @@ class Clip {
   std::uint32_t bornTick_;
   std::uint32_t frame_ = 0;
   bool playing_ = true;
+  std::unique_ptr<Drawing> drawing_;
+  Clip* maskedBy_ = nullptr;
+  int maskUsers_ = 0;
   std::vector<DisplayObject> objects_;   // sorted by depth
   std::vector<DisplayObject> previous_;  // the old list while rebuilding
 };

@@ -211,7 +211,10 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area) && item.morph)
+        if (overlaps(item.bounds, area) && item.drawing)
+          drawer_.draw(target, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
+                       viewScale);
+        else if (overlaps(item.bounds, area) && item.morph)
           drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
         else if (overlaps(item.bounds, area))
@@ -223,7 +226,9 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         rasterizer_.setMask(nullptr);
         break;
       case DrawItem::Kind::MaskShape:
-        if (mask && overlaps(item.bounds, area) && item.morph)
+        if (mask && overlaps(item.bounds, area) && item.drawing)
+          drawer_.drawMask(mask, target.width, target.height, item.drawing->store(), item.drawing->shape(), item.matrix);
+        else if (mask && overlaps(item.bounds, area) && item.morph)
           drawer_.drawMask(mask, target.width, target.height, movie_->morphs.store(item.shape),
                            movie_->morphs.at(item.shape, item.ratio), item.matrix);
         else if (mask && overlaps(item.bounds, area))

@@ -81,6 +81,11 @@ void ScriptStage::clipCreated(Clip& clip) {
 
 void ScriptStage::clipRemoved(Clip& clip) {
   clips_.erase(clip.id());
+  // No clip may go on pointing at it as its mask.
+  if (clip.maskUsers() > 0)
+    for (auto& [id, other] : clips_)
+      if (other->maskedBy() == &clip) other->setMaskedBy(nullptr);
+  if (Clip* m = clip.maskedBy()) m->addMaskUser(-1);
   if (vm_) vm_->releaseClip(clip.id());
   if (&clip == root_) root_ = nullptr;
 }
@@ -210,13 +215,6 @@ std::vector<std::string> ScriptStage::childNames(script::ClipId id) {
     for (const DisplayObject& o : c->objects())
       if (o.sprite) names.push_back(o.name);
   return names;
-}
-
-Matrix ScriptStage::worldMatrix(Clip& clip) {
-  Matrix m;
-  for (Clip* c = &clip; c; c = c->parent())
-    if (DisplayObject* h = c->holder()) m = h->matrix * m;
-  return m;
 }
 
 Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
@@ -461,7 +459,7 @@ void ScriptStage::swapWith(script::ClipId a, script::ClipId b) {
 bool ScriptStage::hitTestPoint(script::ClipId id, double x, double y, bool /*shape*/) {
   Clip* c = find(id);
   if (!c) return false;
-  Bounds b = contentBounds(*c, movie_).transformed(worldMatrix(*c));
+  Bounds b = contentBounds(*c, movie_).transformed(engine::worldMatrix(*c));
   return b.contains(static_cast<float>(x * 20), static_cast<float>(y * 20));
 }
 
@@ -469,13 +467,26 @@ bool ScriptStage::hitTestClip(script::ClipId a, script::ClipId b) {
   Clip* x = find(a);
   Clip* y = find(b);
   if (!x || !y) return false;
-  Bounds p = contentBounds(*x, movie_).transformed(worldMatrix(*x));
-  Bounds q = contentBounds(*y, movie_).transformed(worldMatrix(*y));
+  Bounds p = contentBounds(*x, movie_).transformed(engine::worldMatrix(*x));
+  Bounds q = contentBounds(*y, movie_).transformed(engine::worldMatrix(*y));
   return !p.empty && !q.empty && p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1;
 }
 
 double ScriptStage::bytesLoaded(script::ClipId id) { return bytesTotal(id); }
 double ScriptStage::bytesTotal(script::ClipId id) { return find(id) ? movie_.header.fileLength : 0; }
+
+void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {
+  Clip* c = find(id);
+  if (!c) return;
+  if (Clip* old = c->maskedBy()) old->addMaskUser(-1);
+  Clip* mask = maskId == id ? nullptr : find(maskId);
+  c->setMaskedBy(mask);
+  if (mask) mask->addMaskUser(1);
+}
+
+void ScriptStage::draw(script::ClipId id, const script::DrawCommand& command) {
+  if (Clip* c = find(id)) c->drawingForScript().apply(command);
+}
 
 script::ColorTransformValues ScriptStage::colorTransform(script::ClipId id) {
   script::ColorTransformValues v;

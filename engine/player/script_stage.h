@@ -85,6 +85,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   bool hitTestClip(script::ClipId a, script::ClipId b) override;
   double bytesLoaded(script::ClipId clip) override;
   double bytesTotal(script::ClipId clip) override;
+  void draw(script::ClipId clip, const script::DrawCommand& command) override;
+  void setMask(script::ClipId clip, script::ClipId mask) override;
   script::ColorTransformValues colorTransform(script::ClipId clip) override;
   void setColorTransform(script::ClipId clip, const script::ColorTransformValues& values) override;
 
@@ -113,7 +115,6 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void run(const Pending& p);
   void clipEvent(Clip& clip, std::uint32_t event);
   void buttonKeys(Clip& clip, std::uint8_t code);
-  Matrix worldMatrix(Clip& clip);
   Clip* makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
                  std::uint16_t character);
 

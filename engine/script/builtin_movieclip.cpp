@@ -30,6 +30,15 @@ Value gotoAnd(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+Value setMask(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  Object* mask = call.arg(0).object();
+  bool isClip = mask && mask->kind == ObjectKind::Clip && vm.host().exists(mask->clip);
+  vm.host().setMask(c, isClip ? mask->clip : kNoClip);
+  return Value(true);
+}
+
 Value clipValue(Vm& vm, ClipId c) { return c ? Value(vm.clipObject(c)) : Value(); }
 
 Value duplicateMovieClip(Vm& vm, CallInfo& call) {
@@ -175,6 +184,7 @@ void installMovieClip(Vm& vm) {
       {"moveTo", draw<DrawOp::MoveTo, 2>, true},
       {"lineTo", draw<DrawOp::LineTo, 2>, true},
       {"curveTo", draw<DrawOp::CurveTo, 4>, true},
+      {"setMask", setMask, true},
   };
   for (const Entry& e : methods)
     vm.defineNative(proto, e.name, e.fn, kDontEnum | kDontDelete | (e.sinceFlash6 ? kVersion6 : 0));

@@ -99,6 +99,8 @@ class DisplayObjectBridge {
   virtual void startDrag(ClipId, const DragOptions&) {}
   virtual void stopDrag() {}
   virtual void draw(ClipId, const DrawCommand&) {}
+  // Shows the clip only through the shapes of `mask` (kNoClip: unmasked).
+  virtual void setMask(ClipId, ClipId /*mask*/) {}
   virtual ColorTransformValues colorTransform(ClipId) { return {}; }
   virtual void setColorTransform(ClipId, const ColorTransformValues&) {}
 };

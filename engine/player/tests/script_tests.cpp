@@ -164,3 +164,29 @@ TEST(Script, ButtonFollowsTheMouse) {
   EXPECT_EQ(colour(), argb(255, 0, 0));
   EXPECT_EQ(host.commands.size(), 1u);
 }
+
+// The drawing API: a filled square with an outline, drawn by a frame
+// script into an empty clip, shows on the stage; clear() takes it away.
+TEST(Script, DrawingApiPaintsIntoTheClip) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  Asm a;
+  a.push({Item(1), Item("pad"), Item(2), Item("createEmptyMovieClip")}).op(op::kCallFunction).op(op::kPop);
+  a.callMethod("pad", "lineStyle", {Item(2), Item(0x0000FF), Item(100)}).op(op::kPop);
+  a.callMethod("pad", "beginFill", {Item(0xFF0000), Item(100)}).op(op::kPop);
+  a.callMethod("pad", "moveTo", {Item(10), Item(10)}).op(op::kPop);
+  for (auto [x, y] : {std::pair{30, 10}, {30, 30}, {10, 30}})
+    a.callMethod("pad", "lineTo", {Item(x), Item(y)}).op(op::kPop);
+  a.callMethod("pad", "endFill", {}).op(op::kPop);
+  m.tag(kDoAction, code(a));
+  m.showFrame();
+  m.tag(kDoAction, code(Asm().callMethod("pad", "clear", {}).op(op::kPop).op(op::kStop)));
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  EXPECT_EQ(s.at(20, 20), argb(255, 0, 0));  // the fill
+  EXPECT_EQ(s.at(20, 10), argb(0, 0, 255));  // on the outline
+  EXPECT_EQ(s.at(5, 5), argb(255, 255, 255));
+  s.player.advance();
+  s.render();
+  EXPECT_EQ(s.at(20, 20), argb(255, 255, 255));
+}
