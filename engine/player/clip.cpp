@@ -124,7 +124,10 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
       o = &insert(p.depth);
       fresh = true;
     } else if (p.hasCharacter && p.character != o->character) {
-      fresh = true;
+      // Flash Player swaps the character of shapes and the like, but a
+      // sprite or button placed there stays what it is.
+      bool keeps = o->sprite || (o->definition && o->definition->kind == swf::CharacterKind::Button);
+      fresh = !keeps;
     }
   } else {
     if (!p.hasCharacter) return;
