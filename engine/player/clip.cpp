@@ -130,8 +130,8 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
       fresh = !keeps;
     }
   } else {
-    if (!p.hasCharacter) return;
-    if (o) remove(p.depth);
+    // A depth already taken keeps what it has.
+    if (!p.hasCharacter || o) return;
     o = &insert(p.depth);
     fresh = true;
   }
