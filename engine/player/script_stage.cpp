@@ -1,6 +1,7 @@
 #include "engine/player/script_stage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -474,6 +475,56 @@ bool ScriptStage::hitTestClip(script::ClipId a, script::ClipId b) {
 
 double ScriptStage::bytesLoaded(script::ClipId id) { return bytesTotal(id); }
 double ScriptStage::bytesTotal(script::ClipId id) { return find(id) ? movie_.header.fileLength : 0; }
+
+bool ScriptStage::bounds(script::ClipId id, script::ClipId spaceId, double* box) {
+  Clip* c = find(id);
+  Clip* space = find(spaceId);
+  if (!c || !space) return false;
+  Matrix toSpace = engine::worldMatrix(*space).inverse() * engine::worldMatrix(*c);
+  Bounds b = contentBounds(*c, movie_).transformed(toSpace);
+  if (b.empty) return false;
+  box[0] = std::round(b.x0) / 20;
+  box[1] = std::round(b.x1) / 20;
+  box[2] = std::round(b.y0) / 20;
+  box[3] = std::round(b.y1) / 20;
+  return true;
+}
+
+bool ScriptStage::localToGlobal(script::ClipId id, double& x, double& y) {
+  Clip* c = find(id);
+  if (!c) return false;
+  Point p = engine::worldMatrix(*c).apply({static_cast<float>(x * 20), static_cast<float>(y * 20)});
+  x = std::round(p.x) / 20;
+  y = std::round(p.y) / 20;
+  return true;
+}
+
+bool ScriptStage::globalToLocal(script::ClipId id, double& x, double& y) {
+  Clip* c = find(id);
+  if (!c) return false;
+  Point p = engine::worldMatrix(*c).inverse().apply({static_cast<float>(x * 20), static_cast<float>(y * 20)});
+  x = std::round(p.x) / 20;
+  y = std::round(p.y) / 20;
+  return true;
+}
+
+script::ClipId ScriptStage::instanceAtDepth(script::ClipId id, int depth) {
+  Clip* c = find(id);
+  if (!c) return script::kNoClip;
+  std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
+  if (raw < INT32_MIN || raw > INT32_MAX) return script::kNoClip;
+  DisplayObject* o = c->at(static_cast<std::int32_t>(raw));
+  return o && o->sprite && !o->removed ? o->sprite->id() : script::kNoClip;
+}
+
+int ScriptStage::nextHighestDepth(script::ClipId id) {
+  Clip* c = find(id);
+  if (!c) return 0;
+  std::int32_t highest = -1;
+  for (const DisplayObject& o : c->objects())
+    if (!o.removed) highest = std::max(highest, o.depth - kScriptDepthOffset);
+  return highest + 1;
+}
 
 void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {
   Clip* c = find(id);

@@ -87,6 +87,11 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double bytesTotal(script::ClipId clip) override;
   void draw(script::ClipId clip, const script::DrawCommand& command) override;
   void setMask(script::ClipId clip, script::ClipId mask) override;
+  bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
+  bool localToGlobal(script::ClipId clip, double& x, double& y) override;
+  bool globalToLocal(script::ClipId clip, double& x, double& y) override;
+  script::ClipId instanceAtDepth(script::ClipId clip, int depth) override;
+  int nextHighestDepth(script::ClipId clip) override;
   script::ColorTransformValues colorTransform(script::ClipId clip) override;
   void setColorTransform(script::ClipId clip, const script::ColorTransformValues& values) override;
 
