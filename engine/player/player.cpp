@@ -146,6 +146,11 @@ void Player::mouseLeave() {
   pointer_.leave(*root_, *movie_, *script_, tick_);
   frameChanged();
 }
+void Player::mouseCancel() {
+  if (!root_) return;
+  pointer_.cancel(*script_, tick_);
+  frameChanged();
+}
 void Player::keyDown(int keyCode, int ascii) {
   if (!root_) return;
   script_->keyEvent(true, keyCode, ascii);

@@ -87,6 +87,7 @@ class Player {
   void mouseDown();
   void mouseUp();
   void mouseLeave();
+  void mouseCancel();  // the press went to someone else before its release
   void keyDown(int keyCode, int ascii);
   void keyUp(int keyCode);
   // The mouse is over a button or a clip that handles it: show a hand.

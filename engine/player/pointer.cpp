@@ -122,6 +122,15 @@ void Pointer::release(Clip& root, const swf::Movie& movie, ScriptStage& stage, s
   if (!over_.empty() && !(over_ == was)) transition(stage, over_, cond::IdleToOverUp, state::Over, tick);
 }
 
+void Pointer::cancel(ScriptStage& stage, std::uint32_t tick) {
+  if (!down_) return;
+  down_ = false;
+  PointerTarget was = pressed_;
+  pressed_ = {};
+  over_ = {};
+  if (!was.empty()) transition(stage, was, cond::OutDownToIdle, state::Up, tick);
+}
+
 void Pointer::leave(Clip& root, const swf::Movie& movie, ScriptStage& stage, std::uint32_t tick) {
   (void)root;
   (void)movie;

@@ -27,6 +27,9 @@ class Pointer {
   void press(Clip& root, const swf::Movie& movie, ScriptStage& stage, std::uint32_t tick);
   void release(Clip& root, const swf::Movie& movie, ScriptStage& stage, std::uint32_t tick);
   void leave(Clip& root, const swf::Movie& movie, ScriptStage& stage, std::uint32_t tick);
+  // The press ended elsewhere (another window took the mouse): what was
+  // pressed hears of a release outside.
+  void cancel(ScriptStage& stage, std::uint32_t tick);
   void reset() { *this = Pointer{}; }
 
   bool overTarget() const { return !over_.empty(); }

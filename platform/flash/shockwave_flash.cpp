@@ -240,6 +240,13 @@ LRESULT ShockwaveFlash::handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       player_.mouseUp();
       invalidateChanges();
       break;
+    case WM_CAPTURECHANGED:
+      // The host took the mouse (to drag its window, say): no click here.
+      if (reinterpret_cast<HWND>(lp) != hwnd_) {
+        player_.mouseCancel();
+        invalidateChanges();
+      }
+      break;
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT && player_.handCursor()) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
