@@ -236,8 +236,9 @@ LRESULT ShockwaveFlash::handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       invalidateChanges();
       break;
     case WM_LBUTTONUP:
-      if (GetCapture() == hwnd_) ReleaseCapture();
+      // Released before the capture goes, which would read as a cancel.
       player_.mouseUp();
+      if (GetCapture() == hwnd_) ReleaseCapture();
       invalidateChanges();
       break;
     case WM_CAPTURECHANGED:
