@@ -117,8 +117,14 @@ void ScriptStage::unloading(Clip& clip) {
   queueUnload(clip);
 }
 
+bool ScriptStage::leaving(Clip& clip) {
+  for (Clip* c = &clip; c; c = c->parent())
+    if (DisplayObject* h = c->holder(); h && h->removed) return true;
+  return false;
+}
+
 void ScriptStage::queueUnload(Clip& clip) {
-  queueEvent(clip, swf::clip_event::Unload, "onUnload");
+  queueEventOn(queue_, clip, swf::clip_event::Unload, "onUnload", true);
   for (const DisplayObject& o : clip.objects())
     if (o.sprite && !o.removed) queueUnload(*o.sprite);
 }
@@ -139,14 +145,15 @@ void ScriptStage::queueEvent(Clip& clip, std::uint32_t event, const char* method
   queueEventOn(queue_, clip, event, method);
 }
 
-void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method) {
+void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+                               bool forLeaving) {
   if (DisplayObject* h = clip.holder(); h && !h->clipActions.empty()) {
     swf::ClipActionReader reader(h->clipActions, movie_.header.version);
     swf::ClipAction a;
     while (reader.next(a))
-      if (a.events & event) queue.push_back({clip.id(), a.actions, nullptr});
+      if (a.events & event) queue.push_back({clip.id(), a.actions, nullptr, forLeaving});
   }
-  if (method) queue.push_back({clip.id(), {}, method});
+  if (method) queue.push_back({clip.id(), {}, method, forLeaving});
 }
 
 void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
@@ -157,7 +164,7 @@ void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
   std::sort(order_.begin(), order_.end(), std::greater<ClipId>());
   for (ClipId id : order_) {
     Clip* c = find(id);
-    if (!c || c->bornTick() == tick) continue;
+    if (!c || c->bornTick() == tick || leaving(*c)) continue;
     queueEvent(*c, swf::clip_event::EnterFrame, "onEnterFrame");
     c->step(tick, c == root_ ? loopRoot : true);
   }
@@ -185,7 +192,9 @@ void ScriptStage::runQueue() {
 }
 
 void ScriptStage::run(const Pending& p) {
-  if (!find(p.clip)) return;  // removed before its turn
+  // Removed before its turn: only its unload events still run.
+  Clip* c = find(p.clip);
+  if (!c || (!p.forLeaving && leaving(*c))) return;
   if (p.method) {
     script::Object* self = vm_->clipObject(p.clip);
     if (!self) return;

@@ -109,11 +109,13 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
     ClipId clip = 0;
     std::span<const std::uint8_t> actions;  // run on the clip, or
     const char* method = nullptr;           // this handler of the clip called
+    bool forLeaving = false;                // runs even though the clip is being removed
   };
 
   Clip* find(script::ClipId id) const;
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
-  void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method);
+  void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+                    bool forLeaving = false);
   // A new clip's initialize, construct and load events.
   void announce(Clip& clip);
   void runQueue();
@@ -137,6 +139,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   bool quit_ = false;
   int runDepth_ = 0;
   void queueUnload(Clip& clip);
+  // Removed, or inside a removed clip, waiting for its unload events.
+  bool leaving(Clip& clip);
   void purgeRemoved();
   std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
   std::vector<ClipId> order_;  // kept between frames: no allocation per frame
