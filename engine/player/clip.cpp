@@ -119,11 +119,8 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   DisplayObject* o = at(p.depth);
   bool fresh = false;
   if (p.move) {
-    if (!o) {
-      if (!p.hasCharacter) return;
-      o = &insert(p.depth);
-      fresh = true;
-    } else if (p.hasCharacter && p.character != o->character) {
+    if (!o) return;  // nothing there to change: Flash Player lets it be
+    if (p.hasCharacter && p.character != o->character) {
       // Flash Player swaps the character of shapes and the like, but a
       // sprite or button placed there stays what it is.
       bool keeps = o->sprite || (o->definition && o->definition->kind == swf::CharacterKind::Button);
