@@ -13,6 +13,9 @@
 namespace engine {
 namespace {
 
+// The deepest depth a script may use, as Flash Player allows.
+constexpr std::int64_t kMaxScriptDepth = 2'130'690'044;
+
 using script::ClipProperty;
 using script::Value;
 
@@ -389,7 +392,7 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> ScriptStage::frame
 Clip* ScriptStage::makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
                             std::uint16_t character) {
   std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
-  if (raw < 0 || raw > 2'130'690'045) return nullptr;
+  if (depth < -kScriptDepthOffset || depth > kMaxScriptDepth) return nullptr;
   return parent.addClip(static_cast<std::int32_t>(raw), std::string(name), timeline, character, tick_);
 }
 
@@ -455,7 +458,7 @@ void ScriptStage::swapDepths(script::ClipId id, int depth) {
   Clip* c = find(id);
   if (!c || !c->parent()) return;
   std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
-  if (raw < 0 || raw > 2'130'690'045) return;
+  if (depth < -kScriptDepthOffset || depth > kMaxScriptDepth) return;
   c->parent()->swapDepths(c->depth(), static_cast<std::int32_t>(raw));
 }
 
