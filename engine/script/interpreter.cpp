@@ -286,7 +286,8 @@ class Interpreter {
     std::size_t cut = colon != std::string_view::npos ? colon : dot;
     if (cut == std::string_view::npos) {
       if (name.find('/') == std::string_view::npos) return false;
-      object = resolvePath(name, nullptr);
+      // A bare slash path names a clip from the timeline, not the scope chain.
+      object = resolvePath(name, targetObject());
       var = {};
       return true;
     }
