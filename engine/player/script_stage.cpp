@@ -98,6 +98,12 @@ void ScriptStage::placed(Clip& /*parent*/, DisplayObject& object) {
   if (object.sprite) announce(*object.sprite);
 }
 
+void ScriptStage::afterLoad() {
+  runQueue();
+  if (root_) queueEvent(*root_, swf::clip_event::Load, "onLoad");
+  runQueue();
+}
+
 void ScriptStage::announce(Clip& clip) {
   queueEventOn(init_, clip, swf::clip_event::Initialize, nullptr);
   if (runDepth_ > 0 && movie_.header.version >= 7) {
@@ -156,7 +162,8 @@ void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint
     while (reader.next(a))
       if (a.events & event) queue.push_back({clip.id(), a.actions, nullptr, forLeaving});
   }
-  if (method) queue.push_back({clip.id(), {}, method, forLeaving});
+  // Handler methods such as onEnterFrame came with version 6.
+  if (method && movie_.header.version >= 6) queue.push_back({clip.id(), {}, method, forLeaving});
 }
 
 void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
@@ -172,7 +179,10 @@ void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
     c->step(tick, c == root_ ? loopRoot : true);
   }
   runQueue();
-  vm_->runIntervals(timeMs_);
+  if (!scriptsStopped_) {
+    vm_->runIntervals(timeMs_);
+    if (vm_->budgetExhausted()) scriptsStopped_ = true;
+  }
   runQueue();
   if (vm_->objectCount() > 4096) vm_->collectGarbage();
 }
@@ -197,15 +207,23 @@ void ScriptStage::runQueue() {
 void ScriptStage::run(const Pending& p) {
   // Removed before its turn: only its unload events still run.
   Clip* c = find(p.clip);
-  if (!c || (!p.forLeaving && leaving(*c))) return;
+  if (scriptsStopped_ || !c || (!p.forLeaving && leaving(*c))) return;
+  script::Status status = script::Status::Normal;
   if (p.method) {
     script::Object* self = vm_->clipObject(p.clip);
     if (!self) return;
     Value handler = vm_->get(Value(self), p.method);
-    if (handler.object()) vm_->callMethod(Value(self), p.method, {});
-    return;
+    if (handler.object()) status = vm_->callMethod(Value(self), p.method, {});
+  } else {
+    status = vm_->run(p.actions, p.clip);
   }
-  vm_->run(p.actions, p.clip);
+  noteAbort(status);
+}
+
+// A script stopped for running away stops all the movie's scripts for good,
+// as Flash Player does; the timelines play on.
+void ScriptStage::noteAbort(script::Status status) {
+  if (status == script::Status::Aborted) scriptsStopped_ = true;
 }
 
 script::ClipId ScriptStage::level(int number) { return number == 0 && root_ ? root_->id() : script::kNoClip; }
@@ -630,7 +648,7 @@ void ScriptStage::clipEvent(Clip& clip, std::uint32_t event) {
 void ScriptStage::mouseEvent(std::uint32_t event, const char* listenerEvent) {
   if (root_) clipEvent(*root_, event);
   runQueue();
-  vm_->broadcast("Mouse", listenerEvent);
+  if (!scriptsStopped_) noteAbort(vm_->broadcast("Mouse", listenerEvent));
   runQueue();
 }
 
@@ -653,7 +671,7 @@ void ScriptStage::keyEvent(bool down, int keyCode, int ascii) {
   }
   if (root_) clipEvent(*root_, down ? swf::clip_event::KeyDown : swf::clip_event::KeyUp);
   runQueue();
-  vm_->broadcast("Key", down ? "onKeyDown" : "onKeyUp");
+  if (!scriptsStopped_) noteAbort(vm_->broadcast("Key", down ? "onKeyDown" : "onKeyUp"));
   if (down && root_) {
     // Button key presses use Flash's own codes for the keys without a character.
     std::uint8_t code = 0;

@@ -29,8 +29,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // enterFrame event, then steps its own timeline; what that queues runs
   // once all have stepped.
   void frame(std::uint32_t tick, bool loopRoot);
-  // Runs what loading the first frame queued.
-  void afterLoad() { runQueue(); }
+  // Runs what loading the first frame queued, then the root's load event.
+  void afterLoad();
   // Runs what a jump from the host (go to frame) queued.
   void afterJump() { runQueue(); }
   double movieTimeMs() override { return timeMs_; }
@@ -120,6 +120,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void announce(Clip& clip);
   void runQueue();
   void run(const Pending& p);
+  void noteAbort(script::Status status);
   void clipEvent(Clip& clip, std::uint32_t event);
   void buttonKeys(Clip& clip, std::uint8_t code);
   Clip* makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
@@ -137,6 +138,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   std::unordered_set<std::uint16_t> initDone_;
   double timeMs_ = 0;
   bool quit_ = false;
+  bool scriptsStopped_ = false;
   int runDepth_ = 0;
   void queueUnload(Clip& clip);
   // Removed, or inside a removed clip, waiting for its unload events.

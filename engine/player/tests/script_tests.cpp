@@ -79,8 +79,8 @@ TEST(Script, FsCommandAndUrlsReachTheHost) {
   EXPECT_TRUE(p.quitRequested());
 }
 
-// An endless loop in a frame script is cut off; the frame ends and the
-// movie goes on to its next frame's script.
+// An endless loop in a frame script is cut off: the frame ends and the
+// movie plays on, its scripts stopped for good, as Flash Player did.
 TEST(Script, EndlessLoopDoesNotHangThePlayer) {
   swfwriter::MovieWriter m(stage(20, 20));
   m.tag(kDoAction, code(Asm().label("top").jump("top")));
@@ -93,7 +93,8 @@ TEST(Script, EndlessLoopDoesNotHangThePlayer) {
   ASSERT_TRUE(p.load(m.bytes()).ok());
   p.advance();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(host.traces, std::vector<std::string>{"frame 2"});
+  EXPECT_EQ(p.currentFrame(), 1u);
+  EXPECT_TRUE(host.traces.empty());
   EXPECT_LT(seconds, 20.0);
 }
 
