@@ -154,7 +154,7 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
 void Clip::remove(std::int32_t depth) {
   auto it = std::lower_bound(objects_.begin(), objects_.end(), depth, byDepth);
   if (it == objects_.end() || it->depth != depth) return;
-  if (it->sprite && context_->listener && !it->removed) {
+  if (it->sprite && context_->listener && !it->removed && context_->listener->hasUnloadHandler(*it->sprite)) {
     // Flash Player parks it at a depth no timeline uses, mirrored below
     // the script depths, while its unload handlers run.
     DisplayObject parked = std::move(*it);

@@ -30,6 +30,8 @@ class TimelineListener {
   // A sprite is leaving its parent: it stays, moved out of the way, until
   // its unload events have run; then the listener purges it.
   virtual void unloading(Clip& clip) = 0;
+  // Whether the clip or one inside it has an unload handler to wait for.
+  virtual bool hasUnloadHandler(Clip& clip) = 0;
 };
 
 // What every clip of one running movie shares: the movie, and caps on the

@@ -126,6 +126,19 @@ void ScriptStage::unloading(Clip& clip) {
   queueUnload(clip);
 }
 
+bool ScriptStage::hasUnloadHandler(Clip& clip) {
+  if (DisplayObject* h = clip.holder(); h && !h->clipActions.empty()) {
+    swf::ClipActionReader reader(h->clipActions, movie_.header.version);
+    if (reader.allEvents() & swf::clip_event::Unload) return true;
+  }
+  if (movie_.header.version >= 6)
+    if (script::Object* self = vm_->clipObject(clip.id()); self && vm_->get(Value(self), "onUnload").object())
+      return true;
+  for (const DisplayObject& o : clip.objects())
+    if (o.sprite && !o.removed && hasUnloadHandler(*o.sprite)) return true;
+  return false;
+}
+
 bool ScriptStage::leaving(Clip& clip) {
   for (Clip* c = &clip; c; c = c->parent())
     if (DisplayObject* h = c->holder(); h && h->removed) return true;
@@ -410,7 +423,8 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> ScriptStage::frame
 Clip* ScriptStage::makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
                             std::uint16_t character) {
   std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
-  if (depth < -kScriptDepthOffset || depth > kMaxScriptDepth) return nullptr;
+  // Clips may be made at any depth, even below the timeline's.
+  if (raw < INT32_MIN || raw > INT32_MAX) return nullptr;
   return parent.addClip(static_cast<std::int32_t>(raw), std::string(name), timeline, character, tick_);
 }
 

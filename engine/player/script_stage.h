@@ -56,6 +56,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void frameActions(Clip& clip, std::span<const std::uint8_t> actions) override;
   void initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) override;
   void unloading(Clip& clip) override;
+  bool hasUnloadHandler(Clip& clip) override;
 
   // DisplayObjectBridge
   script::ClipId level(int number) override;
