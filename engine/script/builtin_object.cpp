@@ -6,7 +6,8 @@ namespace {
 Value objectConstructor(Vm& vm, CallInfo& call) {
   const Value& v = call.arg(0);
   if (v.isObject()) return v;
-  if (!v.isNullish()) return Value(vm.toObject(v));
+  // new Object("a") is a plain object; Object("a") wraps the string.
+  if (!v.isNullish() && !call.construct) return Value(vm.toObject(v));
   // Called as a function it makes an object without a prototype, which has
   // no valueOf or toString either.
   return call.construct ? call.thisValue : Value(vm.newObject(nullptr));

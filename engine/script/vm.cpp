@@ -299,10 +299,8 @@ Value Vm::get(const Value& object, std::string_view name) {
     case Type::Undefined:
     case Type::Null: return Value();
     case Type::String:
-      if (name == "length") return Value(static_cast<double>(utf16Length(object.string())));
-      return getOn(protos_.string, name, object);
-    case Type::Number: return getOn(protos_.number, name, object);
-    case Type::Boolean: return getOn(protos_.boolean, name, object);
+    case Type::Number:
+    case Type::Boolean: return primitiveMember(object, name);
     case Type::Object: break;
   }
   Object* o = object.object();
@@ -318,6 +316,22 @@ Value Vm::get(const Value& object, std::string_view name) {
     return from ? getOn(from, name, Value(o->superThis)) : Value();
   }
   return getOn(o, name, object);
+}
+
+// A primitive reaches its members through whatever _global.String (Number,
+// Boolean) is now: a script function put there is run as the constructor.
+Value Vm::primitiveMember(const Value& v, std::string_view name) {
+  const char* className = v.isString() ? "String" : v.isNumber() ? "Number" : "Boolean";
+  Value ctor = get(Value(global_), className);
+  Object* c = ctor.object();
+  if (!c || !c->isFunction()) return Value();
+  if (c->native) {
+    if (v.isString() && name == "length") return Value(static_cast<double>(utf16Length(v.string())));
+    Object* proto = get(ctor, "prototype").object();
+    return proto ? getOn(proto, name, v) : Value();
+  }
+  Value args[1] = {v};
+  return get(construct(ctor, args), name);
 }
 
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
@@ -554,6 +568,8 @@ std::string Vm::toString(const Value& v) {
   // A conversion that recurses to the depth limit fails quietly, as in Flash.
   if (depth_ >= limits_.maxCallDepth) return "[type Object]";
   if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
+  // A String object converts to its own text without asking toString.
+  if (o->kind == ObjectKind::String && o->primitive.isString()) return o->primitive.string();
   Object* found = nullptr;
   Value self = v;
   Value method = conversionMethod(o, "toString", self, found);

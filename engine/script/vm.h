@@ -144,6 +144,7 @@ class Vm {
   bool getClipSpecial(Object* clipObj, std::string_view name, Value& out);
   bool setClipSpecial(Object* clipObj, std::string_view name, const Value& value);
   void setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue);
+  Value primitiveMember(const Value& v, std::string_view name);
 
   ScriptHost& host_;
   int version_;
