@@ -829,6 +829,13 @@ bool Interpreter::step() {
       Value promised = stack_.size() > f_.stackBase ? stack_.back() : Value();
       std::vector<Value> items = popArgs();
       Object* array = vm_.newArray(items);
+      // The literal takes whatever _global.Array.prototype is now.
+      Object* arrayClass = vm_.get(Value(vm_.global()), "Array").object();
+      Object* proto = arrayClass ? vm_.get(Value(arrayClass), "prototype").object() : nullptr;
+      if (proto != vm_.protos().array) {
+        if (proto) vm_.define(array, "__proto__", Value(proto), kDontEnum | kDontDelete);
+        else array->props.remove("__proto__", true);
+      }
       double n = vm_.toNumber(promised);
       if (n > static_cast<double>(items.size()) && n < 2147483647.0) vm_.setArrayLength(array, static_cast<std::uint32_t>(n));
       push(Value(array));

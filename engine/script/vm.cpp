@@ -492,7 +492,7 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
   if (failed() || !c || !c->isFunction()) return Value();
   Object* prototype = get(constructor, "prototype").object();
   Object* o = newObject(prototype);
-  define(o, "__constructor__", constructor, kDontEnum);
+  if (version_ >= 6) define(o, "__constructor__", constructor, kDontEnum);
   if (version_ < 7) define(o, "constructor", constructor, kDontEnum);
   if (depth_ >= limits_.maxCallDepth) {
     abort();
@@ -539,6 +539,8 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
     return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
   }
   if (hint == Hint::String) return Value(toString(v));
+  // A function has no value in Flash 5: it counts as 0 in arithmetic.
+  if (version_ < 6 && o->isFunction()) return Value();
   if (hint == Hint::None && o->kind == ObjectKind::Date && version_ >= 6) {
     // A date asks toString only and may keep being an object (Flash 6 on).
     Object* found = nullptr;
