@@ -59,6 +59,46 @@ Value addProperty(Vm& vm, CallInfo& call) {
 
 Value unsupported(Vm&, CallInfo&) { return Value(false); }
 
+bool sameName(Vm& vm, std::string_view a, std::string_view b) {
+  if (vm.caseSensitive()) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// watch(name, callback, data): watching again replaces the callback.
+Value watch(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  Object* callback = call.arg(1).object();
+  if (!o || call.args.size() < 2 || !callback || !callback->isFunction()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  for (Watcher& w : o->watchers)
+    if (sameName(vm, w.name, name)) {
+      w.callback = callback;
+      w.data = call.arg(2);
+      return Value(true);
+    }
+  if (o->watchers.size() >= 4096) return Value(false);
+  o->watchers.push_back(Watcher{name, callback, call.arg(2), false});
+  return Value(true);
+}
+
+Value unwatch(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  if (!o || call.args.empty()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  for (auto it = o->watchers.begin(); it != o->watchers.end(); ++it)
+    if (sameName(vm, it->name, name)) {
+      o->watchers.erase(it);
+      return Value(true);
+    }
+  return Value(false);
+}
+
 }  // namespace
 
 void installObject(Vm& vm) {
@@ -71,8 +111,8 @@ void installObject(Vm& vm) {
   vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "isPrototypeOf", isPrototypeOf, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(proto, "watch", unsupported, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(proto, "unwatch", unsupported, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "watch", watch, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "unwatch", unwatch, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(ctor, "registerClass", unsupported);
 }
 

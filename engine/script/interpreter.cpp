@@ -963,7 +963,10 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   f.thisValue = Value(vm.clipObject(clip));
   f.base = f.target = clip;
   f.version = vm.version();
+  Object* caller = vm.runningFunction();
+  vm.runningFunction() = nullptr;
   Interpreter(vm, f).run();
+  vm.runningFunction() = caller;
 }
 
 Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home) {
@@ -988,7 +991,8 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
 
   Object* arguments = vm.newArray(args);
   vm.define(arguments, "callee", Value(function), kDontEnum);
-  vm.define(arguments, "caller", Value::null(), kDontEnum);
+  Object* caller = vm.runningFunction();
+  vm.define(arguments, "caller", caller ? Value(caller) : Value::null(), kDontEnum);
   // super exists for methods and constructors, from Flash 6 on.
   Value super;
   if (!home && thisValue.object()) home = thisValue.object()->proto();
@@ -1030,7 +1034,9 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
       vm.define(locals, fn.params[i].name, v);
     }
   }
+  vm.runningFunction() = function;
   Interpreter(vm, f).run();
+  vm.runningFunction() = caller;
   return f.result;
 }
 

@@ -374,7 +374,27 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
     if (o->superThis) set(Value(o->superThis), name, value);
     return;
   }
+  if (!o->watchers.empty()) {
+    setOwn(o, name, watched(o, name, value), object);
+    return;
+  }
   setOwn(o, name, value, object);
+}
+
+// The value a watcher makes of an assignment: its callback's answer.
+Value Vm::watched(Object* o, std::string_view name, const Value& value) {
+  std::size_t i = 0;
+  for (; i < o->watchers.size(); ++i)
+    if (caseSensitive() ? o->watchers[i].name == name : equalsFolded(o->watchers[i].name, name)) break;
+  if (i == o->watchers.size() || o->watchers[i].running) return value;
+  Value args[4] = {Value(name), get(Value(o), name), value, o->watchers[i].data};
+  Object* callback = o->watchers[i].callback;
+  o->watchers[i].running = true;
+  Value result = call(Value(callback), Value(o), args);
+  // The callback may have unwatched or watched again: find it anew.
+  for (Watcher& w : o->watchers)
+    if (w.callback == callback && (caseSensitive() ? w.name == name : equalsFolded(w.name, name))) w.running = false;
+  return result;
 }
 
 void Vm::define(Object* object, std::string_view name, const Value& value, std::uint16_t flags) {
@@ -539,8 +559,6 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
     return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
   }
   if (hint == Hint::String) return Value(toString(v));
-  // A function has no value in Flash 5: it counts as 0 in arithmetic.
-  if (version_ < 6 && o->isFunction()) return Value();
   if (hint == Hint::None && o->kind == ObjectKind::Date && version_ >= 6) {
     // A date asks toString only and may keep being an object (Flash 6 on).
     Object* found = nullptr;
@@ -553,7 +571,10 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
   Value self = v;
   Value fn = conversionMethod(o, "valueOf", self, found);
   // Without a valueOf the object has no value at all.
-  return fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : Value();
+  Value result = fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : Value();
+  // Nor has a Flash 5 function whose valueOf gives an object: it counts as 0.
+  if (version_ < 6 && o->isFunction() && result.isObject()) return Value();
+  return result;
 }
 
 double Vm::toNumber(const Value& v) {
@@ -677,6 +698,7 @@ void Vm::collectGarbage() {
   }
   for (const Value& v : stack_) markValue(v, work);
   markValue(thrown_, work);
+  if (running_) mark(running_, work);
   while (!work.empty()) {
     Object* o = work.back();
     work.pop_back();
@@ -690,6 +712,10 @@ void Vm::collectGarbage() {
     for (Object* i : o->interfaces) mark(i, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
+    for (const Watcher& w : o->watchers) {
+      mark(w.callback, work);
+      markValue(w.data, work);
+    }
   }
   std::size_t kept = 0;
   for (auto& o : objects_) {
