@@ -136,19 +136,28 @@ Value arraySplice(Vm& vm, CallInfo& call) {
   return Value(vm.newArray(removed));
 }
 
-// Merge sort: stays safe when a script's comparison is not consistent.
+// Flash Player's own quicksort, so that a script comparator sees the same
+// calls in the same order: the first element is the pivot, the left part is
+// sorted first. Each comparison is charged, so a comparator that is not
+// consistent ends with the script budget at worst.
 template <typename Compare>
-void mergeSort(std::vector<std::size_t>& order, Compare greater) {
-  std::vector<std::size_t> scratch(order.size());
-  for (std::size_t width = 1; width < order.size(); width *= 2) {
-    for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
-      std::size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
-      std::size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) scratch[k++] = greater(order[i], order[j]) ? order[j++] : order[i++];
-      while (i < mid) scratch[k++] = order[i++];
-      while (j < hi) scratch[k++] = order[j++];
+void quickSort(Vm& vm, std::vector<std::size_t>& order, Compare compare) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  if (order.size() > 1) ranges.emplace_back(0, order.size() - 1);
+  while (!ranges.empty() && !vm.failed()) {
+    auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    std::size_t pivot = order[lo];
+    std::size_t i = lo + 1, j = hi;
+    for (;;) {
+      while (i < j && vm.charge(1) && compare(pivot, order[i]) > 0) ++i;
+      while (j > lo && vm.charge(1) && compare(pivot, order[j]) <= 0) --j;
+      if (i >= j || vm.failed()) break;
+      std::swap(order[i], order[j]);
     }
-    order.swap(scratch);
+    std::swap(order[lo], order[j]);
+    if (j + 1 < hi) ranges.emplace_back(j + 1, hi);
+    if (j > lo + 1) ranges.emplace_back(lo, j - 1);
   }
 }
 
@@ -167,26 +176,36 @@ int compareValues(Vm& vm, const Value& a, const Value& b, int flags) {
 }
 
 template <typename Compare>
-Value sortWith(Vm& vm, Object* a, std::vector<Value> items, int flags, Compare compare) {
+Value sortWith(Vm& vm, Object* a, std::vector<Value> items, int flags, Compare compare, bool custom = false) {
   std::vector<std::size_t> order(items.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   bool duplicate = false;
   if (!vm.charge(items.size() * 4)) return Value();
-  mergeSort(order, [&](std::size_t x, std::size_t y) {
-    if (vm.failed()) return false;
+  quickSort(vm, order, [&](std::size_t x, std::size_t y) {
+    if (vm.failed()) return 0;
     int c = compare(items[x], items[y]);
     if (c == 0) duplicate = true;
-    return (flags & kDescending) ? c < 0 : c > 0;
+    return c;
   });
+  // A script comparator does not decide uniqueness: neighbours that are
+  // the same text are duplicates, whatever it answered.
+  if ((flags & kUniqueSort) && custom) {
+    duplicate = false;
+    for (std::size_t k = 1; k < order.size() && !duplicate; ++k)
+      duplicate = compareValues(vm, items[order[k - 1]], items[order[k]], flags & kCaseInsensitive) == 0;
+  }
   if ((flags & kUniqueSort) && duplicate) return Value(0);
+  // Descending is the ascending order reversed, with the same comparisons.
+  if (flags & kDescending) std::reverse(order.begin(), order.end());
   if (flags & kReturnIndexedArray) {
     std::vector<Value> indices;
     for (std::size_t i : order) indices.push_back(Value(static_cast<double>(i)));
     return Value(vm.newArray(indices));
   }
-  std::vector<Value> sorted;
-  for (std::size_t i : order) sorted.push_back(items[i]);
-  store(vm, a, sorted);
+  // Only the elements that moved are written back: a comparator that
+  // emptied the array leaves the unmoved ones empty, as in Flash.
+  for (std::size_t i = 0; i < order.size() && !vm.failed(); ++i)
+    if (order[i] != i) vm.set(Value(a), std::to_string(i), items[order[i]]);
   return Value(a);
 }
 
@@ -201,7 +220,7 @@ Value arraySort(Vm& vm, CallInfo& call) {
       Value pair[2] = {x, y};
       double r = vm.toNumber(vm.call(Value(fn), Value(), pair));
       return r < 0 ? -1 : r > 0 ? 1 : 0;
-    });
+    }, true);
   }
   return sortWith(vm, a, std::move(items), flags,
                   [&](const Value& x, const Value& y) { return compareValues(vm, x, y, flags); });
