@@ -53,17 +53,26 @@ Value join(Vm& vm, Object* a, const std::string& separator) {
 }
 
 Value arrayJoin(Vm& vm, CallInfo& call) {
-  return join(vm, self(vm, call), call.arg(0).isUndefined() ? "," : vm.toString(call.arg(0)));
+  // Only a missing separator is a comma; undefined is its text.
+  return join(vm, self(vm, call), call.args.empty() ? "," : vm.toString(call.arg(0)));
 }
 
 Value arrayToString(Vm& vm, CallInfo& call) { return join(vm, self(vm, call), ","); }
 
 Value arrayPush(Vm& vm, CallInfo& call) {
   Object* a = self(vm, call);
-  std::uint32_t n = vm.arrayLength(a);
-  for (const Value& v : call.args) vm.set(Value(a), std::to_string(n++), v);
-  vm.setArrayLength(a, n);
-  return Value(static_cast<double>(n));
+  // A negative length is used as it is: push after length -3 writes "-3".
+  double length = vm.toNumber(vm.get(Value(a), "length"));
+  double n = std::isfinite(length) ? std::trunc(std::clamp(length, -2147483648.0, 2147483647.0)) : 0;
+  if (n < 0) {
+    for (const Value& v : call.args) vm.set(Value(a), numberToString(n++), v);
+    vm.set(Value(a), "length", Value(n));
+    return Value(n);
+  }
+  std::uint32_t u = static_cast<std::uint32_t>(n);
+  for (const Value& v : call.args) vm.set(Value(a), std::to_string(u++), v);
+  vm.setArrayLength(a, u);
+  return Value(static_cast<double>(u));
 }
 
 Value arrayPop(Vm& vm, CallInfo& call) {
@@ -162,7 +171,7 @@ void quickSort(Vm& vm, std::vector<std::size_t>& order, Compare compare) {
 }
 
 int compareValues(Vm& vm, const Value& a, const Value& b, int flags) {
-  if (a.isUndefined() || b.isUndefined()) return a.isUndefined() == b.isUndefined() ? 0 : a.isUndefined() ? 1 : -1;
+  // undefined sorts as its text: "undefined" from Flash 7 on, "" before.
   if (flags & kNumeric) {
     double x = vm.toNumber(a), y = vm.toNumber(b);
     if (!std::isnan(x) && !std::isnan(y)) return x < y ? -1 : x > y ? 1 : 0;

@@ -53,6 +53,15 @@ bool arrayIndex(std::string_view name, std::uint32_t& index) {
   return true;
 }
 
+// "12" or "-3": a name that counts as an element index for the length.
+bool signedIndex(std::string_view name, double& index) {
+  bool negative = !name.empty() && name[0] == '-';
+  std::uint32_t n;
+  if (!arrayIndex(negative ? name.substr(1) : name, n)) return false;
+  index = negative ? -static_cast<double>(n) : static_cast<double>(n);
+  return true;
+}
+
 }  // namespace
 
 Vm::Vm(ScriptHost& host, int swfVersion, Limits limits)
@@ -362,13 +371,26 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
   if (!o) return;
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
   if (o->kind == ObjectKind::Array) {
+    // length keeps whatever it is given ("har", -4, 3.4); the elements from
+    // its integer part on go.
     if (name == "length") {
       double n = toNumber(value);
-      if (std::isfinite(n) && n >= 0) setArrayLength(o, static_cast<std::uint32_t>(std::min(n, 2147483647.0)));
+      double cut = std::isnan(n) ? 0 : std::trunc(n);
+      std::vector<std::string> doomed;
+      for (const Property& p : o->props.all()) {
+        std::uint32_t index;
+        if (arrayIndex(p.name, index) && static_cast<double>(index) >= cut) doomed.push_back(p.name);
+      }
+      for (const std::string& d : doomed) o->props.remove(d, true);
+      o->primitive = value;
       return;
     }
-    std::uint32_t index;
-    if (arrayIndex(name, index) && index >= arrayLength(o)) o->primitive = Value(static_cast<double>(index) + 1);
+    // An index at or past the length, negative ones too, moves it.
+    double index;
+    if (signedIndex(name, index)) {
+      double length = o->primitive.isObject() ? std::nan("") : primitiveToNumber(o->primitive, version_);
+      if (index >= length) o->primitive = Value(index + 1);
+    }
   }
   if (o->kind == ObjectKind::Super) {
     if (o->superThis) set(Value(o->superThis), name, value);
@@ -457,8 +479,9 @@ std::vector<std::string> Vm::enumerate(Object* object) {
 
 std::uint32_t Vm::arrayLength(Object* array) {
   if (array->kind == ObjectKind::Array) {
-    double n = array->primitive.isNumber() ? array->primitive.number() : 0;
-    return static_cast<std::uint32_t>(n);
+    const Value& l = array->primitive;
+    double n = l.isObject() ? std::nan("") : primitiveToNumber(l, version_);
+    return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
   }
   double n = toNumber(get(Value(array), "length"));
   return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
