@@ -809,7 +809,7 @@ bool Interpreter::step() {
       Value fn = name.find_first_of(":/.") == std::string::npos ? lookup(name, &where) : getVariable(name);
       // `this` is the object the function was found on, activations included.
       Value thisValue = where ? Value(where) : Value(targetObject());
-      push(vm_.call(fn, thisValue, args));
+      push(vm_.call(fn, thisValue, args, nullptr, true));
       break;
     }
     case kCallMethod: doCallMethod(false); break;
@@ -969,7 +969,8 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   vm.runningFunction() = caller;
 }
 
-Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home) {
+Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home,
+                      bool plain) {
   const ScriptFunction& fn = *function->script;
   Frame f;
   f.code = fn.code;
@@ -996,7 +997,7 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
   // super exists for methods and constructors, from Flash 6 on.
   Value super;
   if (!home && thisValue.object()) home = thisValue.object()->proto();
-  if (fn.version >= 6) {
+  if (fn.version >= 6 && !plain) {
     Object* s = vm.newObject(nullptr);
     s->kind = ObjectKind::Super;
     s->superThis = thisValue.object();

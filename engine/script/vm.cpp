@@ -504,7 +504,7 @@ void Vm::setArrayLength(Object* array, std::uint32_t length) {
   array->primitive = Value(static_cast<double>(length));
 }
 
-Value Vm::call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home) {
+Value Vm::call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home, bool plain) {
   Object* f = function.object();
   if (failed() || !f) return Value();
   if (f->kind == ObjectKind::Super) {
@@ -524,7 +524,7 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
     CallInfo info{thisValue, args, f, false};
     result = f->native(*this, info);
   } else {
-    result = executeFunction(*this, f, thisValue, args, home);
+    result = executeFunction(*this, f, thisValue, args, home, plain);
   }
   --depth_;
   return result;

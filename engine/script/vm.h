@@ -90,7 +90,8 @@ class Vm {
   bool remove(Object* object, std::string_view name);
   std::vector<std::string> enumerate(Object* object);
 
-  Value call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home = nullptr);
+  Value call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home = nullptr,
+             bool plain = false);
   Value construct(const Value& constructor, std::span<const Value> args);
   bool instanceOf(const Value& value, Object* constructor);
 
