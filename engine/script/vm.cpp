@@ -349,7 +349,7 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
-        if (prop->setter) {
+        if (prop->setter && !(prop->flags & kReadOnly)) {
           Value arg[1] = {value};
           call(Value(prop->setter), thisValue, arg);
         }
@@ -359,7 +359,7 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
         if (!(prop->flags & kReadOnly)) prop->value = value;
         return;
       }
-      break;
+      // A plain property up the chain does not hide a setter further up.
     }
     p = p->proto();
   }
