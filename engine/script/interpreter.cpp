@@ -996,11 +996,13 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
   vm.define(arguments, "caller", caller ? Value(caller) : Value::null(), kDontEnum);
   // super exists for methods and constructors, from Flash 6 on.
   Value super;
-  if (!home && thisValue.object()) home = thisValue.object()->proto();
+  // Without a this, super stands for the function itself.
+  Object* superThis = thisValue.object() ? thisValue.object() : function;
+  if (!home) home = superThis->proto();
   if (fn.version >= 6 && !plain) {
     Object* s = vm.newObject(nullptr);
     s->kind = ObjectKind::Super;
-    s->superThis = thisValue.object();
+    s->superThis = superThis;
     s->superHome = home;
     super = Value(s);
   }
