@@ -434,6 +434,17 @@ class Interpreter {
     return true;
   }
 
+  // An object the script makes (literal, function) takes whatever
+  // _global.<className>.prototype is now, even a number.
+  void adoptPrototype(Object* o, const char* className) {
+    Value cls = vm_.get(Value(vm_.global()), className);
+    Value proto = cls.isObject() ? vm_.get(cls, "prototype") : Value();
+    const Property* current = o->props.find("__proto__", true);
+    if (current && strictEquals(current->value, proto)) return;
+    if (proto.isUndefined()) o->props.remove("__proto__", true);
+    else vm_.define(o, "__proto__", proto, kDontEnum | kDontDelete);
+  }
+
   bool step();
   void doPush(Reader& r);
   void doDefineFunction(Reader& r, bool v2);
@@ -503,6 +514,8 @@ void Interpreter::doDefineFunction(Reader& r, bool v2) {
   f_.pc = fn->end;
   std::string name = fn->name;
   Object* function = vm_.newScriptFunction(std::move(fn));
+  adoptPrototype(function, "Function");
+  if (Object* prototype = vm_.get(Value(function), "prototype").object()) adoptPrototype(prototype, "Object");
   if (name.empty()) push(Value(function));
   else defineLocal(name, Value(function));
 }
@@ -829,13 +842,7 @@ bool Interpreter::step() {
       Value promised = stack_.size() > f_.stackBase ? stack_.back() : Value();
       std::vector<Value> items = popArgs();
       Object* array = vm_.newArray(items);
-      // The literal takes whatever _global.Array.prototype is now.
-      Object* arrayClass = vm_.get(Value(vm_.global()), "Array").object();
-      Object* proto = arrayClass ? vm_.get(Value(arrayClass), "prototype").object() : nullptr;
-      if (proto != vm_.protos().array) {
-        if (proto) vm_.define(array, "__proto__", Value(proto), kDontEnum | kDontDelete);
-        else array->props.remove("__proto__", true);
-      }
+      adoptPrototype(array, "Array");
       double n = vm_.toNumber(promised);
       if (n > static_cast<double>(items.size()) && n < 2147483647.0) vm_.setArrayLength(array, static_cast<std::uint32_t>(n));
       push(Value(array));
@@ -846,6 +853,7 @@ bool Interpreter::step() {
       std::size_t pairs = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 1e9)) : 0;
       pairs = std::min(pairs, (stack_.size() - f_.stackBase) / 2);
       Object* o = vm_.newObject();
+      adoptPrototype(o, "Object");
       for (std::size_t i = 0; i < pairs; ++i) {
         Value v = pop();
         vm_.set(Value(o), popString(), v);

@@ -159,7 +159,15 @@ Object* Vm::clipObject(ClipId clip) {
   if (clip == kNoClip) return nullptr;
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
-  Object* o = newObject(host_.kind(clip) == ClipKind::MovieClip ? protos_.movieClip : protos_.object);
+  Object* proto = protos_.object;
+  if (host_.kind(clip) == ClipKind::MovieClip) {
+    // A new clip takes whatever _global.MovieClip.prototype is now.
+    proto = protos_.movieClip;
+    if (const Property* c = global_->props.find("MovieClip", true); c && c->value.object() && !c->isVirtual())
+      if (const Property* p = c->value.object()->props.find("prototype", true); p && !p->isVirtual())
+        proto = p->value.object();
+  }
+  Object* o = newObject(proto);
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
