@@ -64,6 +64,14 @@ class PropertyMap {
 
 enum class ObjectKind : std::uint8_t { Plain, Function, Array, String, Number, Boolean, Date, Clip, Super, Activation };
 
+// Object.watch: a callback run when a property is assigned.
+struct Watcher {
+  std::string name;
+  Object* callback = nullptr;
+  Value data;
+  bool running = false;  // the callback's own assignments do not call it again
+};
+
 struct CallInfo;
 using NativeFunction = Value (*)(Vm& vm, CallInfo& call);
 
@@ -87,6 +95,7 @@ class Object {
   std::vector<Object*> interfaces;  // implements, for instanceof
   Object* superThis = nullptr;      // a super object: the instance and the prototype
   Object* superHome = nullptr;      // whose __proto__ methods it reaches
+  std::vector<Watcher> watchers;
   bool marked = false;
 
   Object();
