@@ -134,6 +134,11 @@ Value dateGetYear(Vm& vm, CallInfo& call) {
   return Value(std::isnan(t) ? t : split(t + offsetMs(vm)).f[kYear] - 1900);
 }
 
+Value dateGetUtcYear(Vm&, CallInfo& call) {
+  double t = timeOf(call);
+  return Value(std::isnan(t) ? t : split(t).f[kYear] - 1900);
+}
+
 Value dateGetTime(Vm&, CallInfo& call) { return Value(timeOf(call)); }
 Value dateSetTime(Vm& vm, CallInfo& call) { return setTime(call, std::trunc(numberArg(vm, call, 0, std::nan("")))); }
 Value dateTimezoneOffset(Vm& vm, CallInfo&) { return Value(-vm.host().timezoneOffsetMinutes()); }
@@ -185,10 +190,13 @@ void installDate(Vm& vm) {
       {"setUTCHours", dateSet<kHours, true>}, {"setUTCMinutes", dateSet<kMinutes, true>},
       {"setUTCSeconds", dateSet<kSeconds, true>}, {"setUTCMilliseconds", dateSet<kMs, true>},
       {"getYear", dateGetYear}, {"setYear", dateSetYear}, {"getTime", dateGetTime},
-      {"valueOf", dateGetTime}, {"setTime", dateSetTime}, {"getTimezoneOffset", dateTimezoneOffset},
+      {"getUTCYear", dateGetUtcYear}, {"setTime", dateSetTime}, {"getTimezoneOffset", dateTimezoneOffset},
       {"toString", dateToString},
   };
   for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+  // valueOf is getTime itself, not a copy of it.
+  vm.define(proto, "valueOf", vm.get(Value(proto), "getTime"), kDontEnum | kDontDelete);
+  addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace engine::script

@@ -7,7 +7,8 @@ Value objectConstructor(Vm& vm, CallInfo& call) {
   const Value& v = call.arg(0);
   if (v.isObject()) return v;
   if (!v.isNullish()) return Value(vm.toObject(v));
-  return call.construct ? call.thisValue : Value(vm.newObject());
+  // Called as a function, it makes an object without even a prototype.
+  return call.construct ? call.thisValue : Value(vm.newObject(nullptr));
 }
 
 Value objectToString(Vm&, CallInfo& call) {
@@ -65,7 +66,7 @@ void installObject(Vm& vm) {
   Object* proto = vm.protos().object;
   Object* ctor = defineClass(vm, "Object", objectConstructor, proto);
   vm.defineNative(proto, "toString", objectToString);
-  vm.defineNative(proto, "toLocaleString", objectToString);
+  defineMethodWithPrototype(vm, proto, "toLocaleString", objectToString);
   vm.defineNative(proto, "valueOf", objectValueOf);
   vm.defineNative(proto, "hasOwnProperty", hasOwnProperty, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
@@ -74,6 +75,7 @@ void installObject(Vm& vm) {
   vm.defineNative(proto, "watch", unsupported, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "unwatch", unsupported, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(ctor, "registerClass", unsupported);
+  addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace engine::script

@@ -12,6 +12,16 @@ void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& valu
   vm.define(on, name, value, kDontEnum | kDontDelete | kReadOnly);
 }
 
+void addFlagsToAll(Object* o, std::uint16_t flags) {
+  for (Property& p : o->props.all()) p.flags = static_cast<std::uint16_t>(p.flags | flags);
+}
+
+Object* defineMethodWithPrototype(Vm& vm, Object* on, std::string_view name, NativeFunction fn, std::uint16_t flags) {
+  Object* f = vm.newNative(fn, vm.newObject());
+  vm.define(on, name, Value(f), flags);
+  return f;
+}
+
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback) {
   return i < call.args.size() && !call.args[i].isUndefined() ? vm.toNumber(call.args[i]) : fallback;
 }

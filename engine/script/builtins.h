@@ -24,6 +24,11 @@ void installSound(Vm& vm);
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
 void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& value);
+// Adds `flags` to every own property of `o`, as ASSetPropFlags(o, null, flags) does.
+void addFlagsToAll(Object* o, std::uint16_t flags);
+// A native method that, like the player's own script-made ones, has a prototype object.
+Object* defineMethodWithPrototype(Vm& vm, Object* on, std::string_view name, NativeFunction fn,
+                                  std::uint16_t flags = kDontEnum | kDontDelete);
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback);
 std::vector<Value> elementsOf(Vm& vm, Object* array);
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.
