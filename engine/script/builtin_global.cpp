@@ -145,9 +145,11 @@ Value asSetPropFlags(Vm& vm, CallInfo& call) {
   auto set = static_cast<std::uint16_t>(toInt32(numberArg(vm, call, 2, 0)));
   auto clear = static_cast<std::uint16_t>(toInt32(numberArg(vm, call, 3, 0)));
   auto apply = [&](Property& p) { p.flags = static_cast<std::uint16_t>((p.flags & ~clear) | set); };
+  auto applyToLength = [&] { o->lengthFlags = static_cast<std::uint16_t>((o->lengthFlags & ~clear) | set); };
   const Value& names = call.arg(1);
   if (names.isNull()) {
     for (Property& p : o->props.all()) apply(p);
+    if (o->hasBuiltinLength()) applyToLength();
     return Value();
   }
   std::vector<std::string> list;
@@ -160,8 +162,10 @@ Value asSetPropFlags(Vm& vm, CallInfo& call) {
       list.push_back(s.substr(from, comma - from));
     list.push_back(s.substr(from));
   }
-  for (const std::string& n : list)
+  for (const std::string& n : list) {
     if (Property* p = o->props.find(n, vm.caseSensitive())) apply(*p);
+    else if (n == "length" && o->hasBuiltinLength()) applyToLength();
+  }
   return Value();
 }
 

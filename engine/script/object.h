@@ -88,6 +88,9 @@ class Object {
   Object* superThis = nullptr;      // a super object: the instance and the prototype
   Object* superHome = nullptr;      // whose __proto__ methods it reaches
   bool marked = false;
+  // The length of an array is no stored property; these are its attributes.
+  std::uint16_t lengthFlags = kDontEnum | kDontDelete;
+  bool hasBuiltinLength() const { return kind == ObjectKind::Array; }
 
   Object();
   ~Object();

@@ -307,8 +307,6 @@ Value Vm::get(const Value& object, std::string_view name) {
   }
   Object* o = object.object();
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
-  if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
-    return Value(static_cast<double>(utf16Length(o->primitive.string())));
   if (o->kind == ObjectKind::Clip) {
     Value special;
     if (getClipSpecial(o, name, special)) return special;
@@ -368,6 +366,7 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
     if (name == "length") {
       double n = toNumber(value);
       if (std::isfinite(n) && n >= 0) setArrayLength(o, static_cast<std::uint32_t>(std::min(n, 2147483647.0)));
+      if (!value.isNumber()) o->primitive = value;  // read back as given; the elements follow its number
       return;
     }
     std::uint32_t index;
@@ -392,7 +391,7 @@ void Vm::define(Object* object, std::string_view name, const Value& value, std::
 }
 
 bool Vm::hasOwn(Object* object, std::string_view name) {
-  if (object->kind == ObjectKind::Array && name == "length") return true;
+  if (object->hasBuiltinLength() && name == "length") return true;
   return findVisible(object, name) != nullptr;
 }
 
@@ -425,6 +424,10 @@ std::vector<std::string> Vm::enumerate(Object* object) {
   Object* o = object;
   for (int hops = 0; o && hops < kMaxProtoHops; ++hops, o = o->proto()) {
     const auto& props = o->props.all();
+    if (hops == 0 && o->hasBuiltinLength() && o != protos_.array) {
+      seen.push_back("length");
+      if (!(o->lengthFlags & kDontEnum)) names.push_back("length");
+    }
     for (auto it = props.rbegin(); it != props.rend(); ++it) {
       if (seenBefore(it->name)) continue;  // version bits do not hide from for-in
       seen.push_back(it->name);
@@ -440,8 +443,8 @@ std::vector<std::string> Vm::enumerate(Object* object) {
 
 std::uint32_t Vm::arrayLength(Object* array) {
   if (array->kind == ObjectKind::Array) {
-    double n = array->primitive.isNumber() ? array->primitive.number() : 0;
-    return static_cast<std::uint32_t>(n);
+    double n = array->primitive.isNumber() ? array->primitive.number() : primitiveToNumber(array->primitive, version_);
+    return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
   }
   double n = toNumber(get(Value(array), "length"));
   return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
@@ -592,6 +595,7 @@ Object* Vm::toObject(const Value& v) {
   Object* o = newObject(proto);
   o->kind = kind;
   o->primitive = v;
+  if (kind == ObjectKind::String) define(o, "length", Value(static_cast<double>(utf16Length(v.string()))), kDontEnum | kDontDelete);
   return o;
 }
 
