@@ -187,7 +187,7 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "setInterval", setIntervalFn);
   vm.defineNative(g, "setTimeout", setTimeoutFn);
   vm.defineNative(g, "clearInterval", clearIntervalFn);
-  vm.defineNative(g, "clearTimeout", clearIntervalFn);
+  vm.define(g, "clearTimeout", vm.get(Value(g), "clearInterval"), kDontEnum | kDontDelete);
   vm.defineNative(g, "ASSetPropFlags", asSetPropFlags);
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));

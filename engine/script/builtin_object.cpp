@@ -69,6 +69,7 @@ void installObject(Vm& vm) {
   defineMethodWithPrototype(vm, proto, "toLocaleString", objectToString);
   vm.defineNative(proto, "valueOf", objectValueOf);
   vm.defineNative(proto, "hasOwnProperty", hasOwnProperty, kDontEnum | kDontDelete | kVersion6);
+  vm.asNatives[101 << 16 | 5] = hasOwnProperty;
   vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "isPrototypeOf", isPrototypeOf, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);

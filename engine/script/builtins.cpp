@@ -63,6 +63,7 @@ void installBuiltins(Vm& vm) {
   installBroadcasters(vm);
   installColor(vm);
   installSound(vm);
+  installAsNative(vm);
 }
 
 }  // namespace engine::script

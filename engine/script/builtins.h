@@ -20,6 +20,7 @@ void installError(Vm& vm);
 void installBroadcasters(Vm& vm);
 void installColor(Vm& vm);
 void installSound(Vm& vm);
+void installAsNative(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
