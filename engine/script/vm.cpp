@@ -689,6 +689,7 @@ void Vm::collectGarbage() {
     if (o->script)
       for (Object* s : o->script->scope) mark(s, work);
     for (Object* i : o->interfaces) mark(i, work);
+    for (const Value& v : o->slots) markValue(v, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
   }
