@@ -5,11 +5,17 @@
 #include <string>
 
 #include "engine/script/builtins.h"
+#include "engine/script/operators.h"
 
 namespace engine::script {
 namespace {
 
 double num(Vm& vm, const Value& object, std::string_view name) { return vm.toNumber(vm.get(object, name)); }
+
+// A value as `"x=" + value` shows it: the player's own script adds strings.
+std::string shown(Vm& vm, const Value& object, std::string_view name) {
+  return vm.toString(add(vm, Value(""), vm.get(object, name)));
+}
 
 Object* newOf(Vm& vm, Object* self, std::span<const Value> args) {
   // A method's result is made by the class of `this`, as the player's script does.
@@ -21,8 +27,9 @@ Object* newOf(Vm& vm, Object* self, std::span<const Value> args) {
 
 Value pointConstructor(Vm& vm, CallInfo& call) {
   Object* self = call.construct ? call.thisObject() : vm.newObject();
-  vm.set(Value(self), "x", call.args.size() > 0 ? call.arg(0) : Value(0));
-  vm.set(Value(self), "y", call.args.size() > 1 ? call.arg(1) : Value(0));
+  bool none = call.args.empty();
+  vm.set(Value(self), "x", none ? Value(0) : call.arg(0));
+  vm.set(Value(self), "y", none ? Value(0) : call.arg(1));
   return Value(self);
 }
 
@@ -78,8 +85,9 @@ Value pointOffset(Vm& vm, CallInfo& call) {
 }
 
 Value pointToString(Vm& vm, CallInfo& call) {
-  return Value("(x=" + vm.toString(vm.get(call.thisValue, "x")) + ", y=" + vm.toString(vm.get(call.thisValue, "y")) +
-               ")");
+  std::string s = "(x=" + shown(vm, call.thisValue, "x");  // x is converted before y
+  s += ", y=" + shown(vm, call.thisValue, "y");
+  return Value(s + ")");
 }
 
 Value pointDistance(Vm& vm, CallInfo& call) {
@@ -220,7 +228,7 @@ Value matrixToString(Vm& vm, CallInfo& call) {
   std::string s = "(";
   for (int i = 0; i < 6; ++i) {
     if (i) s += ", ";
-    s += std::string(kMatrixFields[i]) + "=" + vm.toString(vm.get(call.thisValue, kMatrixFields[i]));
+    s += std::string(kMatrixFields[i]) + "=" + shown(vm, call.thisValue, kMatrixFields[i]);
   }
   return Value(s + ")");
 }
@@ -233,7 +241,7 @@ const char* const kColorFields[] = {"redMultiplier", "greenMultiplier", "blueMul
 Value colorTransformConstructor(Vm& vm, CallInfo& call) {
   Object* self = call.construct ? call.thisObject() : vm.newObject();
   Value init[8] = {Value(1), Value(1), Value(1), Value(1), Value(0), Value(0), Value(0), Value(0)};
-  if (!call.args.empty())
+  if (call.args.size() >= 8)
     for (std::size_t i = 0; i < 8; ++i) init[i] = Value(vm.toNumber(call.arg(i)));
   makeNativeInstance(self, kColorTransformClass, init);
   return Value(self);
@@ -274,7 +282,7 @@ Value colorTransformToString(Vm& vm, CallInfo& call) {
   std::string s = "(";
   for (int i = 0; i < 8; ++i) {
     if (i) s += ", ";
-    s += std::string(kColorFields[i]) + "=" + vm.toString(vm.get(call.thisValue, kColorFields[i]));
+    s += std::string(kColorFields[i]) + "=" + shown(vm, call.thisValue, kColorFields[i]);
   }
   return Value(s + ")");
 }
@@ -331,8 +339,11 @@ void installGeom(Vm& vm) {
 
   Object* ct = defineScriptClass(vm, geom, "ColorTransform", colorTransformConstructor, 0);
   Object* cp = vm.get(Value(ct), "prototype").object();
-  for (std::size_t i = 0; i < 8; ++i) defineSlotProperty(vm, cp, kColorFields[i], kColorTransformClass, i);
+  // Movies before SWF 8 do not see the accessors: what they set stays on the object.
+  for (std::size_t i = 0; i < 8; ++i) defineSlotProperty(vm, cp, kColorFields[i], kColorTransformClass, i, true);
   addAccessor(vm, cp, "rgb", colorTransformRgbGet, colorTransformRgbSet);
+  for (Property& p : cp->props.all())
+    if (p.isVirtual()) p.flags = kVersion8;
   vm.defineNative(cp, "concat", colorTransformConcat, kVersion8);
   scriptMethod(vm, cp, "toString", colorTransformToString);
 

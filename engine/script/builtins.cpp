@@ -52,24 +52,29 @@ namespace {
 
 Value slotGet(Vm&, CallInfo& call) {
   Object* self = call.thisObject();
-  auto key = static_cast<std::uint32_t>(call.callee ? call.callee->primitive.number() : 0);
+  auto key = static_cast<std::uint32_t>(call.callee ? call.callee->primitive.number() : 0) & 0x7FFFFFFFu;
   std::size_t slot = key & 0xFFFF;
   if (!self || self->nativeClass != key >> 16 || slot >= self->slots.size()) return Value();
   return self->slots[slot];
 }
 
-Value slotSet(Vm&, CallInfo& call) {
+Value slotSet(Vm& vm, CallInfo& call) {
   Object* self = call.thisObject();
   auto key = static_cast<std::uint32_t>(call.callee ? call.callee->primitive.number() : 0);
+  bool numeric = key & 0x80000000u;
+  key &= 0x7FFFFFFFu;
   std::size_t slot = key & 0xFFFF;
-  if (self && self->nativeClass == key >> 16 && slot < self->slots.size()) self->slots[slot] = call.arg(0);
+  if (self && self->nativeClass == key >> 16 && slot < self->slots.size())
+    self->slots[slot] = numeric ? Value(vm.toNumber(call.arg(0))) : call.arg(0);
   return Value();
 }
 
 }  // namespace
 
-void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint16_t cls, std::size_t slot) {
-  double key = static_cast<double>(static_cast<std::uint32_t>(cls) << 16 | (slot & 0xFFFF));
+void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint16_t cls, std::size_t slot,
+                        bool numeric) {
+  std::uint32_t bits = (static_cast<std::uint32_t>(cls) & 0x7FFF) << 16 | (slot & 0xFFFF);
+  double key = static_cast<double>(bits | (numeric ? 0x80000000u : 0));
   Property& p = proto->props.add(std::string(name));
   p.getter = vm.newNative(slotGet);
   p.getter->primitive = Value(key);

@@ -39,7 +39,9 @@ Object* flashPackage(Vm& vm, std::string_view name);
 Object* defineScriptClass(Vm& vm, Object* on, std::string_view name, NativeFunction constructor,
                           std::uint16_t flags = kDontEnum | kDontDelete);
 // A property of instances of native class `cls` that reads and writes their slot `slot`.
-void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint16_t cls, std::size_t slot);
+// A numeric one stores what it is given as a number.
+void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint16_t cls, std::size_t slot,
+                        bool numeric = false);
 // Gives `o` the slots of native class `cls`, filled from `defaults`.
 void makeNativeInstance(Object* o, std::uint16_t cls, std::span<const Value> defaults);
 Object* nativeInstance(const CallInfo& call, std::uint16_t cls);
