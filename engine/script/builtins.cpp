@@ -135,6 +135,7 @@ void installBuiltins(Vm& vm) {
   installSound(vm);
   installAsNative(vm);
   installGeom(vm);
+  installFilters(vm);
 }
 
 }  // namespace engine::script

@@ -22,6 +22,7 @@ void installColor(Vm& vm);
 void installSound(Vm& vm);
 void installAsNative(Vm& vm);
 void installGeom(Vm& vm);
+void installFilters(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
