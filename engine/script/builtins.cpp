@@ -136,6 +136,7 @@ void installBuiltins(Vm& vm) {
   installAsNative(vm);
   installGeom(vm);
   installFilters(vm);
+  installServices(vm);
 }
 
 }  // namespace engine::script

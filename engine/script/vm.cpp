@@ -498,7 +498,7 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
   if (failed() || !c || !c->isFunction()) return Value();
   Object* prototype = get(constructor, "prototype").object();
   Object* o = newObject(prototype);
-  define(o, "__constructor__", constructor, kDontEnum);
+  define(o, "__constructor__", constructor, kDontEnum | kVersion6);
   if (version_ < 7) define(o, "constructor", constructor, kDontEnum);
   if (depth_ >= limits_.maxCallDepth) {
     abort();
