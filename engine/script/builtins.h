@@ -50,6 +50,7 @@ Object* nativeInstance(const CallInfo& call, std::uint16_t cls);
 // Native classes with slots; the numbers only need to differ.
 enum NativeClass : std::uint16_t {
   kColorTransformClass = 1,
+  kSoundClass = 2,
   kFilterClassBase = 16,  // + the filter's number
 };
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.
