@@ -137,6 +137,7 @@ void installBuiltins(Vm& vm) {
   installGeom(vm);
   installFilters(vm);
   installServices(vm);
+  installContextMenu(vm);
 }
 
 }  // namespace engine::script

@@ -24,6 +24,7 @@ void installAsNative(Vm& vm);
 void installGeom(Vm& vm);
 void installFilters(Vm& vm);
 void installServices(Vm& vm);
+void installContextMenu(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
