@@ -118,8 +118,9 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      gatherCrossings(row);
-      if (!emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
+      bool done = active_.size() == 2 && emitTwoEdges<NonZero>(row, runs);
+      if (!done) gatherCrossings(row);
+      if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
         emitCells<NonZero>(runs);
       }
@@ -180,6 +181,34 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   active_.resize(n);
   stride_ = stride;
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
+}
+
+// The commonest row of all: two edges, both through all four sub-scanlines.
+// Their crossings go straight to the row's two ends, without the crossing
+// lists; the edges move on only if the row is done here.
+template <bool NonZero>
+bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
+  Edge& e = active_[0];
+  Edge& f = active_[1];
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
+  if (NonZero && e.dir + f.dir != 0) return false;
+  const std::int64_t left = std::int64_t(area_.x0) << 2;
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
+  std::int32_t lo[4], hi[4];
+  for (int k = 0; k < 4; ++k) {
+    std::int32_t u = std::int32_t(std::clamp<std::int64_t>(((e.x + k * e.step + 0xFFFF) >> 16) - left, 0, width));
+    std::int32_t v = std::int32_t(std::clamp<std::int64_t>(((f.x + k * f.step + 0xFFFF) >> 16) - left, 0, width));
+    lo[k] = std::min(u, v), hi[k] = std::max(u, v);
+  }
+  if (!emitEnds(lo, hi, runs)) return false;
+  std::size_t n = 2;
+  if (f.bottom <= sub1) --n;
+  else f.x += 4 * f.step;
+  if (e.bottom <= sub1) e = active_[--n];
+  else e.x += 4 * e.step;
+  active_.resize(n);
+  return true;
 }
 
 // One sub-scanline per row: the active edges stay in the order of their
@@ -297,6 +326,12 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
     if (NonZero && p[0].dir + p[1].dir != 0) return false;
     lo[k] = std::min(p[0].at, p[1].at), hi[k] = std::max(p[0].at, p[1].at);
   }
+  return emitEnds(lo, hi, runs);
+}
+
+// From each sub-scanline's one interval inside, [lo, hi): false unless the
+// pixels holding the left ends are all left of those holding the right ends.
+bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs) {
   std::int32_t a0 = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])) >> 2;
   std::int32_t a1 = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3])) >> 2;
   std::int32_t b0 = (std::min(std::min(hi[0], hi[1]), std::min(hi[2], hi[3])) - 1) >> 2;
