@@ -331,6 +331,7 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
 
 // From each sub-scanline's one interval inside, [lo, hi): false unless the
 // pixels holding the left ends are all left of those holding the right ends.
+// Called first in a row, with no runs built yet.
 bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs) {
   std::int32_t a0 = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])) >> 2;
   std::int32_t a1 = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3])) >> 2;
@@ -338,8 +339,29 @@ bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, R
   std::int32_t b1 = (std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])) - 1) >> 2;
   if (a1 >= b0) return false;
   // Within one pixel each end leaves 1..4 of its sub-scanline's samples.
+  std::uint32_t l = std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]));
+  std::uint32_t r = std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0);
+  if (a0 == a1 && b0 == b1) {
+    // Mostly so: one pixel at each end. These are the row's first runs,
+    // written straight, without the builder's branches but as maximal.
+    CoverageRun* out = runs.runs + runs.end;
+    const std::int32_t x0 = runs.x0;
+    int m = 0;
+    out[0] = {x0 + a0, 1, l * 16};
+    m += l != 16;
+    std::int32_t from = a0 + (l != 16), to = b0 + (r == 16);
+    out[m] = {x0 + from, to - from, 256};
+    m += to > from;
+    out[m] = {x0 + b0, 1, r * 16};
+    m += r != 16;
+    if (to == from && l == r) out[0].n = 2, m = 1;  // two equal end pixels side by side
+    runs.end += m;
+    runs.start = b0 + 1;
+    runs.count = 0;
+    return true;
+  }
   if (a0 == a1) {
-    runs.from(a0, std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3])));
+    runs.from(a0, l);
   } else {
     for (std::int32_t p = a0; p <= a1; ++p) {
       std::int32_t n = 0;
@@ -349,7 +371,7 @@ bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, R
   }
   runs.from(a1 + 1, 16);
   if (b0 == b1) {
-    runs.from(b0, std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0));
+    runs.from(b0, r);
   } else {
     for (std::int32_t p = b0; p <= b1; ++p) {
       std::int32_t n = 0;
