@@ -110,7 +110,8 @@ class Parser {
     const std::uint8_t* const start = r.here();
     const std::uint8_t* const end = start + r.remaining();
     const std::uint8_t* p = start;
-    const std::size_t first = t.tags.size();
+    std::size_t grownAt = t.tags.size();
+    const std::uint8_t* grownFrom = p;
     bool frames = false, places = false, removes = false;
     std::size_t copied = copy_ ? copy_->size() : SIZE_MAX;
     while (end - p >= 2) {
@@ -132,8 +133,10 @@ class Parser {
         t.frameEnds.push_back(static_cast<std::uint32_t>(t.tags.size()));
         frames = true;
       } else if (code == tag::PlaceObject2 || code == tag::RemoveObject2) {
-        if (t.tags.size() == t.tags.capacity())
-          reserveFor(t, t.tags.size() - first, static_cast<std::size_t>(p - start), static_cast<std::size_t>(end - p));
+        if (t.tags.size() == t.tags.capacity()) {
+          reserveFor(t, t.tags.size() - grownAt, static_cast<std::size_t>(p - grownFrom), static_cast<std::size_t>(end - p));
+          grownAt = t.tags.size(), grownFrom = p;
+        }
         t.tags.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(p + head - base_), length});
         (code == tag::PlaceObject2 ? places : removes) = true;
       } else {
@@ -147,13 +150,18 @@ class Parser {
     r.skip(static_cast<std::size_t>(p - start));
   }
 
-  // Room for the tags still to come, judged from this run of placements so
-  // far (`kept` tags in `bytes`), never more than the `left` bytes could
-  // hold: the list then grows a few times early, not by doubling all along.
-  static void reserveFor(Timeline& t, std::size_t kept, std::size_t bytes, std::size_t left) {
+  // Room for the tags still to come: at first doubling, then judged from
+  // the bytes per tag since the last growth (`since` tags ago, `bytes`
+  // back), with an eighth to spare, and never more than the `left` bytes
+  // could hold. The list then grows a few times early and is not copied
+  // again, nor shrunk at the end.
+  static void reserveFor(Timeline& t, std::size_t since, std::size_t bytes, std::size_t left) {
     std::size_t have = t.tags.size(), want = std::max<std::size_t>(2 * have, 64);
-    if (kept >= 1024)
-      want = std::max(want, have + have / 16 + static_cast<std::size_t>(static_cast<double>(left) * kept / bytes));
+    if (since >= 4096) {
+      std::size_t more = static_cast<std::size_t>(static_cast<double>(left) * static_cast<double>(since) /
+                                                  static_cast<double>(bytes));
+      want = have + more + more / 8 + 64;
+    }
     t.tags.reserve(std::min(want, have + left / 2 + 1));
   }
 
