@@ -360,26 +360,35 @@ bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, R
     runs.count = 0;
     return true;
   }
-  if (a0 == a1) {
-    runs.from(a0, l);
-  } else {
-    for (std::int32_t p = a0; p <= a1; ++p) {
-      std::int32_t n = 0;
-      for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
-      runs.from(p, std::uint32_t(n));
-    }
+  // Otherwise a few pixels at either end, each with at least one sample
+  // inside, and all in a row: a pixel joins the run before it where the
+  // coverage is the same. Without branches, as the row ends vary so.
+  CoverageRun* next = runs.runs + runs.end;
+  CoverageRun* const first = next;
+  const std::int32_t x0 = runs.x0;
+  CoverageRun none{0, 0, ~0u};
+  CoverageRun* last = &none;
+  auto put = [&](std::int32_t p, std::int32_t n, std::uint32_t count) {
+    bool same = last->cover == count * 16;
+    *next = {x0 + p, n, count * 16};
+    last->n += same ? n : 0;
+    last = same ? last : next;
+    next += !same;
+  };
+  for (std::int32_t p = a0; p <= a1; ++p) {
+    std::int32_t n = 0;
+    for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
+    put(p, 1, std::uint32_t(n));
   }
-  runs.from(a1 + 1, 16);
-  if (b0 == b1) {
-    runs.from(b0, r);
-  } else {
-    for (std::int32_t p = b0; p <= b1; ++p) {
-      std::int32_t n = 0;
-      for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
-      runs.from(p, std::uint32_t(n));
-    }
+  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, 16);
+  for (std::int32_t p = b0; p <= b1; ++p) {
+    std::int32_t n = 0;
+    for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
+    put(p, 1, std::uint32_t(n));
   }
-  runs.from(b1 + 1, 0);
+  runs.end += static_cast<std::int32_t>(next - first);
+  runs.start = b1 + 1;
+  runs.count = 0;
   return true;
 }
 
