@@ -1,7 +1,6 @@
 #include "engine/swf/morph_shape.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/swf/shape_paths.h"
 
