@@ -25,14 +25,22 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   movie_ = std::move(parsed.movie);
   context_ = ClipContext{};
   context_.movie = movie_.get();
-  root_ = std::make_unique<Clip>(context_, movie_->root, 0, ++tick_);
+  rootHolder_ = DisplayObject{};
+  context_.rootHolder = &rootHolder_;
+  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_);
+  context_.listener = script_.get();
+  root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
+  script_->afterLoad();
   view_.setStage(movie_->header.stage);
   viewChanged();
   return result;
 }
 
 void Player::unload() {
+  context_.listener = nullptr;
   root_.reset();
+  script_.reset();
+  pointer_.reset();
   movie_.reset();
   drawer_.reset();
   items_.clear();
@@ -71,6 +79,7 @@ void Player::gotoFrame(std::uint32_t frame) {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
   root_->gotoFrame(frame, ++tick_);
+  script_->afterJump();
   frameChanged();
 }
 
@@ -112,7 +121,44 @@ void Player::setViewSize(int width, int height) {
 void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
-  root_->tick(++tick_, loop_);
+  script_->frame(++tick_, loop_);
+  frameChanged();
+}
+
+void Player::mouseMove(float x, float y) {
+  if (!root_) return;
+  Point at = view_.matrix().inverse().apply({x, y});
+  pointer_.move(*root_, *movie_, *script_, at, tick_);
+  frameChanged();
+}
+void Player::mouseDown() {
+  if (!root_) return;
+  pointer_.press(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseUp() {
+  if (!root_) return;
+  pointer_.release(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseLeave() {
+  if (!root_) return;
+  pointer_.leave(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseCancel() {
+  if (!root_) return;
+  pointer_.cancel(*script_, tick_);
+  frameChanged();
+}
+void Player::keyDown(int keyCode, int ascii) {
+  if (!root_) return;
+  script_->keyEvent(true, keyCode, ascii);
+  frameChanged();
+}
+void Player::keyUp(int keyCode) {
+  if (!root_) return;
+  script_->keyEvent(false, keyCode, 0);
   frameChanged();
 }
 
@@ -170,7 +216,10 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area) && item.morph)
+        if (overlaps(item.bounds, area) && item.drawing)
+          drawer_.draw(target, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
+                       viewScale);
+        else if (overlaps(item.bounds, area) && item.morph)
           drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
         else if (overlaps(item.bounds, area))
@@ -182,7 +231,9 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         rasterizer_.setMask(nullptr);
         break;
       case DrawItem::Kind::MaskShape:
-        if (mask && overlaps(item.bounds, area) && item.morph)
+        if (mask && overlaps(item.bounds, area) && item.drawing)
+          drawer_.drawMask(mask, target.width, target.height, item.drawing->store(), item.drawing->shape(), item.matrix);
+        else if (mask && overlaps(item.bounds, area) && item.morph)
           drawer_.drawMask(mask, target.width, target.height, movie_->morphs.store(item.shape),
                            movie_->morphs.at(item.shape, item.ratio), item.matrix);
         else if (mask && overlaps(item.bounds, area))

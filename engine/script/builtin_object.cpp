@@ -7,7 +7,9 @@ Value objectConstructor(Vm& vm, CallInfo& call) {
   const Value& v = call.arg(0);
   if (v.isObject()) return v;
   if (!v.isNullish()) return Value(vm.toObject(v));
-  return call.construct ? call.thisValue : Value(vm.newObject());
+  // Called as a function it makes an object without a prototype, which has
+  // no valueOf or toString either.
+  return call.construct ? call.thisValue : Value(vm.newObject(nullptr));
 }
 
 Value objectToString(Vm&, CallInfo& call) {
@@ -19,7 +21,10 @@ Value objectValueOf(Vm&, CallInfo& call) { return call.thisValue; }
 
 Value hasOwnProperty(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
-  return Value(o && !call.args.empty() && vm.hasOwn(o, vm.toString(call.arg(0))));
+  if (!o || call.args.empty()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  // Version bits hide a property from lookups, not from this question.
+  return Value(vm.hasOwn(o, name) || o->props.find(name, vm.caseSensitive()) != nullptr);
 }
 
 Value isPropertyEnumerable(Vm& vm, CallInfo& call) {

@@ -321,8 +321,10 @@ class Interpreter {
   void setVariable(std::string_view name, const Value& value) {
     Object* object = nullptr;
     std::string_view var;
-    if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var)) {
-      if (object && !var.empty()) vm_.set(Value(object), var, value);
+    // A path that names a clip without a variable ("a/b") sets a variable
+    // of that very name here.
+    if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var) && !var.empty()) {
+      if (object) vm_.set(Value(object), var, value);
       return;
     }
     for (std::size_t i = f_.scope.size(); i-- > 1;) {
@@ -667,6 +669,8 @@ bool Interpreter::step() {
       double b = popNumber();
       double a = popNumber();
       if (b == 0 && f_.version < 5) push(Value("#ERROR#"));
+      // The sign of a zero divisor does not count: 1 / -0 is Infinity.
+      else if (b == 0) push(Value(std::isnan(a) || a == 0 ? std::nan("") : a > 0 ? HUGE_VAL : -HUGE_VAL));
       else push(Value(a / b));
       break;
     }

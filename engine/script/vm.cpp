@@ -286,10 +286,14 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
       return p->value;
     }
+    // A clip's own variables come first, then its children, then its
+    // built-in properties, then its prototypes.
     if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip)) {
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
+      Value special;
+      if (getClipSpecial(o, name, special)) return special;
     }
-    o = o->proto();
+    o = o->proto(version_);
   }
   return Value();
 }
@@ -309,10 +313,6 @@ Value Vm::get(const Value& object, std::string_view name) {
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
   if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
     return Value(static_cast<double>(utf16Length(o->primitive.string())));
-  if (o->kind == ObjectKind::Clip) {
-    Value special;
-    if (getClipSpecial(o, name, special)) return special;
-  }
   if (o->kind == ObjectKind::Super) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
@@ -321,6 +321,23 @@ Value Vm::get(const Value& object, std::string_view name) {
 }
 
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
+  // An own property hidden from this version is replaced by a plain one, except
+  // that SWF 6 writes through to one hidden only by the SWF 7 bit (and it stays hidden).
+  if (Property* own = o->props.find(name, caseSensitive()); own && !visibleIn(own->flags, version_)) {
+    if (version_ != 6 || !visibleIn(own->flags & ~kVersion7, version_)) {
+      own->value = value;
+      own->getter = own->setter = nullptr;
+      own->flags = 0;
+    } else if (own->isVirtual()) {
+      if (own->setter) {
+        Value arg[1] = {value};
+        call(Value(own->setter), thisValue, arg);
+      }
+    } else if (!(own->flags & kReadOnly)) {
+      own->value = value;
+    }
+    return;
+  }
   Object* p = o;
   for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
     Property* prop = findVisible(p, name);
@@ -338,7 +355,7 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
       }
       break;
     }
-    p = p->proto();
+    p = p->proto(version_);
   }
   o->props.add(std::string(name)).value = value;
 }
@@ -409,7 +426,7 @@ std::vector<std::string> Vm::enumerate(Object* object) {
   for (int hops = 0; o && hops < kMaxProtoHops; ++hops, o = o->proto()) {
     const auto& props = o->props.all();
     for (auto it = props.rbegin(); it != props.rend(); ++it) {
-      if (!visibleIn(it->flags, version_) || seenBefore(it->name)) continue;
+      if (seenBefore(it->name)) continue;  // version bits do not hide from for-in
       seen.push_back(it->name);
       if (!(it->flags & kDontEnum)) names.push_back(it->name);
     }
@@ -500,8 +517,8 @@ bool Vm::instanceOf(const Value& value, Object* constructor) {
   Object* o = value.object();
   if (!o || !constructor) return false;
   Object* prototype = get(Value(constructor), "prototype").object();
-  Object* p = o->proto();
-  for (int hops = 0; p && hops < kMaxProtoHops; ++hops, p = p->proto()) {
+  Object* p = o->proto(version_, true);
+  for (int hops = 0; p && hops < kMaxProtoHops; ++hops, p = p->proto(version_, true)) {
     if (p == prototype) return true;
     for (Object* i : p->interfaces)
       if (i == constructor) return true;
@@ -542,6 +559,8 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
 
 double Vm::toNumber(const Value& v) {
   if (!v.isObject()) return primitiveToNumber(v, version_);
+  // A clip's valueOf is the clip: no number, in every version.
+  if (v.object()->kind == ObjectKind::Clip) return std::nan("");
   Value p = toPrimitive(v, Hint::Number);
   return p.isObject() ? std::nan("") : primitiveToNumber(p, version_);
 }

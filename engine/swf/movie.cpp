@@ -81,6 +81,17 @@ class Parser {
       case tag::DefineSprite:
         if (!nested) defineSprite(body);
         break;
+      case tag::DefineButton: defineButton(body, 1); break;
+      case tag::DefineButton2: defineButton(body, 2); break;
+      case tag::DefineButtonCxform:
+        if (Button* b = button(body.u16())) applyButtonCxform({body.here(), body.remaining()}, *b);
+        break;
+      case tag::DefineButtonSound:
+        if (Button* b = button(body.u16())) parseButtonSounds({body.here(), body.remaining()}, *b);
+        break;
+      case tag::ExportAssets:
+        exportAssets(body);
+        break;
       default:
         break;
     }
@@ -99,6 +110,30 @@ class Parser {
     if (!body.ok() || !readShapeHeader(body, version, header)) return;
     m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
     m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
+  }
+
+  void defineButton(Reader& body, int version) {
+    std::uint16_t id = body.u16();
+    Button b;
+    if (!body.ok() || !parseButton({body.here(), body.remaining()}, version, b)) return;
+    m_.characters.push_back({id, CharacterKind::Button, static_cast<std::uint32_t>(m_.buttons.size())});
+    m_.buttons.push_back(std::move(b));
+  }
+
+  // A button defined so far; the dictionary is indexed only after loading.
+  Button* button(std::uint16_t id) {
+    for (const Character& c : m_.characters)
+      if (c.id == id && c.kind == CharacterKind::Button) return &m_.buttons[c.index];
+    return nullptr;
+  }
+
+  void exportAssets(Reader& body) {
+    std::uint16_t count = body.u16();
+    for (std::uint16_t i = 0; i < count && body.ok() && !body.atEnd(); ++i) {
+      std::uint16_t id = body.u16();
+      std::string_view name = body.string();
+      if (body.ok()) m_.exports.emplace_back(std::string(name), id);
+    }
   }
 
   void defineMorph(Reader& body, int version) {
@@ -154,6 +189,9 @@ std::size_t Movie::bytes() const {
   };
   std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() + morphs.bytes() +
                   characters.capacity() * sizeof(Character);
+  for (const auto& e : exports) n += sizeof(e) + e.first.capacity();
+  for (const Button& b : buttons)
+    n += sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) + b.actions.capacity() * sizeof(ButtonAction);
   for (const Timeline& t : sprites) n += timeline(t);
   return n;
 }
@@ -194,6 +232,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
+  shrinkToFit(m.buttons);
   m.shapes.shrink();
   m.morphs.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;

@@ -4,9 +4,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/swf/button.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
 #include "engine/swf/morph_table.h"
@@ -54,12 +56,13 @@ struct Timeline {
 enum class CharacterKind : std::uint8_t {
   Shape,
   Sprite,
+  Button,
   Morph,
 };
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes, sprites or morphs
+  std::uint32_t index = 0;  // into the table of its kind
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -69,11 +72,13 @@ struct Movie {
   Rgba background{255, 255, 255, 255};
   Timeline root;
   std::vector<Timeline> sprites;
+  std::vector<Button> buttons;
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
   MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
+  std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
   std::bitset<1024> tagsUsed;
 
   const Character* find(std::uint16_t id) const;

@@ -76,6 +76,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void paint();
 
   engine::Player player_{this};
+  bool tracking_ = false;  // asked for WM_MOUSELEAVE
   DibSurface dib_;
   FrameClock clock_;
   std::string path_;
