@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/player/tests/player_fixture.h"
+#include "engine/script/tests/assembler.h"
 #include "tools/swfwriter/morph_writer.h"
 
 namespace {
@@ -202,4 +205,40 @@ TEST(Morph, MasksByItsShapeAtItsRatio) {
   s.render();
   EXPECT_EQ(s.at(48, 10), argb(255, 0, 0));
   EXPECT_EQ(s.at(52, 10), argb(255, 255, 255));
+}
+
+// Scripts measure a clip holding a morph by the morph's bounds at its ratio.
+TEST(Morph, AClipsSizeFollowsItsMorphsRatio) {
+  struct TraceHost : engine::Host {
+    std::vector<std::string> traces;
+    double nowMs() override { return 0; }
+    void fsCommand(std::string_view, std::string_view) override {}
+    void getUrl(std::string_view, std::string_view) override {}
+    void trace(std::string_view line) override { traces.emplace_back(line); }
+  };
+  swfwriter::MovieWriter m(stage(100, 20));
+  swfwriter::MorphWriter morph;
+  int fill = morph.addFill(swfwriter::FillStyle::solid({0, 0, 0}), swfwriter::FillStyle::solid({0, 0, 0}));
+  morph.start().fill1(fill);
+  morph.start().rectangle({0, 400, 0, 400});
+  morph.end().rectangle({0, 1200, 0, 400});
+  std::uint16_t id = swfwriter::defineMorph(m, morph);
+  swfwriter::SpriteWriter sprite;
+  swfwriter::Placement part;
+  part.character = id;
+  part.ratio = 32768;
+  sprite.place(part);
+  sprite.showFrame();
+  swfwriter::Placement p;
+  p.character = swfwriter::defineSprite(m, sprite);
+  p.name = "box";
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  std::vector<std::uint8_t> code = engine::script::test::Asm().traceVar("box._width").bytes();
+  code.push_back(0);
+  m.tag(12, code);  // DoAction
+  m.showFrame();
+  TraceHost host;
+  engine::Player player(&host);
+  ASSERT_TRUE(player.load(m.bytes()).ok());
+  EXPECT_EQ(host.traces, (std::vector<std::string>{"40"}));
 }
