@@ -62,6 +62,10 @@ class ShapeWriter {
   std::uint16_t tagCode() const;
   std::vector<std::uint8_t> body(std::uint16_t id) const;
   Rect bounds() const;
+  // The drawing alone (bit counts, records, end record) for a first style
+  // table of `fills` and `lines` styles written elsewhere, as a morph shape
+  // holds it for each of its two outlines.
+  void writeRecords(BitWriter& w, std::size_t fills, std::size_t lines) const;
 
  private:
   struct Table {
