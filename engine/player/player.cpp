@@ -27,7 +27,7 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.movie = movie_.get();
   rootHolder_ = DisplayObject{};
   context_.rootHolder = &rootHolder_;
-  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_);
+  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();

@@ -93,6 +93,9 @@ class Player {
   // The mouse is over a button or a clip that handles it: show a hand.
   bool handCursor() const { return pointer_.overTarget(); }
 
+  // Caps on the scripts of the next movie loaded (tools and fuzzing lower them).
+  void setScriptLimits(const script::Limits& limits) { scriptLimits_ = limits; }
+
   // A script asked for fscommand("quit").
   bool quitRequested() const { return script_ && script_->quitRequested(); }
 
@@ -108,6 +111,7 @@ class Player {
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
   ClipContext context_;
+  script::Limits scriptLimits_;
   DisplayObject rootHolder_;
   std::unique_ptr<ScriptStage> script_;
   std::unique_ptr<Clip> root_;
