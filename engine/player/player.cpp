@@ -35,6 +35,7 @@ void Player::unload() {
   root_.reset();
   movie_.reset();
   drawer_.reset();
+  bitmaps_.reset();
   items_.clear();
   previousItems_.clear();
   invalidate();

@@ -79,6 +79,20 @@ class Parser {
       case tag::DefineSprite:
         if (!nested) defineSprite(body);
         break;
+      case tag::DefineBits:
+      case tag::DefineBitsJPEG2:
+      case tag::DefineBitsJPEG3:
+      case tag::DefineBitsJPEG4:
+      case tag::DefineBitsLossless:
+      case tag::DefineBitsLossless2:
+        defineBitmap(h.code, body);
+        break;
+      case tag::JPEGTables:
+        if (!m_.jpegTablesLength) {
+          m_.jpegTablesOffset = offset(body);
+          m_.jpegTablesLength = static_cast<std::uint32_t>(body.remaining());
+        }
+        break;
       default:
         break;
     }
@@ -97,6 +111,14 @@ class Parser {
     if (!body.ok() || !readShapeHeader(body, version, header)) return;
     m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
     m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
+  }
+
+  void defineBitmap(std::uint16_t code, Reader& body) {
+    std::uint16_t id = body.u16();
+    BitmapDef b;
+    if (!body.ok() || !readBitmapTag(code, body, offset(body) - static_cast<std::uint32_t>(body.pos()), b)) return;
+    m_.characters.push_back({id, CharacterKind::Bitmap, static_cast<std::uint32_t>(m_.bitmaps.size())});
+    m_.bitmaps.push_back(b);
   }
 
   void defineSprite(Reader& body) {
@@ -143,7 +165,7 @@ std::size_t Movie::bytes() const {
     return n;
   };
   std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() +
-                  characters.capacity() * sizeof(Character);
+                  characters.capacity() * sizeof(Character) + bitmaps.capacity() * sizeof(BitmapDef);
   for (const Timeline& t : sprites) n += timeline(t);
   return n;
 }
@@ -184,6 +206,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
+  shrinkToFit(m.bitmaps);
   m.shapes.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
   if (!complete) result.message = "the movie is cut short; the frames read so far play";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/swf/bitmap_tags.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
 #include "engine/swf/shape_table.h"
@@ -50,11 +51,15 @@ struct Timeline {
   }
 };
 
-enum class CharacterKind : std::uint8_t { Shape, Sprite };
+enum class CharacterKind : std::uint8_t {
+  Shape,
+  Sprite,
+  Bitmap,
+};
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes or sprites
+  std::uint32_t index = 0;  // into shapes, sprites or bitmaps
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -68,6 +73,8 @@ struct Movie {
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
   std::vector<Character> characters;  // sorted by id, one per id
+  std::vector<BitmapDef> bitmaps;
+  std::uint32_t jpegTablesOffset = 0, jpegTablesLength = 0;  // the first JPEGTables, for DefineBits
   std::bitset<1024> tagsUsed;
 
   const Character* find(std::uint16_t id) const;

@@ -9,6 +9,10 @@ enum : std::uint16_t {
   RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
 };
+enum : std::uint16_t {
+  DefineBits = 6, JPEGTables = 8, DefineBitsLossless = 20, DefineBitsJPEG2 = 21,
+  DefineBitsJPEG3 = 35, DefineBitsLossless2 = 36, DefineBitsJPEG4 = 90,
+};
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/swfrender/image_decoding.h"
+
 namespace swfrender {
 
 bool openMovie(engine::Player& player, const std::vector<std::uint8_t>& movie, int& width, int& height,
