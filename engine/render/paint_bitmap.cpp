@@ -50,7 +50,10 @@ void fetchBitmapSpan(const Paint& p, Point at, int n, std::uint32_t* out) {
     out[i] = lerp(top, bottom, wv);
   }
   if (p.bitmapTransform.isIdentity()) return;
-  for (int i = 0; i < n; ++i) out[i] = premultiply(p.bitmapTransform.apply(unpremultiply(out[i])));
+  // A transparent texel stays transparent: an added alpha does not bring
+  // out the black behind it (the corpus's color-transform-add80-alpha).
+  for (int i = 0; i < n; ++i)
+    if (out[i]) out[i] = premultiply(p.bitmapTransform.apply(unpremultiply(out[i])));
 }
 
 }  // namespace engine::render

@@ -143,9 +143,10 @@ std::vector<std::uint8_t> cleanJpeg(std::span<const std::uint8_t> tables, std::s
 void applyAlphaPlane(std::span<const std::uint8_t> zlibData, BitmapPixels& image) {
   std::vector<std::uint8_t> alpha = inflateUpTo(zlibData, image.pixels.size());
   for (std::size_t i = 0; i < alpha.size(); ++i) {
-    std::uint32_t p = image.pixels[i], a = alpha[i];
-    auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    image.pixels[i] = scale(p & 0xFF) | scale(p >> 8 & 0xFF) << 8 | scale(p >> 16 & 0xFF) << 16 | a << 24;
+    std::uint32_t p = image.pixels[i];
+    std::uint8_t a = alpha[i];
+    image.pixels[i] = premultiplied(a, static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                    static_cast<std::uint8_t>(p));
   }
 }
 

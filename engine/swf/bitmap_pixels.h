@@ -33,8 +33,10 @@ ImageType imageType(std::span<const std::uint8_t> data);
 // the data has no scan.
 std::vector<std::uint8_t> cleanJpeg(std::span<const std::uint8_t> tables, std::span<const std::uint8_t> image);
 
-// Multiplies a JPEG's pixels by DefineBitsJPEG3's alpha plane (zlib, one
-// byte a pixel). Pixels the plane does not reach stay opaque.
+// Gives a JPEG's pixels DefineBitsJPEG3's alpha plane (zlib, one byte a
+// pixel). The authoring tool stores the colours multiplied by that alpha
+// already, so they are taken as premultiplied. Pixels the plane does not
+// reach stay opaque.
 void applyAlphaPlane(std::span<const std::uint8_t> zlibData, BitmapPixels& image);
 
 }  // namespace engine::swf

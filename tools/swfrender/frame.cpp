@@ -8,6 +8,7 @@ namespace swfrender {
 
 bool openMovie(engine::Player& player, const std::vector<std::uint8_t>& movie, int& width, int& height,
                std::string& error) {
+  player.setImageDecoder(&imageDecoder());
   engine::LoadResult loaded = player.load(movie);
   if (!loaded.ok()) {
     error = loaded.message;
