@@ -252,20 +252,24 @@ TEST(Bitmaps, MissingBitmapsDrawNothingAndTheRestOfTheShapeDraws) {
   EXPECT_EQ(d.at(15, 9), argb(0, 0, 255));
 }
 
+// A transparent texel stays transparent under an added alpha (the
+// reference corpus's color-transform-add80-alpha shows it).
 TEST(Bitmaps, ColourTransformAppliesToTexels) {
   swfwriter::MovieWriter m(stage(4, 4));
-  std::uint16_t bitmap =
-      swfwriter::defineLossless(m, swfwriter::LosslessFormat::Rgb32, false, 1, 1, {{200, 100, 40, 255}});
+  std::uint16_t bitmap = swfwriter::defineLossless(m, swfwriter::LosslessFormat::Rgb32, true, 2, 1,
+                                                   {{200, 100, 40, 255}, {0, 0, 0, 0}});
   swfwriter::Placement p;
-  p.character = bitmapRectangle(m, bitmap, FillStyle::BitmapRepeatHard, 0, 0, 4, 4);
+  p.character = bitmapRectangle(m, bitmap, FillStyle::BitmapClippedHard, 0, 0, 2, 4);
   swfwriter::ColorTransform cx;
   cx.rMul = 0.5;
   cx.bAdd = 100;
+  cx.aAdd = 80;
   p.colorTransform = cx;
   m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
   m.showFrame();
   Drawn s(m);
-  EXPECT_LE(farthest(s.at(2, 2), argb(100, 100, 140)), 1) << hex(s.at(2, 2));
+  EXPECT_LE(farthest(s.at(0, 2), argb(100, 100, 140)), 1) << hex(s.at(0, 2));
+  EXPECT_EQ(s.at(1, 2), argb(255, 255, 255));
 }
 
 // Data that lies about its size or is damaged: nothing drawn, nothing
@@ -316,6 +320,10 @@ TEST(Bitmaps, DamagedBitmapsDrawNothing) {
     m.showFrame();
     Drawn s(m);
     EXPECT_EQ(s.at(4, 4), argb(255, 255, 255));
+    engine::BitmapCache cache;
+    cache.setDecoder(&decoder);
+    EXPECT_EQ(cache.get(*s.player.movie(), 1), nullptr);
+    EXPECT_EQ(cache.bytes(), 0u);
   }
 }
 
