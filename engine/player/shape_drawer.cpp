@@ -119,6 +119,7 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, co
 
 // The fill's matrix maps bitmap pixels to shape twips. A missing or
 // undecodable bitmap (id 65535 is the authoring tool's "none") draws nothing.
+// Low quality does not smooth bitmaps, as in Flash Player.
 bool ShapeDrawer::bitmapPaint(const swf::Movie& movie, const swf::BitmapFill& b, const Matrix& toDevice,
                               const ColorTransform& cx, render::Paint& out) {
   const render::Surface* bitmap = bitmaps_ ? bitmaps_->get(movie, b.bitmap) : nullptr;
@@ -128,7 +129,7 @@ bool ShapeDrawer::bitmapPaint(const swf::Movie& movie, const swf::BitmapFill& b,
   out.toPaint = (toDevice * b.matrix).inverse();
   out.bitmap = bitmap;
   out.repeat = b.repeat;
-  out.smooth = b.smooth;
+  out.smooth = b.smooth && ras_.quality() == render::Quality::High;
   out.bitmapTransform = cx;
   return true;
 }

@@ -28,8 +28,9 @@ std::uint16_t bitmapRectangle(swfwriter::MovieWriter& m, std::uint16_t bitmap, F
 }
 
 struct Drawn : Screen {
-  explicit Drawn(const swfwriter::MovieWriter& m) : Screen(m.bytes()) {
+  explicit Drawn(const swfwriter::MovieWriter& m, engine::Quality q = engine::Quality::High) : Screen(m.bytes()) {
     player.setImageDecoder(&decoder);
+    player.setQuality(q);
     render();
   }
 };
@@ -203,26 +204,29 @@ TEST(Bitmaps, PngInsideAJpegTag) {
 TEST(Bitmaps, RepeatingClippedSmoothedAndHard) {
   struct Case {
     FillStyle::Kind kind;
+    bool lowQuality;
     // Expected red at pixels 1, 3, 4, 6, 9 and 14; -1: strictly between
     // the neighbours' colours.
     int at[6];
   } cases[] = {
-      {FillStyle::BitmapRepeatHard, {0, 0, 255, 255, 0, 255}},
-      {FillStyle::BitmapClippedHard, {0, 0, 255, 255, 255, 255}},
+      {FillStyle::BitmapRepeatHard, false, {0, 0, 255, 255, 0, 255}},
+      {FillStyle::BitmapClippedHard, false, {0, 0, 255, 255, 255, 255}},
       // Repeating, the texels on either side of an edge are the far ones.
-      {FillStyle::BitmapRepeat, {-1, -1, -1, -1, -1, -1}},
-      {FillStyle::BitmapClipped, {0, -1, -1, 255, 255, 255}},
+      {FillStyle::BitmapRepeat, false, {-1, -1, -1, -1, -1, -1}},
+      {FillStyle::BitmapClipped, false, {0, -1, -1, 255, 255, 255}},
+      // Low quality smooths no bitmap.
+      {FillStyle::BitmapClipped, true, {0, 0, 255, 255, 255, 255}},
   };
   const int probes[6] = {1, 3, 4, 6, 9, 14};
   for (const Case& c : cases) {
-    SCOPED_TRACE("fill type " + std::to_string(c.kind));
+    SCOPED_TRACE("fill type " + std::to_string(c.kind) + (c.lowQuality ? " at low quality" : ""));
     swfwriter::MovieWriter m(stage(16, 4));
     m.backgroundColor({255, 0, 0});
     std::uint16_t bitmap = swfwriter::defineLossless(m, swfwriter::LosslessFormat::Rgb32, false, 2, 1,
                                                      {{0, 0, 0, 255}, {255, 255, 255, 255}});
     m.place(bitmapRectangle(m, bitmap, c.kind, 0, 0, 16, 4, 4), 1);
     m.showFrame();
-    Drawn s(m);
+    Drawn s(m, c.lowQuality ? engine::Quality::Low : engine::Quality::High);
     for (int i = 0; i < 6; ++i) {
       int got = static_cast<int>(s.at(probes[i], 0) & 255);  // blue: red is the background's
       if (c.at[i] >= 0)
