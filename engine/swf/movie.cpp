@@ -114,9 +114,10 @@ class Parser {
   }
 
   void defineBitmap(std::uint16_t code, Reader& body) {
+    std::uint32_t start = offset(body);
     std::uint16_t id = body.u16();
     BitmapDef b;
-    if (!body.ok() || !readBitmapTag(code, body, offset(body) - static_cast<std::uint32_t>(body.pos()), b)) return;
+    if (!body.ok() || !readBitmapTag(code, body, start, b)) return;
     m_.characters.push_back({id, CharacterKind::Bitmap, static_cast<std::uint32_t>(m_.bitmaps.size())});
     m_.bitmaps.push_back(b);
   }
