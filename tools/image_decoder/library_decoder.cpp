@@ -1,8 +1,11 @@
 #include "tools/image_decoder/library_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -80,12 +83,81 @@ bool decodePng(std::span<const std::uint8_t> data, std::size_t maxPixels, engine
   return true;
 }
 
+struct GifSource {
+  std::span<const std::uint8_t> data;
+  std::size_t pos = 0;
+};
+
+int readGif(GifFileType* gif, GifByteType* to, int n) {
+  GifSource& s = *static_cast<GifSource*>(gif->UserData);
+  std::size_t k = std::min(static_cast<std::size_t>(n), s.data.size() - s.pos);
+  std::memcpy(to, s.data.data() + s.pos, k);
+  s.pos += k;
+  return static_cast<int>(k);
+}
+
+// The first frame on the logical screen, transparent around it; rows are
+// read one at a time so that nothing is allocated beyond the screen.
+bool readGifFrame(GifFileType* gif, std::size_t maxPixels, engine::DecodedImage& out) {
+  const int w = gif->SWidth, h = gif->SHeight;
+  if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > maxPixels) return false;
+  int transparent = -1;
+  for (;;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) return false;
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+      GraphicsControlBlock control;
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+        transparent = control.TransparentColor;
+      while (block)
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) == GIF_ERROR) return false;
+    const GifImageDesc& d = gif->Image;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map || d.Width <= 0 || d.Left < 0 || d.Top < 0) return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(d.Width));
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (d.Interlace ? 4 : 1); ++pass)
+      for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+        if (d.Top + y >= h) continue;  // a frame may reach past the screen: clipped
+        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(w) + d.Left;
+        for (int x = 0; x < d.Width && d.Left + x < w; ++x) {
+          int i = line[static_cast<std::size_t>(x)];
+          if (i == transparent || i >= map->ColorCount) continue;
+          const GifColorType& c = map->Colors[i];
+          row[x] = c.Blue | static_cast<std::uint32_t>(c.Green) << 8 | static_cast<std::uint32_t>(c.Red) << 16 | 0xFF000000u;
+        }
+      }
+    return true;
+  }
+}
+
+bool decodeGif(std::span<const std::uint8_t> data, std::size_t maxPixels, engine::DecodedImage& out) {
+  GifSource source{data};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&source, readGif, &error);
+  if (!gif) return false;
+  bool ok = readGifFrame(gif, maxPixels, out);
+  DGifCloseFile(gif, &error);
+  return ok;
+}
+
 }  // namespace
 
 bool LibraryDecoder::decode(std::span<const std::uint8_t> data, std::size_t maxPixels, engine::DecodedImage& out) {
   out = engine::DecodedImage{};
   if (data.size() >= 8 && data[0] == 0x89 && data[1] == 'P') return decodePng(data, maxPixels, out);
   if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8) return decodeJpeg(data, maxPixels, out);
+  if (data.size() >= 6 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F') return decodeGif(data, maxPixels, out);
   return false;
 }
 

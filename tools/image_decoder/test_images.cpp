@@ -1,8 +1,10 @@
 #include "tools/image_decoder/test_images.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -79,6 +81,46 @@ std::vector<std::uint8_t> png(const Pixels& p) {
   std::vector<std::uint8_t> out(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, p.rgba.data(), 0, nullptr)) out.clear();
   out.resize(size);
+  return out;
+}
+
+static int appendGif(GifFileType* gif, const GifByteType* bytes, int n) {
+  static_cast<std::vector<std::uint8_t>*>(gif->UserData)->insert(
+      static_cast<std::vector<std::uint8_t>*>(gif->UserData)->end(), bytes, bytes + n);
+  return n;
+}
+
+std::vector<std::uint8_t> gif(const Pixels& p) {
+  std::vector<std::uint32_t> colors;  // 0xRRGGBB; index 0 is transparent
+  colors.push_back(0);
+  std::vector<GifPixelType> index;
+  for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
+    if (p.rgba[i + 3] == 0) {
+      index.push_back(0);
+      continue;
+    }
+    std::uint32_t c = std::uint32_t(p.rgba[i]) << 16 | std::uint32_t(p.rgba[i + 1]) << 8 | p.rgba[i + 2];
+    auto it = std::find(colors.begin() + 1, colors.end(), c);
+    if (it == colors.end() && colors.size() < 256) it = colors.insert(colors.end(), c);
+    index.push_back(GifPixelType(std::min<std::ptrdiff_t>(it - colors.begin(), 255)));
+  }
+  ColorMapObject* map = GifMakeMapObject(256, nullptr);
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    map->Colors[i] = {GifByteType(colors[i] >> 16), GifByteType(colors[i] >> 8), GifByteType(colors[i])};
+  std::vector<std::uint8_t> out;
+  int error = 0;
+  GifFileType* g = EGifOpen(&out, appendGif, &error);
+  EGifSetGifVersion(g, true);
+  EGifPutScreenDesc(g, p.width, p.height, 8, 0, map);
+  GraphicsControlBlock control{};
+  control.TransparentColor = 0;
+  GifByteType block[4];
+  EGifGCBToExtension(&control, block);
+  EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, block);
+  EGifPutImageDesc(g, 0, 0, p.width, p.height, false, nullptr);
+  for (int y = 0; y < p.height; ++y) EGifPutLine(g, index.data() + std::size_t(y) * p.width, p.width);
+  EGifCloseFile(g, &error);
+  GifFreeMapObject(map);
   return out;
 }
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-// Image files made at test time with libjpeg and libpng, for fixtures whose
+// Image files made at test time with libjpeg, libpng and giflib, for fixtures whose
 // every byte comes from code. Pixels are straight RGBA, rows top-down.
 namespace test_images {
 
@@ -18,5 +18,7 @@ std::vector<std::uint8_t> jpeg(const Pixels& p);
 // EOI), and the image without them.
 void jpegTablesAndImage(const Pixels& p, std::vector<std::uint8_t>& tables, std::vector<std::uint8_t>& image);
 std::vector<std::uint8_t> png(const Pixels& p);
+// Up to 255 colours; pixels of alpha 0 become the transparent index.
+std::vector<std::uint8_t> gif(const Pixels& p);
 
 }  // namespace test_images

@@ -3,7 +3,7 @@
 
 namespace swfrender {
 
-// The decoder of the system swfrender runs on: libjpeg and libpng natively,
+// The decoder of the system swfrender runs on: libjpeg, libpng and giflib natively,
 // the Windows Imaging Component on Windows.
 engine::ImageDecoder& imageDecoder();
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "engine/player/tests/player_fixture.h"
 #include "tools/image_decoder/library_decoder.h"
@@ -188,16 +189,24 @@ TEST(Bitmaps, Jpeg3AlphaPlaneOverPremultipliedColours) {
   expectBlocks(s, straight, 4);
 }
 
-// From SWF 8 a DefineBitsJPEG2 may hold a PNG, alpha and all.
-TEST(Bitmaps, PngInsideAJpegTag) {
-  test_images::Pixels blocks = fourBlocks();
-  for (int i = 8 * 16 * 4; i < 16 * 16 * 4; i += 4) blocks.rgba[static_cast<std::size_t>(i) + 3] = 64;
-  swfwriter::MovieWriter m(stage(16, 16));
-  std::uint16_t bitmap = swfwriter::defineImage(m, test_images::png(blocks));
-  m.place(bitmapRectangle(m, bitmap, FillStyle::BitmapClippedHard, 0, 0, 16, 16), 1);
-  m.showFrame();
-  Drawn s(m);
-  expectBlocks(s, blocks, 2);
+// From SWF 8 a DefineBitsJPEG2 may hold a PNG or a GIF, with their own
+// transparency.
+TEST(Bitmaps, PngAndGifInsideAJpegTag) {
+  test_images::Pixels png = fourBlocks(), gif = fourBlocks();
+  for (int i = 8 * 16 * 4; i < 16 * 16 * 4; i += 4) {
+    png.rgba[static_cast<std::size_t>(i) + 3] = 64;
+    if (i % 64 >= 32) gif.rgba[static_cast<std::size_t>(i) + 3] = 0;  // the bottom right block
+  }
+  for (const auto& [what, pixels, file] : {std::tuple{"PNG", png, test_images::png(png)},
+                                           std::tuple{"GIF", gif, test_images::gif(gif)}}) {
+    SCOPED_TRACE(what);
+    swfwriter::MovieWriter m(stage(16, 16));
+    std::uint16_t bitmap = swfwriter::defineImage(m, file);
+    m.place(bitmapRectangle(m, bitmap, FillStyle::BitmapClippedHard, 0, 0, 16, 16), 1);
+    m.showFrame();
+    Drawn s(m);
+    expectBlocks(s, pixels, 2);
+  }
 }
 
 // A black and a white texel, 4 stage pixels each, in a 16-pixel row.
