@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   write(dir + "/jpeg2.swf", movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::jpeg(pixels())); }));
+  write(dir + "/gif.swf", movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::gif(pixels())); }));
   write(dir + "/png.swf", movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::png(pixels())); }));
   write(dir + "/jpeg3.swf", movieOf([](swfwriter::MovieWriter& m) {
     swfwriter::defineImageAlpha(m, test_images::jpeg(pixels()), std::vector<std::uint8_t>(64, 128));
