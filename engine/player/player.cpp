@@ -43,6 +43,7 @@ void Player::unload() {
   pointer_.reset();
   movie_.reset();
   drawer_.reset();
+  bitmaps_.reset();
   items_.clear();
   previousItems_.clear();
   invalidate();

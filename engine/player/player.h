@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/player/bitmap_cache.h"
 #include "engine/player/clip.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
+#include "engine/player/image_decoder.h"
 #include "engine/player/pointer.h"
 #include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
@@ -38,6 +40,10 @@ class Player {
  public:
   explicit Player(Host* host = nullptr) : host_(host) {}
   ~Player();
+
+  // Decodes the JPEG, PNG and GIF data of bitmaps; without one only
+  // lossless bitmaps are drawn. Not owned; kept across loads.
+  void setImageDecoder(ImageDecoder* decoder) { bitmaps_.setDecoder(decoder); }
 
   LoadResult load(std::span<const std::uint8_t> bytes);
   void unload();
@@ -127,7 +133,8 @@ class Player {
   std::vector<DrawItem> items_, previousItems_;
   IntRect dirty_;
   render::Rasterizer rasterizer_;
-  ShapeDrawer drawer_{rasterizer_};
+  BitmapCache bitmaps_;
+  ShapeDrawer drawer_{rasterizer_, &bitmaps_};
   std::vector<std::vector<std::uint8_t>> masks_;
 };
 

@@ -109,6 +109,20 @@ class Parser {
       case tag::ExportAssets:
         exportAssets(body);
         break;
+      case tag::DefineBits:
+      case tag::DefineBitsJPEG2:
+      case tag::DefineBitsJPEG3:
+      case tag::DefineBitsJPEG4:
+      case tag::DefineBitsLossless:
+      case tag::DefineBitsLossless2:
+        defineBitmap(h.code, body);
+        break;
+      case tag::JPEGTables:
+        if (!m_.jpegTablesLength) {
+          m_.jpegTablesOffset = offset(body);
+          m_.jpegTablesLength = static_cast<std::uint32_t>(body.remaining());
+        }
+        break;
       default:
         break;
     }
@@ -225,6 +239,15 @@ class Parser {
     m_.morphs.add(start, end, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
   }
 
+  void defineBitmap(std::uint16_t code, Reader& body) {
+    std::uint32_t start = offset(body);
+    std::uint16_t id = body.u16();
+    BitmapDef b;
+    if (!body.ok() || !readBitmapTag(code, body, start, b)) return;
+    m_.characters.push_back({id, CharacterKind::Bitmap, static_cast<std::uint32_t>(m_.bitmaps.size())});
+    m_.bitmaps.push_back(b);
+  }
+
   void defineSprite(Reader& body) {
     std::uint16_t id = body.u16();
     Timeline t;
@@ -273,7 +296,7 @@ std::size_t Movie::bytes() const {
     return n;
   };
   std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() + morphs.bytes() +
-                  characters.capacity() * sizeof(Character);
+                  characters.capacity() * sizeof(Character) + bitmaps.capacity() * sizeof(BitmapDef);
   for (const auto& e : exports) n += sizeof(e) + e.first.capacity();
   for (const Button& b : buttons)
     n += sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) + b.actions.capacity() * sizeof(ButtonAction);
@@ -322,6 +345,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
   shrinkToFit(m.buttons);
+  shrinkToFit(m.bitmaps);
   m.shapes.shrink();
   m.morphs.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;

@@ -13,6 +13,10 @@ enum : std::uint16_t {
   DefineMorphShape = 46,
   DefineMorphShape2 = 84,
 };
+enum : std::uint16_t {
+  DefineBits = 6, JPEGTables = 8, DefineBitsLossless = 20, DefineBitsJPEG2 = 21,
+  DefineBitsJPEG3 = 35, DefineBitsLossless2 = 36, DefineBitsJPEG4 = 90,
+};
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
 

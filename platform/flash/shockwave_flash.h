@@ -8,6 +8,7 @@
 #include "platform/flash/dib_surface.h"
 #include "platform/flash/frame_clock.h"
 #include "platform/forms/control.h"
+#include "platform/imaging/wic_decoder.h"
 
 namespace platform {
 
@@ -75,6 +76,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void invalidateChanges();
   void paint();
 
+  WicDecoder images_;
   engine::Player player_{this};
   bool tracking_ = false;  // asked for WM_MOUSELEAVE
   DibSurface dib_;

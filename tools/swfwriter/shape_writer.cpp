@@ -24,6 +24,16 @@ FillStyle FillStyle::gradient(Kind kind, const Rect& box, std::vector<GradientSt
   return f;
 }
 
+FillStyle FillStyle::bitmapFill(Kind kind, std::uint16_t bitmap, double scale, std::int32_t x, std::int32_t y) {
+  FillStyle f;
+  f.kind = kind;
+  f.bitmap = bitmap;
+  f.matrix.scaleX = f.matrix.scaleY = 20 * scale;
+  f.matrix.translateX = x;
+  f.matrix.translateY = y;
+  return f;
+}
+
 int ShapeWriter::addFill(const FillStyle& f) {
   tables_.back().fills.push_back(f);
   return static_cast<int>(tables_.back().fills.size());
@@ -148,6 +158,11 @@ void ShapeWriter::writeFill(BitWriter& w, const FillStyle& f) const {
   w.u8(f.kind);
   if (f.kind == FillStyle::Solid) {
     version_ >= 3 ? writeRgba(w, f.color) : writeRgb(w, f.color);
+    return;
+  }
+  if (f.kind >= FillStyle::BitmapRepeat) {
+    w.u16(f.bitmap);
+    writeMatrix(w, f.matrix);
     return;
   }
   writeMatrix(w, f.matrix);
