@@ -195,7 +195,7 @@ class Parser {
     m_.sprites.push_back(std::move(t));
   }
 
-  static constexpr std::size_t kCopyStep = 2048;
+  static constexpr std::size_t kCopyStep = 512;
   Movie& m_;
   const std::uint8_t* base_;
   std::vector<std::uint8_t>* copy_ = nullptr;
