@@ -48,7 +48,7 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
 #if defined(__SSE2__) || defined(_M_X64)
 // The same positions and indices as the loops below, four pixels at a time
 // in the same float operations per pixel (so the same colours), without
-// their arrays and remainder loops. Returns the pixels done, a multiple of 4.
+// their arrays and remainder loops. Returns the pixels done: all of them.
 struct Lanes {
   __m128 chunk, offset;  // per pixel: its chunk's first index and its index within the chunk
   explicit Lanes(int i) {
@@ -81,12 +81,20 @@ __m128i rampIndices(Spread spread, __m128 t) {
 }
 
 // One wide store: the blend's wide load of these colours then takes them
-// straight from the store instead of waiting for four narrow ones.
-void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
+// straight from the store instead of waiting for four narrow ones. A span's
+// last few (`count` under 4) go through a small buffer: cheaper than the
+// plain loop's setting up for them.
+void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
   alignas(16) std::int32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
   __m128i colors = _mm_setr_epi32(std::int32_t(c[i[0]]), std::int32_t(c[i[1]]), std::int32_t(c[i[2]]), std::int32_t(c[i[3]]));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colors);
+  if (count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colors);
+    return;
+  }
+  alignas(16) std::uint32_t last[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), colors);
+  std::copy(last, last + count, out);
 }
 
 // (The paint's fields are copied first: the colour stores might alias them.)
@@ -94,13 +102,12 @@ template <Spread spread>
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const std::uint32_t* ramp = p.ramp->colors;
   const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (int i = 0; i < n; i += 4) {
     Lanes l(i);
     __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-    store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i);
+    store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
   }
-  return i;
+  return std::max(n, 0);
 }
 
 template <Spread spread>
@@ -110,8 +117,7 @@ int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
   const float f = clampFinite(p.focal, -0.998f, 0.998f);
   const __m128 focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (int i = 0; i < n; i += 4) {
     Lanes l(i);
     __m128 x = _mm_add_ps(_mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), _mm_mul_ps(dx, l.offset));
     __m128 y = _mm_add_ps(_mm_add_ps(y0, _mm_mul_ps(dy, l.chunk)), _mm_mul_ps(dy, l.offset));
@@ -123,9 +129,9 @@ int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
       __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
       t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
     }
-    store4(ramp, rampIndices(spread, t), out + i);
+    store4(ramp, rampIndices(spread, t), out + i, n - i);
   }
-  return i;
+  return std::max(n, 0);
 }
 
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
