@@ -102,10 +102,12 @@ template <Spread spread>
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const std::uint32_t* ramp = p.ramp->colors;
   const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
+  Lanes l(0);
+  __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
   for (int i = 0; i < n; i += 4) {
-    Lanes l(i);
-    __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
+    if (i % kChunk == 0 && i > 0) l = Lanes(i), base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
     store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
+    l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
   }
   return std::max(n, 0);
 }
@@ -117,10 +119,15 @@ int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
   const float f = clampFinite(p.focal, -0.998f, 0.998f);
   const __m128 focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
-  for (int i = 0; i < n; i += 4) {
-    Lanes l(i);
-    __m128 x = _mm_add_ps(_mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), _mm_mul_ps(dx, l.offset));
-    __m128 y = _mm_add_ps(_mm_add_ps(y0, _mm_mul_ps(dy, l.chunk)), _mm_mul_ps(dy, l.offset));
+  Lanes l(0);
+  __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+  for (int i = 0; i < n; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
+    if (i % kChunk == 0 && i > 0) {
+      l = Lanes(i);
+      bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+    }
+    __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
+    __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
     __m128 t;
     if (f == 0) {
       t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
