@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/swf/container.h"
 #include "engine/swf/shrink.h"
@@ -139,7 +142,7 @@ class Parser {
     const std::uint8_t* p = start;
     std::size_t grownAt = t.tags.size();
     const std::uint8_t* grownFrom = p;
-    bool frames = false, places = false, removes = false;
+    std::uint32_t seen = 0;  // bit (code & 31) for each code kept here
     std::size_t copied = copy_ ? copy_->size() : SIZE_MAX;
     while (end - p >= 2) {
       // The copy follows a little ahead, in small steps that the processor
@@ -148,6 +151,10 @@ class Parser {
         copyUpTo(static_cast<std::size_t>(p - base_) + kCopyStep);
         copied = copy_->size();
       }
+#if defined(__SSE2__) || defined(_M_X64)
+      // Each tag's place waits on the one before: the bytes had better be near.
+      _mm_prefetch(reinterpret_cast<const char*>(p) + 1024, _MM_HINT_T0);
+#endif
       std::uint32_t v = p[0] | p[1] << 8, code = v >> 6, length = v & 0x3F;
       std::size_t head = 2;
       if (length == 0x3F) {
@@ -158,22 +165,20 @@ class Parser {
       if (length > static_cast<std::size_t>(end - p) - head) break;
       if (code == tag::ShowFrame) {
         t.frameEnds.push_back(static_cast<std::uint32_t>(t.tags.size()));
-        frames = true;
       } else if (code == tag::PlaceObject2 || code == tag::RemoveObject2) {
         if (t.tags.size() == t.tags.capacity()) {
           reserveFor(t, t.tags.size() - grownAt, static_cast<std::size_t>(p - grownFrom), static_cast<std::size_t>(end - p));
           grownAt = t.tags.size(), grownFrom = p;
         }
         t.tags.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(p + head - base_), length});
-        (code == tag::PlaceObject2 ? places : removes) = true;
       } else {
         break;
       }
+      seen |= 1u << (code & 31);
       p += head + length;
     }
-    if (frames) m_.tagsUsed.set(tag::ShowFrame);
-    if (places) m_.tagsUsed.set(tag::PlaceObject2);
-    if (removes) m_.tagsUsed.set(tag::RemoveObject2);
+    for (std::uint16_t code : {tag::ShowFrame, tag::PlaceObject2, tag::RemoveObject2})
+      if (seen >> (code & 31) & 1) m_.tagsUsed.set(code);
     r.skip(static_cast<std::size_t>(p - start));
   }
 
@@ -258,7 +263,7 @@ class Parser {
     m_.sprites.push_back(std::move(t));
   }
 
-  static constexpr std::size_t kCopyStep = 2048;
+  static constexpr std::size_t kCopyStep = 512;
   Movie& m_;
   const std::uint8_t* base_;
   std::vector<std::uint8_t>* copy_ = nullptr;
