@@ -125,9 +125,13 @@ Status Vm::broadcast(std::string_view source, std::string_view event, std::span<
 }
 
 void Vm::runIntervals(double nowMs) {
-  std::vector<int> due;
+  // Those due run in the order they fell due, so one may still clear a later one.
+  std::vector<std::pair<double, int>> dueAt;
   for (auto& [id, interval] : intervals_)
-    if (interval.dueMs <= nowMs) due.push_back(id);
+    if (interval.dueMs <= nowMs) dueAt.emplace_back(interval.dueMs, id);
+  std::stable_sort(dueAt.begin(), dueAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> due;
+  for (auto& [at, id] : dueAt) due.push_back(id);
   for (int id : due) {
     auto it = intervals_.find(id);
     if (it == intervals_.end()) continue;
