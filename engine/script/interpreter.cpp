@@ -717,6 +717,8 @@ bool Interpreter::step() {
       // a double-byte code as its two bytes.
       if (f_.version >= 6) push(Value(fromCodeUnit(unit)));
       else if (code == kAsciiToChar || unit < 256) push(Value(fromCodeUnit(unit & 0xFF)));
+      // A zero high byte ends the text there.
+      else if (((unit >> 8) & 0xFF) == 0) push(Value(""));
       else push(Value(fromCodeUnit((unit >> 8) & 0xFF) + fromCodeUnit(unit & 0xFF)));
       break;
     }
