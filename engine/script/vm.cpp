@@ -700,15 +700,6 @@ std::string Vm::clampString(std::string s) {
   return s;
 }
 
-std::uint32_t Vm::randomNext() {
-  // xorshift32: deterministic for a given seed, which the trace runs rely on.
-  std::uint32_t x = random_ ^ 0x9E3779B9u;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  random_ = x ^ 0x9E3779B9u;
-  return x;
-}
 
 void Vm::markValue(const Value& v, std::vector<Object*>& work) {
   if (Object* o = v.object(); o && !o->marked) {
