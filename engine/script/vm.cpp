@@ -95,7 +95,7 @@ Status Vm::run(std::span<const std::uint8_t> actions, ClipId clip) {
 }
 
 Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   ++nesting_;
   executeBlock(*this, std::move(actions), clip);
   --nesting_;
@@ -103,7 +103,7 @@ Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
 }
 
 Status Vm::callMethod(const Value& object, std::string_view name, std::span<const Value> args, Value* result) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   Object* found = nullptr;
   Object* start = object.object();
   Value fn = start ? getOn(start, name, object, &found) : get(object, name);
@@ -114,7 +114,7 @@ Status Vm::callMethod(const Value& object, std::string_view name, std::span<cons
 }
 
 Status Vm::broadcast(std::string_view source, std::string_view event, std::span<const Value> args) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   Value broadcaster = get(Value(global_), source);
   std::vector<Value> message{Value(event)};
   message.insert(message.end(), args.begin(), args.end());
@@ -125,6 +125,7 @@ Status Vm::broadcast(std::string_view source, std::string_view event, std::span<
 }
 
 void Vm::runIntervals(double nowMs) {
+  if (halted_) return;
   // Those due run in the order they fell due, so one may still clear a later one.
   std::vector<std::pair<double, int>> dueAt;
   for (auto& [id, interval] : intervals_)
@@ -527,6 +528,8 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
   }
   if (!f->isFunction()) return Value();
   if (depth_ >= limits_.maxCallDepth) {
+    // Recursion past the limit stops the movie's scripts for good, as in Flash.
+    halted_ = true;
     abort();
     return Value();
   }

@@ -170,6 +170,7 @@ class Vm {
   Value thrown_;
   RandomSource random_;
   Object* running_ = nullptr;
+  bool halted_ = false;  // no script runs again
 };
 
 // Sets up the global object and the built-in classes; the Vm calls it once.
