@@ -298,7 +298,9 @@ class Interpreter {
   Value lookup(std::string_view name, Object** where = nullptr) {
     if (Object* s = special(name)) return Value(s);
     if (name == "this") return f_.thisValue;
-    for (std::size_t i = f_.scope.size(); i-- > 0;) {
+    // Flash 4 movies see no globals: the lookup ends at the timeline.
+    std::size_t outermost = f_.version < 5 && f_.scope.size() > 1 ? 1 : 0;
+    for (std::size_t i = f_.scope.size(); i-- > outermost;) {
       Object* s = f_.scope[i];
       if (vm_.has(s, name)) {
         if (where) *where = s;
