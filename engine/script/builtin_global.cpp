@@ -104,34 +104,6 @@ Value escapeFn(Vm& vm, CallInfo& call) {
   return Value(vm.clampString(std::move(out)));
 }
 
-// Bytes made by unescape as Flash 6+ reads them: UTF-8 where a sequence
-// cut by a wrong byte is U+FFFD (the wrong byte goes with it), a lone
-// continuation byte is that Latin-1 character, 0xF8 and up end the text.
-std::string decodeEscapedBytes(const std::string& bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size();) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (b >= 0xF8) break;
-    if (b < 0x80 || extra == 0) {
-      out += fromCodeUnit(b);
-      ++i;
-      continue;
-    }
-    if (i + static_cast<std::size_t>(extra) >= bytes.size()) break;
-    std::uint32_t c = b & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto n = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((n & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (n & 0x3F);
-    }
-    out += valid && c < 0x10000 ? fromCodeUnit(c) : fromCodeUnit(0xFFFD);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
-
 Value unescapeFn(Vm& vm, CallInfo& call) {
   std::string s = vm.toString(call.arg(0)), bytes;
   // Flash 5 answers nothing for nothing.
@@ -153,7 +125,7 @@ Value unescapeFn(Vm& vm, CallInfo& call) {
     }
   }
   if (vm.version() < 6) return Value(bytes);
-  return Value(decodeEscapedBytes(bytes));
+  return Value(decodeFlashUtf8(bytes));
 }
 
 // setInterval(function, ms, args...) or setInterval(object, "method", ms, args...)

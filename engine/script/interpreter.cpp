@@ -138,7 +138,10 @@ class Interpreter {
     for (Value& a : args) a = pop();
     return args;
   }
-  std::string text(std::string raw) { return f_.version < 6 ? host_.legacyTextToUtf8(raw) : raw; }
+  std::string text(std::string raw) {
+    if (f_.version < 6) return host_.legacyTextToUtf8(raw);
+    return isAscii(raw) || isValidUtf8(raw) ? raw : decodeFlashUtf8(raw);
+  }
 
   // --- blocks: with, try/catch/finally -------------------------------------
   static bool inside(const Block& b, std::size_t pc) {
