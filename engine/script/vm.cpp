@@ -10,7 +10,8 @@
 namespace engine::script {
 namespace {
 
-constexpr int kMaxProtoHops = 256;
+// Flash gives up on a prototype chain longer than this: the script stops.
+constexpr int kMaxProtoHops = 257;
 
 bool equalsFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -302,7 +303,8 @@ bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& val
 
 Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn) {
   Object* o = start;
-  for (int hops = 0; o && hops < kMaxProtoHops; ++hops) {
+  int hops = 0;
+  for (; o && hops < kMaxProtoHops; ++hops) {
     if (Property* p = findVisible(o, name)) {
       if (foundOn) *foundOn = o;
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
@@ -313,6 +315,7 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
     }
     o = o->proto();
   }
+  if (hops >= kMaxProtoHops) abort();
   return Value();
 }
 
@@ -358,7 +361,8 @@ Value Vm::primitiveMember(const Value& v, std::string_view name) {
 
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
   Object* p = o;
-  for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
+  int hops = 0;
+  for (; p && hops < kMaxProtoHops; ++hops) {
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
@@ -375,6 +379,10 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
       // A plain property up the chain does not hide a setter further up.
     }
     p = p->proto();
+  }
+  if (hops >= kMaxProtoHops) {
+    abort();
+    return;
   }
   o->props.add(std::string(name)).value = value;
 }
