@@ -362,7 +362,9 @@ Value Vm::primitiveMember(const Value& v, std::string_view name) {
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
   Object* p = o;
   int hops = 0;
-  for (; p && hops < kMaxProtoHops; ++hops) {
+  // __proto__ is always the object's own: no setter up the chain takes it.
+  bool own = name == "__proto__";
+  for (; p && hops < kMaxProtoHops && (!own || p == o); ++hops) {
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
@@ -471,6 +473,8 @@ bool Vm::has(Object* object, std::string_view name) {
 bool Vm::remove(Object* object, std::string_view name) {
   Property* p = findVisible(object, name);
   if (!p || (p->flags & kDontDelete)) return false;
+  // From Flash 7 on, deleting __proto__ removes the property, not the link.
+  if (p->name == "__proto__" && version_ >= 7) object->hiddenProto = object->proto();
   return object->props.remove(name, caseSensitive());
 }
 
@@ -749,6 +753,7 @@ void Vm::collectGarbage() {
     for (Object* i : o->interfaces) mark(i, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
+    if (o->hiddenProto) mark(o->hiddenProto, work);
     for (const Watcher& w : o->watchers) {
       mark(w.callback, work);
       markValue(w.data, work);
