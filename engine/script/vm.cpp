@@ -177,6 +177,8 @@ Object* Vm::clipObject(ClipId clip) {
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
+  // The player's version is a variable of the first movie.
+  if (host_.parent(clip) == kNoClip && host_.levelNumber(clip) == 0) define(o, "$version", Value("WIN 9,0,999,0"));
   return o;
 }
 
