@@ -82,14 +82,17 @@ Value isDown(Vm& vm, CallInfo& call) { return Value(vm.host().isKeyDown(toInt32(
 Value getCode(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyCode()); }
 Value getAscii(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyAscii()); }
 Value isToggled(Vm&, CallInfo&) { return Value(false); }
-Value showMouse(Vm& vm, CallInfo&) {
-  vm.host().showMouse(true);
-  return Value(1);
+// show and hide answer whether the pointer was visible before; the Mouse
+// object keeps that in its primitive slot.
+Value setMouseVisible(Vm& vm, CallInfo& call, bool visible) {
+  Object* mouse = call.thisObject();
+  bool was = !mouse || !mouse->primitive.isBoolean() || mouse->primitive.boolean();
+  if (mouse) mouse->primitive = Value(visible);
+  vm.host().showMouse(visible);
+  return Value(was ? 1 : 0);
 }
-Value hideMouse(Vm& vm, CallInfo&) {
-  vm.host().showMouse(false);
-  return Value(0);
-}
+Value showMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, true); }
+Value hideMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, false); }
 Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
 Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
 

@@ -56,6 +56,7 @@ Value addProperty(Vm& vm, CallInfo& call) {
   if (!call.arg(2).isNull() && !(setter && setter->isFunction())) return Value(false);
   Property* p = o->props.find(name, vm.caseSensitive());
   if (!p) p = &o->props.add(name);
+  if (p->name == "__proto__" && !p->isVirtual()) o->hiddenProto = p->value.object();  // the link stays
   p->value = Value();
   p->getter = getter;
   p->setter = setter && setter->isFunction() ? setter : nullptr;

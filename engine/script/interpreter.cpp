@@ -144,7 +144,10 @@ class Interpreter {
     for (Value& a : args) a = pop();
     return args;
   }
-  std::string text(std::string raw) { return f_.version < 6 ? host_.legacyTextToUtf8(raw) : raw; }
+  std::string text(std::string raw) {
+    if (f_.version < 6) return host_.legacyTextToUtf8(raw);
+    return isAscii(raw) || isValidUtf8(raw) ? raw : decodeFlashUtf8(raw);
+  }
 
   // --- blocks: with, try/catch/finally -------------------------------------
   static bool inside(const Block& b, std::size_t pc) {
@@ -305,7 +308,9 @@ class Interpreter {
   Value lookup(std::string_view name, Object** where = nullptr) {
     if (Object* s = special(name)) return Value(s);
     if (name == "this") return f_.thisValue;
-    for (std::size_t i = f_.scope.size(); i-- > 0;) {
+    // Flash 4 movies see no globals: the lookup ends at the timeline.
+    std::size_t outermost = f_.version < 5 && f_.scope.size() > 1 ? 1 : 0;
+    for (std::size_t i = f_.scope.size(); i-- > outermost;) {
       Object* s = f_.scope[i];
       if (vm_.has(s, name)) {
         if (where) *where = s;
@@ -726,6 +731,8 @@ bool Interpreter::step() {
       // a double-byte code as its two bytes.
       if (f_.version >= 6) push(Value(fromCodeUnit(unit)));
       else if (code == kAsciiToChar || unit < 256) push(Value(fromCodeUnit(unit & 0xFF)));
+      // A zero high byte ends the text there.
+      else if (((unit >> 8) & 0xFF) == 0) push(Value(""));
       else push(Value(fromCodeUnit((unit >> 8) & 0xFF) + fromCodeUnit(unit & 0xFF)));
       break;
     }

@@ -10,7 +10,8 @@
 namespace engine::script {
 namespace {
 
-constexpr int kMaxProtoHops = 256;
+// Flash gives up on a prototype chain longer than this: the script stops.
+constexpr int kMaxProtoHops = 257;
 
 bool equalsFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -100,7 +101,7 @@ Status Vm::run(std::span<const std::uint8_t> actions, ClipId clip) {
 }
 
 Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   ++nesting_;
   executeBlock(*this, std::move(actions), clip);
   --nesting_;
@@ -108,7 +109,7 @@ Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
 }
 
 Status Vm::callMethod(const Value& object, std::string_view name, std::span<const Value> args, Value* result) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   Object* found = nullptr;
   Object* start = object.object();
   Value fn = start ? getOn(start, name, object, &found) : get(object, name);
@@ -119,7 +120,7 @@ Status Vm::callMethod(const Value& object, std::string_view name, std::span<cons
 }
 
 Status Vm::broadcast(std::string_view source, std::string_view event, std::span<const Value> args) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   Value broadcaster = get(Value(global_), source);
   std::vector<Value> message{Value(event)};
   message.insert(message.end(), args.begin(), args.end());
@@ -130,9 +131,14 @@ Status Vm::broadcast(std::string_view source, std::string_view event, std::span<
 }
 
 void Vm::runIntervals(double nowMs) {
-  std::vector<int> due;
+  if (halted_) return;
+  // Those due run in the order they fell due, so one may still clear a later one.
+  std::vector<std::pair<double, int>> dueAt;
   for (auto& [id, interval] : intervals_)
-    if (interval.dueMs <= nowMs) due.push_back(id);
+    if (interval.dueMs <= nowMs) dueAt.emplace_back(interval.dueMs, id);
+  std::stable_sort(dueAt.begin(), dueAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> due;
+  for (auto& [at, id] : dueAt) due.push_back(id);
   for (int id : due) {
     auto it = intervals_.find(id);
     if (it == intervals_.end()) continue;
@@ -176,6 +182,8 @@ Object* Vm::clipObject(ClipId clip) {
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
+  // The player's version is a variable of the first movie.
+  if (host_.parent(clip) == kNoClip && host_.levelNumber(clip) == 0) define(o, "$version", Value("WIN 9,0,999,0"));
   return o;
 }
 
@@ -302,7 +310,8 @@ bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& val
 
 Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn) {
   Object* o = start;
-  for (int hops = 0; o && hops < kMaxProtoHops; ++hops) {
+  int hops = 0;
+  for (; o && hops < kMaxProtoHops; ++hops) {
     if (Property* p = findVisible(o, name)) {
       if (foundOn) *foundOn = o;
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
@@ -317,6 +326,7 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
     }
     o = o->proto(version_);
   }
+  if (hops >= kMaxProtoHops) abort();
   return Value();
 }
 
@@ -375,7 +385,10 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
     return;
   }
   Object* p = o;
-  for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
+  int hops = 0;
+  // __proto__ is always the object's own: no setter up the chain takes it.
+  bool own = name == "__proto__";
+  for (; p && hops < kMaxProtoHops && (!own || p == o); ++hops) {
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
@@ -392,6 +405,10 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
       // A plain property up the chain does not hide a setter further up.
     }
     p = p->proto(version_);
+  }
+  if (hops >= kMaxProtoHops) {
+    abort();
+    return;
   }
   o->props.add(std::string(name)).value = value;
 }
@@ -480,6 +497,8 @@ bool Vm::has(Object* object, std::string_view name) {
 bool Vm::remove(Object* object, std::string_view name) {
   Property* p = findVisible(object, name);
   if (!p || (p->flags & kDontDelete)) return false;
+  // From Flash 7 on, deleting __proto__ removes the property, not the link.
+  if (p->name == "__proto__" && version_ >= 7) object->hiddenProto = object->proto();
   return object->props.remove(name, caseSensitive());
 }
 
@@ -549,6 +568,8 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
   }
   if (!f->isFunction()) return Value();
   if (depth_ >= limits_.maxCallDepth) {
+    // Recursion past the limit stops the movie's scripts for good, as in Flash.
+    halted_ = true;
     abort();
     return Value();
   }
@@ -730,15 +751,6 @@ std::string Vm::clampString(std::string s) {
   return s;
 }
 
-std::uint32_t Vm::randomNext() {
-  // xorshift32: deterministic for a given seed, which the trace runs rely on.
-  std::uint32_t x = random_ ^ 0x9E3779B9u;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  random_ = x ^ 0x9E3779B9u;
-  return x;
-}
 
 void Vm::markValue(const Value& v, std::vector<Object*>& work) {
   if (Object* o = v.object(); o && !o->marked) {
@@ -778,6 +790,7 @@ void Vm::collectGarbage() {
     for (const Value& v : o->slots) markValue(v, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
+    if (o->hiddenProto) mark(o->hiddenProto, work);
     for (const Watcher& w : o->watchers) {
       mark(w.callback, work);
       markValue(w.data, work);

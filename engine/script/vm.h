@@ -12,6 +12,7 @@
 #include "engine/script/function.h"
 #include "engine/script/host.h"
 #include "engine/script/object.h"
+#include "engine/script/random.h"
 #include "engine/script/value.h"
 
 namespace engine::script {
@@ -128,10 +129,11 @@ class Vm {
   // The interpreter's side.
   std::vector<Value>& stack() { return stack_; }
   int& depth() { return depth_; }
-  std::uint32_t randomNext();
+  std::uint32_t randomNext() { return random_.next(); }
+  double randomUnit() { return random_.unit(); }
   // The script function running now (arguments.caller of the next call).
   Object*& runningFunction() { return running_; }
-  void seedRandom(std::uint32_t seed) { random_ = seed; }
+  void seedRandom(std::uint32_t seed) { random_.reseed(seed); }
 
  private:
   struct Interval {
@@ -172,8 +174,9 @@ class Vm {
   std::uint64_t sinceClock_ = 0;  // steps charged since the clock was last read
   Status status_ = Status::Normal;
   Value thrown_;
-  std::uint32_t random_ = 0;
+  RandomSource random_;
   Object* running_ = nullptr;
+  bool halted_ = false;  // no script runs again
 };
 
 // Sets up the global object and the built-in classes; the Vm calls it once.

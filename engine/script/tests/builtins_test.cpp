@@ -212,6 +212,28 @@ TEST_F(Builtins, DateReadsTheInjectedClock) {
   EXPECT_EQ(vm.toString(vm.construct(global("Date"), bad)), "Invalid Date");
 }
 
+TEST_F(Builtins, DateArgumentRulesOfFlash) {
+  struct Case {
+    std::vector<Value> args;
+    const char* expected;  // toString, valueOf
+  } cases[] = {
+      // An undefined argument ends the list: one left is a time.
+      {{1983, Value()}, "Thu Jan 1 00:00:01 GMT+0000 1970 1983"},
+      {{1983, 11, Value(), 22}, "Thu Dec 1 00:00:00 GMT+0000 1983 439084800000"},
+      // An infinite field keeps an infinite time, shown as the epoch on a Sunday.
+      {{1983, 11, HUGE_VAL}, "Sun Jan 1 00:00:00 GMT+0000 1970 Infinity"},
+      // Negative years below 100 are 19xx too.
+      {{-100, 5}, "Sun Jun 1 00:00:00 GMT+0000 1800 -5351616000000"},
+      // Hours and milliseconds come from the whole milliseconds.
+      {{-0.5}, "Wed Dec 31 00:59:59 GMT+0000 1969 -0.5"},
+  };
+  for (const Case& c : cases) {
+    Value d = vm.construct(global("Date"), c.args);
+    EXPECT_EQ(vm.toString(d) + " " + callToString(d, "valueOf", {}), c.expected);
+  }
+  EXPECT_EQ(callToString(global("Date"), "UTC", {1983}), "undefined") << "a year alone is not enough";
+}
+
 TEST_F(Builtins, DateUsesTheHostsTimezone) {
   struct EastHost : FakeHost {
     int timezoneOffsetMinutes() override { return 90; }
