@@ -81,7 +81,6 @@ void ScriptStage::clipCreated(Clip& clip) {
   clips_[clip.id()] = &clip;
   if (clip.parent()) return;
   root_ = &clip;
-  vm_->set(Value(vm_->clipObject(clip.id())), "$version", Value("WIN 9,0,100,0"));
 }
 
 void ScriptStage::clipRemoved(Clip& clip) {
