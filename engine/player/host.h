@@ -24,6 +24,8 @@ class Host {
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
   }
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
+  // Where the movie came from, as its _url shows it.
+  virtual std::string movieUrl() { return {}; }
   // Text of movies of version 5 and older, stored in the author's ANSI code
   // page. Without a better idea, Latin-1.
   virtual std::string legacyTextToUtf8(std::string_view bytes) {

@@ -289,7 +289,7 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     }
     case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
     case ClipProperty::DropTarget: return Value("");
-    case ClipProperty::Url: return Value("");
+    case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
     case ClipProperty::FocusRect: return Value(1.0);
     case ClipProperty::SoundBufTime: return Value(5.0);

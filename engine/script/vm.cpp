@@ -317,9 +317,13 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
       return p->value;
     }
-    // A clip's own variables come first, then its children, then its
-    // built-in properties, then its prototypes.
+    // A clip's own variables come first, then the levels, then its
+    // children, then its other built-in properties, then its prototypes.
     if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip)) {
+      if (int level = levelIndex(name); level >= 0) {
+        ClipId l = host_.level(level);
+        return l ? Value(clipObject(l)) : Value();
+      }
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
       Value special;
       if (getClipSpecial(o, name, special)) return special;
