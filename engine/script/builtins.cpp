@@ -138,6 +138,7 @@ void installBuiltins(Vm& vm) {
   installFilters(vm);
   installServices(vm);
   installContextMenu(vm);
+  installXml(vm);
 }
 
 }  // namespace engine::script

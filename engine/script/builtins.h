@@ -25,6 +25,7 @@ void installGeom(Vm& vm);
 void installFilters(Vm& vm);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
+void installXml(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
