@@ -222,8 +222,8 @@ Object* Vm::newScriptFunction(std::unique_ptr<ScriptFunction> fn) {
   markAsFunction(f);
   f->script = std::move(fn);
   Object* prototype = newObject();
-  define(f, "prototype", Value(prototype), kDontEnum);
-  define(prototype, "constructor", Value(f), kDontEnum);
+  define(f, "prototype", Value(prototype), kDontEnum | kDontDelete);
+  define(prototype, "constructor", Value(f), kDontEnum | kDontDelete);
   return f;
 }
 
@@ -337,7 +337,12 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
     return;
   }
   Object* p = o;
-  for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
+  for (int hops = 0; p; ++hops) {
+    // A chain deeper than the player looks ends the script, as in Flash.
+    if (hops > kMaxProtoHops) {
+      abort();
+      return;
+    }
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
