@@ -315,7 +315,22 @@ Value Vm::get(const Value& object, std::string_view name) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
   }
-  return getOn(o, name, object);
+  Object* found = nullptr;
+  Value v = getOn(o, name, object, &found);
+  if (found || name == "__resolve" || failed()) return v;
+  // A property found nowhere is asked of the object's __resolve, when it has
+  // one; version bits do not hide __resolve.
+  Object* resolver = o;
+  const Property* r = nullptr;
+  for (int hops = 0; resolver && !r && hops <= kMaxProtoHops; ++hops) {
+    r = resolver->props.find("__resolve", caseSensitive());
+    if (!r) resolver = resolver->proto(version_);
+  }
+  if (!r) return v;
+  Value resolve = r->isVirtual() ? call(Value(r->getter), object, {}) : r->value;
+  if (!resolve.object() || !resolve.object()->isFunction()) return v;
+  Value arg[1] = {Value(std::string(name))};
+  return call(resolve, object, arg, resolver);
 }
 
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
