@@ -139,6 +139,7 @@ void installBuiltins(Vm& vm) {
   installServices(vm);
   installContextMenu(vm);
   installXml(vm);
+  installClipSpace(vm);
 }
 
 }  // namespace engine::script

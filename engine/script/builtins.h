@@ -26,6 +26,7 @@ void installFilters(Vm& vm);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
 void installXml(Vm& vm);
+void installClipSpace(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
