@@ -202,6 +202,8 @@ Object* Vm::newArray(std::span<const Value> items) {
 
 void Vm::markAsFunction(Object* f) {
   f->kind = ObjectKind::Function;
+  // Flash 5 has no Function class: a function's link to it is hidden there.
+  if (Property* p = f->props.find("__proto__", true)) p->flags |= kVersion6;
   if (const Property* c = protos_.function->props.find("constructor", true))
     define(f, "constructor", c->value, kDontEnum | kDontDelete);
 }
@@ -595,7 +597,7 @@ std::string Vm::toString(const Value& v) {
   Object* found = nullptr;
   Value self = v;
   Value method = conversionMethod(o, "toString", self, found);
-  if (!method.object() || !method.object()->isFunction()) return "[type Object]";
+  if (!method.object() || !method.object()->isFunction()) return o->isFunction() ? "[type Function]" : "[type Object]";
   Value result = call(method, self, {}, found);
   // Only a string answer counts; anything else reads as an object.
   return result.isString() ? result.string() : "[type Object]";
