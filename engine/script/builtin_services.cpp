@@ -95,7 +95,10 @@ Value loadVarsOnData(Vm& vm, CallInfo& call) {
 Value fileReferenceConstructor(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
   if (!call.construct || !o) return Value();
-  vm.define(o, "_listeners", Value(vm.newArray()));
+  Object* listeners = vm.newArray();
+  if (const Property* c = vm.protos().array->props.find("constructor", true))
+    vm.define(listeners, "constructor", c->value, kDontEnum | kDontDelete);
+  vm.define(o, "_listeners", Value(listeners));
   for (const char* name : {"creationDate", "creator", "modificationDate", "name", "size", "type"}) {
     Property& p = o->props.add(name);
     p.getter = vm.newNative(nothing);

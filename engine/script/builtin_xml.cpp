@@ -546,7 +546,7 @@ void installXml(Vm& vm) {
 
   // XML.prototype is an XMLNode made by the class, without a constructor of its own.
   Object* xp = vm.newObject(np);
-  vm.define(xp, "__constructor__", Value(node), kDontEnum);
+  vm.define(xp, "__constructor__", Value(node), kDontEnum | kVersion6);
   Object* xml = vm.newNative(xmlConstructor);
   vm.define(xml, "prototype", Value(xp), kDontEnum | kDontDelete);
   vm.define(g, "XML", Value(xml), kDontEnum);

@@ -293,6 +293,7 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
     }
     o = o->proto(version_);
   }
+  if (o) abort();  // a chain longer than the player looks ends the script
   return Value();
 }
 
