@@ -311,6 +311,11 @@ Value Vm::get(const Value& object, std::string_view name) {
   Object* o = object.object();
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
   if (o->kind == ObjectKind::Clip) {
+    // A clip's own properties come first, then its children, then the
+    // built-in properties, then its prototypes.
+    if (Property* own = findVisible(o, name)) return own->isVirtual() ? call(Value(own->getter), object, {}) : own->value;
+    if (host_.exists(o->clip))
+      if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
     Value special;
     if (getClipSpecial(o, name, special)) return special;
   }
