@@ -719,7 +719,7 @@ bool Interpreter::step() {
       double index = popNumber();
       Object* clip = clipOf(pop());
       push(clip && index >= 0 && index < static_cast<int>(ClipProperty::Count)
-               ? vm_.get(Value(clip), clipPropertyName(static_cast<int>(index)))
+               ? vm_.getClipProperty(clip, clipPropertyName(static_cast<int>(index)))
                : Value());
       break;
     }

@@ -297,6 +297,12 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
   return Value();
 }
 
+Value Vm::getClipProperty(Object* clip, std::string_view name) {
+  Value special;
+  if (clip->kind == ObjectKind::Clip && getClipSpecial(clip, name, special)) return special;
+  return get(Value(clip), name);
+}
+
 Value Vm::get(const Value& object, std::string_view name) {
   switch (object.type()) {
     case Type::Undefined:
@@ -314,9 +320,10 @@ Value Vm::get(const Value& object, std::string_view name) {
     // A clip's own properties come first, then its children, then the
     // built-in properties, then its prototypes.
     if (Property* own = findVisible(o, name)) return own->isVirtual() ? call(Value(own->getter), object, {}) : own->value;
+    Value special;
+    if (levelIndex(name) >= 0 && getClipSpecial(o, name, special)) return special;  // levels before children
     if (host_.exists(o->clip))
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
-    Value special;
     if (getClipSpecial(o, name, special)) return special;
   }
   if (o->kind == ObjectKind::Super) {

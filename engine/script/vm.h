@@ -84,6 +84,7 @@ class Vm {
                        std::uint16_t flags = kDontEnum | kDontDelete);
 
   Value get(const Value& object, std::string_view name);
+  Value getClipProperty(Object* clip, std::string_view name);  // GetProperty: the built-in one first
   Value getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn = nullptr);
   void set(const Value& object, std::string_view name, const Value& value);
   void define(Object* object, std::string_view name, const Value& value, std::uint16_t flags = 0);
