@@ -231,7 +231,9 @@ class Interpreter {
 
   // Resolves "a.b", "/a/b", "../a", "_root.a", "_level1/a" to an object.
   // With relativeTo == nullptr the first name is looked up as a variable.
-  Object* resolvePath(std::string_view path, Object* relativeTo) {
+  // In a clip's target path (GetProperty, SetProperty) ':' separates like '/'.
+  Object* resolvePath(std::string_view path, Object* relativeTo, bool colonSeparates = false) {
+    const char colon = colonSeparates ? ':' : '/';
     Object* cur = relativeTo;
     std::size_t i = 0;
     bool first = true;
@@ -244,13 +246,13 @@ class Interpreter {
       if (!cur) return nullptr;
     }
     while (i < path.size()) {
-      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/')) {
+      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == colon)) {
         Object* from = cur ? cur : targetObject();
         cur = from ? vm_.get(Value(from), "_parent").object() : nullptr;
         i += 2;
       } else {
         std::size_t j = i;
-        while (j < path.size() && path[j] != '/' && path[j] != '.') ++j;
+        while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != colon) ++j;
         std::string_view name = path.substr(i, j - i);
         if (first && !relativeTo) {
           Object* s = special(name);
@@ -352,7 +354,7 @@ class Interpreter {
     if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) return o;
     if (v.isObject()) return nullptr;
     std::string path = vm_.toString(v);
-    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr);
+    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr, true);
     return o && o->kind == ObjectKind::Clip ? o : nullptr;
   }
 
