@@ -135,5 +135,49 @@ TEST(Surface, AsSetNativeNamesCarryTheirVersion) {
   EXPECT_EQ(s.vm.enumerate(o).size(), 3u);
 }
 
+TEST(Surface, XmlParsesWithThePlayersStatusCodes) {
+  struct Case {
+    const char* source;
+    const char* written;
+    int status;
+  } cases[] = {
+      {"<a><b/></a>", "<a><b /></a>", 0},
+      {"<a A='&amp;'>t &lt; u &</a>", "<a A=\"&amp;\">t &lt; u &amp;</a>", 0},
+      {"<a><![CDATA[x</a>]]></a>", "<a>x&lt;/a&gt;</a>", 0},
+      {"<a><![CDATA[x</a>", "<a />", -2},
+      {"<a/><?xml A ?><b/>", "<?xml A ?><a /><b />", 0},
+      {"<a/><!-- b", "<a />", -5},
+      {"<a A/><b/>", "", -6},
+      {"<a A='x></a>", "", -8},
+      {"<a><b></a><c/>", "<a><b /></a>", -9},
+      {"<a></b><c/></a>", "<a />", -10},
+  };
+  for (const Case& c : cases) {
+    Surface s(8);
+    Value doc = s.construct(s.global("XML"), {Value(c.source)});
+    EXPECT_EQ(s.vm.toString(doc), c.written) << c.source;
+    EXPECT_EQ(s.vm.toNumber(s.vm.get(doc, "status")), c.status) << c.source;
+  }
+}
+
+TEST(Surface, XmlNodesMoveBetweenParents) {
+  Surface s(8);
+  Value doc = s.construct(s.global("XML"), {Value("<a><b/><c/></a>")});
+  Value a = s.vm.get(doc, "firstChild");
+  Value b = s.vm.get(a, "firstChild");
+  Value c = s.vm.get(a, "lastChild");
+  s.call(a, "insertBefore", {c, b});
+  EXPECT_EQ(s.vm.toString(doc), "<a><c /><b /></a>");
+  s.call(doc, "appendChild", {b});
+  EXPECT_EQ(s.vm.toString(doc), "<a><c /></a><b />");
+  EXPECT_TRUE(s.vm.get(b, "parentNode").object() == doc.object());
+  s.call(a, "appendChild", {a});  // a node never contains itself
+  EXPECT_EQ(s.vm.toString(doc), "<a><c /></a><b />");
+  Value copy = s.call(a, "cloneNode", {Value(true)});
+  s.call(c, "removeNode");
+  EXPECT_EQ(s.vm.toString(copy), "<a><c /></a>");
+  EXPECT_EQ(s.vm.toString(doc), "<a /><b />");
+}
+
 }  // namespace
 }  // namespace engine::script::test
