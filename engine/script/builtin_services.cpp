@@ -176,6 +176,25 @@ void installServices(Vm& vm) {
     makeBroadcaster(vm, fp);
     addFlagsToAll(fp, kHidden);
     methods(vm, fp, {{"browse", no}, {"cancel", nothing}, {"download", no}, {"upload", no}}, kHidden | kVersion8);
+
+    // No browser hosts the movie: ExternalInterface is never available.
+    Object* external = flashPackage(vm, "external");
+    Object* ei = defineScriptClass(vm, external, "ExternalInterface", plainConstructor, kVersion8);
+    methods(vm, ei,
+            {{"_addCallback", no}, {"_callOut", nothing}, {"_escapeXML", nothing}, {"_evalJS", nothing},
+             {"_initJS", nothing}, {"_jsQuoteString", nothing}, {"_objectID", nullValue},
+             {"_unescapeXML", nothing}},
+            kHidden);
+    scriptMethods(vm, ei,
+                  {{"_argumentsToAS", nothing}, {"_argumentsToXML", nothing}, {"_arrayToAS", nothing},
+                   {"_arrayToJS", nothing}, {"_arrayToXML", nothing}, {"_callIn", nothing},
+                   {"_objectToAS", nothing}, {"_objectToJS", nothing}, {"_objectToXML", nothing},
+                   {"_toAS", nothing}, {"_toJS", nothing}, {"_toXML", nothing}, {"addCallback", no},
+                   {"call", nullValue}},
+                  kHidden);
+    Property& available = ei->props.add("available");
+    available.getter = vm.newNative(no);
+    addFlagsToAll(ei, kHidden | kReadOnly);
   }
 }
 
