@@ -53,9 +53,12 @@ Value loadVarsDecode(Vm& vm, CallInfo& call) {
     std::size_t amp = s.find('&', from);
     if (amp == std::string::npos) amp = s.size();
     std::string pair = s.substr(from, amp - from);
+    // A name without '=' gets the empty string; an empty name nothing.
     std::size_t eq = pair.find('=');
-    if (eq != std::string::npos) {
-      Value name[1] = {Value(pair.substr(0, eq))}, value[1] = {Value(pair.substr(eq + 1))};
+    if (eq == std::string::npos) eq = pair.size();
+    if (eq > 0) {
+      Value name[1] = {Value(pair.substr(0, eq))};
+      Value value[1] = {Value(eq < pair.size() ? pair.substr(eq + 1) : std::string())};
       vm.set(Value(o), vm.toString(vm.call(unescape, Value(), name)), vm.call(unescape, Value(), value));
     }
     from = amp + 1;
@@ -155,6 +158,7 @@ void installServices(Vm& vm) {
   Object* loadVars = defineClass(vm, "LoadVars", plainConstructor, vm.newObject());
   Object* lvp = prototypeOf(vm, loadVars);
   methods(vm, lvp, {{"decode", loadVarsDecode}, {"load", no}, {"send", no}, {"sendAndLoad", no}}, kHidden | v6);
+  vm.asNatives[301 << 16 | 3] = loadVarsDecode;
   scriptMethods(vm, lvp,
                 {{"addRequestHeader", nothing}, {"getBytesLoaded", nothing}, {"getBytesTotal", nothing},
                  {"onData", loadVarsOnData}, {"onLoad", nothing}, {"toString", loadVarsToString}},
