@@ -95,20 +95,32 @@ Value loadVarsOnData(Vm& vm, CallInfo& call) {
   return Value();
 }
 
-Value fileReferenceConstructor(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  if (!call.construct || !o) return Value();
-  Object* listeners = vm.newArray();
-  if (const Property* c = vm.protos().array->props.find("constructor", true))
-    vm.define(listeners, "constructor", c->value, kDontEnum | kDontDelete);
-  vm.define(o, "_listeners", Value(listeners));
+void setUpFileReference(Vm& vm, Object* o) {
   for (const char* name : {"creationDate", "creator", "modificationDate", "name", "size", "type"}) {
     Property& p = o->props.add(name);
     p.getter = vm.newNative(nothing);
     p.setter = vm.newNative(nothing);
   }
   vm.define(o, "postData", Value(vm.toString(Value())));
-  return Value(o);
+}
+
+// The class's own constructor: a list of listeners, then the native half.
+Value fileReferenceConstructor(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  if (!o) return Value();
+  Object* listeners = vm.newArray();
+  if (const Property* c = vm.protos().array->props.find("constructor", true))
+    vm.define(listeners, "constructor", c->value, kDontEnum | kDontDelete);
+  vm.define(o, "_listeners", Value(listeners));
+  setUpFileReference(vm, o);
+  return call.thisValue;
+}
+
+// The native half of the constructor: it sets up the object it is given, or else `this`.
+Value fileReferenceNative(Vm& vm, CallInfo& call) {
+  Object* o = call.arg(0).object() ? call.arg(0).object() : call.thisObject();
+  if (o) setUpFileReference(vm, o);
+  return Value();
 }
 
 Value plainConstructor(Vm&, CallInfo& call) { return call.thisValue; }
@@ -176,6 +188,7 @@ void installServices(Vm& vm) {
   if (vm.version() >= 6) {
     Object* net = flashPackage(vm, "net");
     Object* file = defineScriptClass(vm, net, "FileReference", fileReferenceConstructor, 0);
+    vm.asNatives[2204u << 16 | 200] = fileReferenceNative;
     Object* fp = prototypeOf(vm, file);
     makeBroadcaster(vm, fp);
     addFlagsToAll(fp, kHidden);
