@@ -125,6 +125,21 @@ Value fileReferenceNative(Vm& vm, CallInfo& call) {
 
 Value plainConstructor(Vm&, CallInfo& call) { return call.thisValue; }
 
+// A PrintJob's page properties appear on the class's prototype with the first
+// job made; no printer is ever there, so they stay undefined.
+Value printJobConstructor(Vm& vm, CallInfo& call) {
+  Object* proto = call.callee ? vm.get(Value(call.callee), "prototype").object() : nullptr;
+  if (call.construct && proto && !proto->props.find("orientation", true)) {
+    for (const char* name : {"orientation", "pageHeight", "pageWidth", "paperHeight", "paperWidth"}) {
+      Property& p = proto->props.add(name);
+      p.getter = vm.newNative(nothing);
+      p.setter = vm.newNative(nothing);
+      p.flags = kDontEnum | kDontDelete;
+    }
+  }
+  return call.thisValue;
+}
+
 }  // namespace
 
 void installServices(Vm& vm) {
@@ -176,6 +191,9 @@ void installServices(Vm& vm) {
                  {"onData", loadVarsOnData}, {"onLoad", nothing}, {"toString", loadVarsToString}},
                 kHidden | v6);
   vm.define(lvp, "contentType", Value("application/x-www-form-urlencoded"), kHidden | v6);
+
+  Object* printJob = defineClass(vm, "PrintJob", printJobConstructor, vm.newObject());
+  methods(vm, prototypeOf(vm, printJob), {{"addPage", no}, {"send", nothing}, {"start", no}}, kHidden);
 
   Object* so = defineClass(vm, "SharedObject", plainConstructor, vm.newObject());
   scriptMethods(vm, so, {{"deleteAll", no}, {"getDiskUsage", zero}}, kDontEnum);
