@@ -140,6 +140,7 @@ void installBuiltins(Vm& vm) {
   installContextMenu(vm);
   installXml(vm);
   installClipSpace(vm);
+  installSystem(vm);
 }
 
 }  // namespace engine::script

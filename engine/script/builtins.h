@@ -27,6 +27,7 @@ void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
 void installXml(Vm& vm);
 void installClipSpace(Vm& vm);
+void installSystem(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
