@@ -50,6 +50,8 @@ Value addProperty(Vm& vm, CallInfo& call) {
   Object* setter = call.arg(2).object();
   std::string name = vm.toString(call.arg(0));
   if (!o || name.empty() || !getter || !getter->isFunction()) return Value(false);
+  // The setter is a function or explicitly null.
+  if (!call.arg(2).isNull() && !(setter && setter->isFunction())) return Value(false);
   Property* p = o->props.find(name, vm.caseSensitive());
   if (!p) p = &o->props.add(name);
   p->value = Value();
