@@ -373,10 +373,13 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
       abort();
       return;
     }
+    // A getter-setter anywhere up the chain takes the write (a read-only one, or
+    // one without a setter, swallows it); plain properties of prototypes do not
+    // stand in its way.
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
-        if (prop->setter) {
+        if (prop->setter && !(prop->flags & kReadOnly)) {
           Value arg[1] = {value};
           call(Value(prop->setter), thisValue, arg);
         }
@@ -386,7 +389,6 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
         if (!(prop->flags & kReadOnly)) prop->value = value;
         return;
       }
-      break;
     }
     p = p->proto(version_);
   }

@@ -179,5 +179,34 @@ TEST(Surface, XmlNodesMoveBetweenParents) {
   EXPECT_EQ(s.vm.toString(doc), "<a /><b />");
 }
 
+// A native getter and setter that count their calls in the object's "log".
+Value countGet(Vm& vm, CallInfo& call) {
+  vm.set(call.thisValue, "gets", Value(vm.toNumber(vm.get(call.thisValue, "gets")) + 1));
+  return Value(42);
+}
+Value countSet(Vm& vm, CallInfo& call) {
+  vm.set(call.thisValue, "sets", Value(vm.toNumber(vm.get(call.thisValue, "sets")) + 1));
+  return Value();
+}
+
+TEST(Surface, GetterSettersTakeWritesFromBelowPlainPrototypeProperties) {
+  Surface s(7);
+  Value getter(s.vm.newNative(countGet)), setter(s.vm.newNative(countSet));
+  Object* top = s.vm.newObject();
+  Object* middle = s.vm.newObject(top);
+  Object* o = s.vm.newObject(middle);
+  s.vm.set(Value(o), "sets", Value(0));
+  s.vm.set(Value(middle), "x", Value(10));
+  EXPECT_TRUE(s.vm.toBoolean(s.call(Value(top), "addProperty", {Value("x"), getter, setter})));
+  EXPECT_FALSE(s.vm.toBoolean(s.call(Value(top), "addProperty", {Value("y"), getter, Value()})))
+      << "an undefined setter is refused; only null means none";
+  s.vm.set(Value(o), "x", Value(15));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "sets")), 1);
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 10) << "no own x was made";
+  s.setFlags(top, "x", kReadOnly);
+  s.vm.set(Value(o), "x", Value(16));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "sets")), 1) << "a read-only getter-setter swallows writes";
+}
+
 }  // namespace
 }  // namespace engine::script::test
