@@ -8,16 +8,14 @@
 namespace engine::script {
 namespace {
 
-struct Affine {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-};
+using Affine = Placement;
 
+// In twips, as the conversions work.
 Affine placement(Vm& vm, ClipId clip) {
-  auto number = [&](ClipProperty p) { return vm.toNumber(vm.host().getProperty(clip, p)); };
-  double sx = number(ClipProperty::XScale) / 100, sy = number(ClipProperty::YScale) / 100;
-  double r = number(ClipProperty::Rotation) * std::numbers::pi / 180;
-  return {sx * std::cos(r), sx * std::sin(r), -sy * std::sin(r), sy * std::cos(r), number(ClipProperty::X) * 20,
-          number(ClipProperty::Y) * 20};
+  Affine m = clipPlacement(vm, clip);
+  m.tx *= 20;
+  m.ty *= 20;
+  return m;
 }
 
 // The point's own plain x and y, read and written where they are: the
@@ -64,6 +62,14 @@ Value localToGlobal(Vm& vm, CallInfo& call) { return convert(vm, call, true); }
 Value globalToLocal(Vm& vm, CallInfo& call) { return convert(vm, call, false); }
 
 }  // namespace
+
+Placement clipPlacement(Vm& vm, ClipId clip) {
+  auto number = [&](ClipProperty p) { return vm.toNumber(vm.host().getProperty(clip, p)); };
+  double sx = number(ClipProperty::XScale) / 100, sy = number(ClipProperty::YScale) / 100;
+  double r = number(ClipProperty::Rotation) * std::numbers::pi / 180;
+  return {sx * std::cos(r), sx * std::sin(r), -sy * std::sin(r), sy * std::cos(r), number(ClipProperty::X),
+          number(ClipProperty::Y)};
+}
 
 void installClipSpace(Vm& vm) {
   Object* proto = vm.protos().movieClip;

@@ -484,7 +484,112 @@ Value rectSetSize(Vm& vm, CallInfo& call) {
   return Value();
 }
 
-Value transformConstructor(Vm&, CallInfo& call) { return call.thisValue; }
+// Transform: bound to the clip it was made for.
+
+Value transformConstructor(Vm&, CallInfo& call) {
+  Object* self = call.thisObject();
+  Object* clip = call.arg(0).object();
+  if (call.construct && self && clip && clip->kind == ObjectKind::Clip) {
+    const Value slots[1] = {Value(clip)};
+    makeNativeInstance(self, kTransformClass, slots);
+  }
+  return call.thisValue;
+}
+
+ClipId transformClip(Vm& vm, CallInfo& call) {
+  Object* self = nativeInstance(call, kTransformClass);
+  Object* clip = self ? self->slots[0].object() : nullptr;
+  return clip && vm.host().exists(clip->clip) ? clip->clip : kNoClip;
+}
+
+Value makeColorTransform(Vm& vm, const ColorTransformValues& t) {
+  Value args[8] = {Value(t.ra / 100), Value(t.ga / 100), Value(t.ba / 100), Value(t.aa / 100),
+                   Value(t.rb),       Value(t.gb),       Value(t.bb),       Value(t.ab)};
+  return vm.construct(vm.get(Value(flashPackage(vm, "geom")), "ColorTransform"), args);
+}
+
+// The parent's transform after the child's, in the player's 8.8 fixed point:
+// multipliers multiply, offsets scale and add, each product rounded down.
+ColorTransformValues concatenate(const ColorTransformValues& parent, const ColorTransformValues& child) {
+  auto fixed = [](double percent) { return std::round(percent * 256 / 100); };
+  auto mult = [&](double p, double c) { return std::floor(fixed(p) * fixed(c) / 256) * 100 / 256; };
+  auto offset = [&](double pm, double po, double co) { return po + std::floor(fixed(pm) * co / 256); };
+  ColorTransformValues r;
+  r.ra = mult(parent.ra, child.ra), r.rb = offset(parent.ra, parent.rb, child.rb);
+  r.ga = mult(parent.ga, child.ga), r.gb = offset(parent.ga, parent.gb, child.gb);
+  r.ba = mult(parent.ba, child.ba), r.bb = offset(parent.ba, parent.bb, child.bb);
+  r.aa = mult(parent.aa, child.aa), r.ab = offset(parent.aa, parent.ab, child.ab);
+  return r;
+}
+
+Value transformColorGet(Vm& vm, CallInfo& call) {
+  ClipId c = transformClip(vm, call);
+  return c ? makeColorTransform(vm, vm.host().colorTransform(c)) : Value();
+}
+
+Value transformColorSet(Vm& vm, CallInfo& call) {
+  ClipId c = transformClip(vm, call);
+  Object* from = call.arg(0).object();
+  if (!c || !from || from->nativeClass != kColorTransformClass || from->slots.size() < 8) return Value();
+  // The clip keeps multipliers in 8.8 fixed point and offsets in whole units.
+  auto mult = [&](std::size_t i) { return std::trunc(vm.toNumber(from->slots[i]) * 256) / 256 * 100; };
+  auto offset = [&](std::size_t i) { return std::trunc(vm.toNumber(from->slots[i])); };
+  ColorTransformValues t;
+  t.ra = mult(0), t.ga = mult(1), t.ba = mult(2), t.aa = mult(3);
+  t.rb = offset(4), t.gb = offset(5), t.bb = offset(6), t.ab = offset(7);
+  vm.host().setColorTransform(c, t);
+  return Value();
+}
+
+Value transformConcatenatedColor(Vm& vm, CallInfo& call) {
+  ClipId c = transformClip(vm, call);
+  if (!c) return Value();
+  ColorTransformValues t = vm.host().colorTransform(c);
+  for (ClipId p = vm.host().parent(c); p; p = vm.host().parent(p)) t = concatenate(vm.host().colorTransform(p), t);
+  return makeColorTransform(vm, t);
+}
+
+Value makeMatrix(Vm& vm, const Placement& m) {
+  Value args[6] = {Value(m.a), Value(m.b), Value(m.c), Value(m.d), Value(m.tx), Value(m.ty)};
+  return vm.construct(vm.get(Value(flashPackage(vm, "geom")), "Matrix"), args);
+}
+
+Value transformMatrix(Vm& vm, CallInfo& call) {
+  ClipId c = transformClip(vm, call);
+  return c ? makeMatrix(vm, clipPlacement(vm, c)) : Value();
+}
+
+Value transformConcatenatedMatrix(Vm& vm, CallInfo& call) {
+  ClipId c = transformClip(vm, call);
+  if (!c) return Value();
+  Placement m = clipPlacement(vm, c);
+  for (ClipId p = vm.host().parent(c); p; p = vm.host().parent(p)) {
+    Placement q = clipPlacement(vm, p);
+    m = {m.a * q.a + m.b * q.c, m.a * q.b + m.b * q.d, m.c * q.a + m.d * q.c, m.c * q.b + m.d * q.d,
+         m.tx * q.a + m.ty * q.c + q.tx, m.tx * q.b + m.ty * q.d + q.ty};
+  }
+  return makeMatrix(vm, m);
+}
+
+// MovieClip.transform: a new Transform for the clip each time; setting one copies its colours.
+Value clipTransformGet(Vm& vm, CallInfo& call) {
+  Object* self = call.thisObject();
+  if (!self || self->kind != ObjectKind::Clip) return Value();
+  Value args[1] = {call.thisValue};
+  return vm.construct(vm.get(Value(flashPackage(vm, "geom")), "Transform"), args);
+}
+
+Value clipTransformSet(Vm& vm, CallInfo& call) {
+  Object* self = call.thisObject();
+  Object* from = call.arg(0).object();
+  if (!self || self->kind != ObjectKind::Clip || !from || from->nativeClass != kTransformClass) return Value();
+  CallInfo source{call.arg(0), {}, nullptr, false};
+  Value colors[1] = {transformColorGet(vm, source)};
+  Value mine = clipTransformGet(vm, call);
+  CallInfo target{mine, colors, nullptr, false};
+  transformColorSet(vm, target);
+  return Value();
+}
 Value nothing(Vm&, CallInfo&) { return Value(); }
 
 void scriptMethod(Vm& vm, Object* on, std::string_view name, NativeFunction fn) {
@@ -564,9 +669,17 @@ void installGeom(Vm& vm) {
 
   Object* transform = defineScriptClass(vm, geom, "Transform", transformConstructor, 0);
   Object* tp = vm.get(Value(transform), "prototype").object();
-  for (const char* name : {"colorTransform", "concatenatedColorTransform", "concatenatedMatrix", "matrix",
-                           "pixelBounds"})
-    addAccessor(vm, tp, name, nothing, nothing);
+  addAccessor(vm, tp, "colorTransform", transformColorGet, transformColorSet);
+  addAccessor(vm, tp, "concatenatedColorTransform", transformConcatenatedColor, nothing);
+  addAccessor(vm, tp, "concatenatedMatrix", transformConcatenatedMatrix, nothing);
+  addAccessor(vm, tp, "matrix", transformMatrix, nothing);
+  addAccessor(vm, tp, "pixelBounds", nothing, nothing);
+  for (Property& p : tp->props.all())
+    if (p.isVirtual()) p.flags = kVersion8;
+  if (Object* clipProto = vm.protos().movieClip) {
+    addAccessor(vm, clipProto, "transform", clipTransformGet, clipTransformSet);
+    clipProto->props.find("transform", true)->flags = kDontEnum | kDontDelete | kVersion8;
+  }
 }
 
 }  // namespace engine::script
