@@ -61,6 +61,7 @@ enum NativeClass : std::uint16_t {
   kColorTransformClass = 1,
   kSoundClass = 2,
   kTransformClass = 4,
+  kStageClass = 5,
   kFilterClassBase = 16,  // + the filter's number
 };
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.
