@@ -154,6 +154,9 @@ Object* Vm::clipObject(ClipId clip) {
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
+  // The player tells the first movie its version in a variable of its own.
+  if (host_.parent(clip) == kNoClip && host_.levelNumber(clip) == 0 && host_.level(0) == clip)
+    define(o, "$version", Value("WIN 9,0,999,0"));
   return o;
 }
 
