@@ -82,14 +82,17 @@ Value isDown(Vm& vm, CallInfo& call) { return Value(vm.host().isKeyDown(toInt32(
 Value getCode(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyCode()); }
 Value getAscii(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyAscii()); }
 Value isToggled(Vm&, CallInfo&) { return Value(false); }
-Value showMouse(Vm& vm, CallInfo&) {
-  vm.host().showMouse(true);
-  return Value(1);
+// Mouse.show and hide answer whether the pointer was showing before (1 or 0).
+Value setMouseShown(Vm& vm, CallInfo& call, bool shown) {
+  vm.host().showMouse(shown);
+  Object* mouse = nativeInstance(call, kMouseClass);
+  if (!mouse) return Value(shown ? 1 : 0);
+  Value before = mouse->slots[0];
+  mouse->slots[0] = Value(shown ? 1 : 0);
+  return before;
 }
-Value hideMouse(Vm& vm, CallInfo&) {
-  vm.host().showMouse(false);
-  return Value(0);
-}
+Value showMouse(Vm& vm, CallInfo& call) { return setMouseShown(vm, call, true); }
+Value hideMouse(Vm& vm, CallInfo& call) { return setMouseShown(vm, call, false); }
 Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
 Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
 
@@ -146,6 +149,8 @@ void installBroadcasters(Vm& vm) {
   Object* mouse = vm.newObject();
   vm.define(g, "Mouse", Value(mouse), kDontEnum);
   makeBroadcaster(vm, mouse);
+  const Value shown[1] = {Value(1)};
+  makeNativeInstance(mouse, kMouseClass, shown);
   vm.defineNative(mouse, "show", showMouse);
   vm.defineNative(mouse, "hide", hideMouse);
 

@@ -62,6 +62,7 @@ enum NativeClass : std::uint16_t {
   kSoundClass = 2,
   kTransformClass = 4,
   kStageClass = 5,
+  kMouseClass = 6,
   kFilterClassBase = 16,  // + the filter's number
 };
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.
