@@ -76,6 +76,13 @@ bool isAncestor(Object* maybe, Object* node) {
 void insert(Vm& vm, Object* parent, Object* child, Object* before) {
   if (isAncestor(child, parent)) return;  // no node may contain itself
   detach(vm, child);
+  Object* list = parent->slots[kChildren].object();
+  if (!before && list) {
+    // Appending, as the parser does for every node: no copy of the list.
+    vm.define(list, std::to_string(vm.arrayLength(list)), Value(child), kReadOnly);
+    child->slots[kParent] = Value(parent);
+    return;
+  }
   std::vector<Value> kids = childrenOf(vm, parent);
   auto at = kids.end();
   if (before)

@@ -160,6 +160,15 @@ TEST(Surface, XmlParsesWithThePlayersStatusCodes) {
   }
 }
 
+TEST(Surface, XmlParsesManySiblingsInLinearTime) {
+  Surface s(8);
+  std::string many;
+  for (int i = 0; i < 50000; ++i) many += "<a/>";
+  Value doc = s.construct(s.global("XML"), {Value(many)});
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(s.vm.get(doc, "childNodes"), "length")), 50000);
+  EXPECT_EQ(s.vm.status(), Status::Normal);
+}
+
 TEST(Surface, XmlNodesMoveBetweenParents) {
   Surface s(8);
   Value doc = s.construct(s.global("XML"), {Value("<a><b/><c/></a>")});
