@@ -527,7 +527,9 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
     CallInfo info{thisValue, args, f, false};
     result = f->native(*this, info);
   } else {
+    constructing_.push_back(false);
     result = executeFunction(*this, f, thisValue, args, home);
+    constructing_.pop_back();
   }
   --depth_;
   return result;
@@ -550,7 +552,9 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
     CallInfo info{Value(o), args, c, true};
     result = c->native(*this, info);
   } else {
+    constructing_.push_back(true);
     executeFunction(*this, c, Value(o), args, prototype);
+    constructing_.pop_back();
   }
   --depth_;
   return result.isObject() ? result : Value(o);

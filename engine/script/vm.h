@@ -127,6 +127,8 @@ class Vm {
   std::vector<Value>& stack() { return stack_; }
   int& depth() { return depth_; }
   std::uint32_t randomNext();
+  // Whether the innermost script function running was called by `new`.
+  bool constructing() const { return !constructing_.empty() && constructing_.back(); }
   void seedRandom(std::uint32_t seed) { random_ = seed; }
 
  private:
@@ -165,6 +167,7 @@ class Vm {
   Status status_ = Status::Normal;
   Value thrown_;
   std::uint32_t random_ = 0;
+  std::vector<bool> constructing_;
 };
 
 // Sets up the global object and the built-in classes; the Vm calls it once.
