@@ -845,7 +845,8 @@ bool Interpreter::step() {
       double n = popNumber();
       std::size_t pairs = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 1e9)) : 0;
       pairs = std::min(pairs, (stack_.size() - f_.stackBase) / 2);
-      Object* o = vm_.newObject();
+      Object* o = vm_.newObject(nullptr);
+      vm_.linkTo(o, vm_.currentPrototype("Object", vm_.protos().object));
       vm_.define(o, "constructor", builtinConstructor(vm_.protos().object), kDontEnum | kDontDelete);
       for (std::size_t i = 0; i < pairs; ++i) {
         Value v = pop();

@@ -151,6 +151,8 @@ Object* Vm::clipObject(ClipId clip) {
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
   Object* o = newObject(host_.kind(clip) == ClipKind::MovieClip ? protos_.movieClip : protos_.object);
+  if (host_.kind(clip) == ClipKind::MovieClip && protos_.movieClip)
+    linkTo(o, currentPrototype("MovieClip", protos_.movieClip));  // the class as it is now
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
@@ -222,11 +224,32 @@ Object* Vm::newNative(NativeFunction fn, Object* prototype) {
   return f;
 }
 
+Value Vm::currentPrototype(std::string_view className, Object* fallback) {
+  const Property* c = findVisible(global_, className);
+  if (!c) return Value(fallback);
+  return c->value.isObject() ? get(c->value, "prototype") : Value();
+}
+
+void Vm::linkTo(Object* o, const Value& prototype) {
+  Property* p = o->props.find("__proto__", true);
+  if (prototype.isUndefined()) {
+    if (p) o->props.remove("__proto__", true);
+    return;
+  }
+  if (!p) p = &o->props.add("__proto__");
+  p->value = prototype;
+  p->flags = kDontEnum | kDontDelete;
+}
+
 Object* Vm::newScriptFunction(std::unique_ptr<ScriptFunction> fn) {
+  // A function takes its prototypes from the classes as they are now, even
+  // when the movie replaced them.
   Object* f = newObject(protos_.function);
+  linkTo(f, currentPrototype("Function", protos_.function));
   markAsFunction(f);
   f->script = std::move(fn);
-  Object* prototype = newObject();
+  Object* prototype = newObject(nullptr);
+  linkTo(prototype, currentPrototype("Object", protos_.object));
   define(f, "prototype", Value(prototype), kDontEnum | kDontDelete);
   define(prototype, "constructor", Value(f), kDontEnum | kDontDelete);
   return f;

@@ -80,6 +80,10 @@ class Vm {
   Object* newArray(std::span<const Value> items = {});
   Object* newNative(NativeFunction fn, Object* prototype = nullptr);
   Object* newScriptFunction(std::unique_ptr<ScriptFunction> fn);
+  // _global[className].prototype as it is now (any value), or `fallback` when
+  // this movie does not see the class; linkTo makes it o's __proto__.
+  Value currentPrototype(std::string_view className, Object* fallback);
+  void linkTo(Object* o, const Value& prototype);
   Object* defineNative(Object* on, std::string_view name, NativeFunction fn,
                        std::uint16_t flags = kDontEnum | kDontDelete);
 
