@@ -62,6 +62,47 @@ Value addProperty(Vm& vm, CallInfo& call) {
 
 Value unsupported(Vm&, CallInfo&) { return Value(false); }
 
+bool sameName(Vm& vm, std::string_view a, std::string_view b) {
+  if (vm.caseSensitive() || a.size() != b.size()) return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// watch(name, callback, data): writes to the property go through the callback,
+// which returns what is stored; it outlives a delete of the property.
+Value watch(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  Object* callback = call.arg(1).object();
+  if (!o || call.args.size() < 2 || !callback || !callback->isFunction()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  for (Object::Watch& w : o->watches)
+    if (sameName(vm, w.name, name)) {
+      w.callback = call.arg(1);
+      w.data = call.arg(2);
+      return Value(true);
+    }
+  if (!vm.charge(o->watches.size() + 1)) return Value(false);
+  o->watches.push_back({name, call.arg(1), call.arg(2), false});
+  return Value(true);
+}
+
+Value unwatch(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  if (!o || call.args.empty()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  for (auto it = o->watches.begin(); it != o->watches.end(); ++it)
+    if (sameName(vm, it->name, name)) {
+      o->watches.erase(it);
+      return Value(true);
+    }
+  return Value(false);
+}
+
 }  // namespace
 
 void installObject(Vm& vm) {
@@ -75,8 +116,8 @@ void installObject(Vm& vm) {
   vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "isPrototypeOf", isPrototypeOf, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(proto, "watch", unsupported, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(proto, "unwatch", unsupported, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "watch", watch, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "unwatch", unwatch, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(ctor, "registerClass", unsupported);
   addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 }

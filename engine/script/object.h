@@ -94,6 +94,13 @@ class Object {
   // and which class they belong to (0: none).
   std::vector<Value> slots;
   std::uint16_t nativeClass = 0;
+  // Object.watch: per property name, the callback and its extra argument.
+  struct Watch {
+    std::string name;
+    Value callback, data;
+    bool running = false;  // a watcher does not see the writes it makes itself
+  };
+  std::vector<Watch> watches;
   bool hasBuiltinLength() const { return kind == ObjectKind::Array; }
 
   Object();

@@ -424,6 +424,30 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
 void Vm::set(const Value& object, std::string_view name, const Value& value) {
   Object* o = object.object();
   if (!o) return;
+  auto watched = [&]() -> Object::Watch* {
+    for (Object::Watch& w : o->watches)
+      if (!w.running && (caseSensitive() ? w.name == name : equalsFolded(w.name, name))) return &w;
+    return nullptr;
+  };
+  if (Object::Watch* w = o->watches.empty() ? nullptr : watched()) {
+    // The watcher decides what is stored: callback(name, old, new, data).
+    Value callback = w->callback, data = w->data;
+    std::string watchedName = w->name;
+    Value old = get(object, name);
+    Value args[4] = {Value(std::string(name)), old, value, data};
+    if ((w = watched())) w->running = true;
+    Value stored = call(callback, object, args);
+    // The call may have changed the list, so the entry is found again.
+    for (Object::Watch& again : o->watches)
+      if (again.name == watchedName) again.running = false;
+    if (failed()) return;
+    setUnwatched(o, object, name, stored);
+    return;
+  }
+  setUnwatched(o, object, name, value);
+}
+
+void Vm::setUnwatched(Object* o, const Value& object, std::string_view name, const Value& value) {
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
   if (o->kind == ObjectKind::Array) {
     if (name == "length") {
@@ -757,6 +781,10 @@ void Vm::collectGarbage() {
       for (Object* s : o->script->scope) mark(s, work);
     for (Object* i : o->interfaces) mark(i, work);
     for (const Value& v : o->slots) markValue(v, work);
+    for (const Object::Watch& w : o->watches) {
+      markValue(w.callback, work);
+      markValue(w.data, work);
+    }
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
   }

@@ -153,6 +153,7 @@ class Vm {
   bool getClipSpecial(Object* clipObj, std::string_view name, Value& out);
   bool setClipSpecial(Object* clipObj, std::string_view name, const Value& value);
   void setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue);
+  void setUnwatched(Object* o, const Value& object, std::string_view name, const Value& value);
 
   ScriptHost& host_;
   int version_;

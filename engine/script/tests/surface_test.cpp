@@ -217,5 +217,27 @@ TEST(Surface, GetterSettersTakeWritesFromBelowPlainPrototypeProperties) {
   EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "sets")), 1) << "a read-only getter-setter swallows writes";
 }
 
+// A watcher that stores one more than it is given, and removes the property first.
+Value plusOne(Vm& vm, CallInfo& call) {
+  vm.remove(call.thisObject(), vm.toString(call.arg(0)));
+  return Value(vm.toNumber(call.arg(2)) + vm.toNumber(call.arg(3)));
+}
+
+TEST(Surface, WatchersDecideWhatIsStored) {
+  Surface s(7);
+  Object* o = s.vm.newObject();
+  Value watcher(s.vm.newNative(plusOne));
+  EXPECT_TRUE(s.vm.toBoolean(s.call(Value(o), "watch", {Value("x"), watcher, Value(1)})));
+  EXPECT_FALSE(s.vm.toBoolean(s.call(Value(o), "watch", {Value("y"), Value(3)}))) << "no function, no watch";
+  s.vm.set(Value(o), "x", Value(42));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 43);
+  s.vm.remove(o, "x");
+  s.vm.set(Value(o), "x", Value(10));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 11) << "the watch outlives the property";
+  EXPECT_TRUE(s.vm.toBoolean(s.call(Value(o), "unwatch", {Value("x")})));
+  s.vm.set(Value(o), "x", Value(5));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 5);
+}
+
 }  // namespace
 }  // namespace engine::script::test
