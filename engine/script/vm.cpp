@@ -323,6 +323,17 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
   return Value();
 }
 
+// A primitive is read as the wrapper the player makes for it, which owns a
+// __proto__ and (from SWF 6) a __constructor__.
+Value Vm::primitiveMember(Object* proto, std::string_view name, const Value& primitive) {
+  if (name == "__proto__") return Value(proto);
+  if (name == "__constructor__" && version_ >= 6) {
+    const Property* c = proto ? proto->props.find("constructor", true) : nullptr;
+    return c ? c->value : Value();
+  }
+  return getOn(proto, name, primitive);
+}
+
 Value Vm::getClipProperty(Object* clip, std::string_view name) {
   Value special;
   if (clip->kind == ObjectKind::Clip && getClipSpecial(clip, name, special)) return special;
@@ -335,9 +346,9 @@ Value Vm::get(const Value& object, std::string_view name) {
     case Type::Null: return Value();
     case Type::String:
       if (name == "length") return Value(static_cast<double>(utf16Length(object.string())));
-      return getOn(protos_.string, name, object);
-    case Type::Number: return getOn(protos_.number, name, object);
-    case Type::Boolean: return getOn(protos_.boolean, name, object);
+      return primitiveMember(protos_.string, name, object);
+    case Type::Number: return primitiveMember(protos_.number, name, object);
+    case Type::Boolean: return primitiveMember(protos_.boolean, name, object);
     case Type::Object: break;
   }
   Object* o = object.object();

@@ -89,6 +89,7 @@ class Vm {
 
   Value get(const Value& object, std::string_view name);
   Value getClipProperty(Object* clip, std::string_view name);  // GetProperty: the built-in one first
+  Value primitiveMember(Object* proto, std::string_view name, const Value& primitive);
   Value getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn = nullptr);
   void set(const Value& object, std::string_view name, const Value& value);
   void define(Object* object, std::string_view name, const Value& value, std::uint16_t flags = 0);
