@@ -959,7 +959,8 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   Frame f;
   f.end = code->size();
   f.code = std::move(code);
-  f.scope.push_back(vm.global());
+  // SWF 4 movies predate the global object: their lookups end at the timeline.
+  f.scope.push_back(vm.version() >= 5 ? vm.global() : vm.newObject(nullptr));
   if (Object* timeline = vm.clipObject(clip)) f.scope.push_back(timeline);
   f.registers.resize(4);
   f.thisValue = Value(vm.clipObject(clip));
