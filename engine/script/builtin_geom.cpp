@@ -1,6 +1,6 @@
-// flash.geom: Point and Matrix are plain script objects with methods; a
-// ColorTransform keeps its values in slots behind accessors; a Transform
-// made by a script is bound to no clip.
+// flash.geom: Point, Matrix and Rectangle are plain script objects with
+// methods; a ColorTransform keeps its values in slots behind accessors; a
+// Transform reads and sets the colours and placement of the clip it was made for.
 #include <algorithm>
 #include <cmath>
 #include <string>
