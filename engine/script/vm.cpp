@@ -119,6 +119,8 @@ void Vm::runIntervals(double nowMs) {
   std::vector<int> due;
   for (auto& [id, interval] : intervals_)
     if (interval.dueMs <= nowMs) due.push_back(id);
+  // Timers that fell due in one step run in the order they fell due.
+  std::stable_sort(due.begin(), due.end(), [&](int a, int b) { return intervals_[a].dueMs < intervals_[b].dueMs; });
   for (int id : due) {
     auto it = intervals_.find(id);
     if (it == intervals_.end()) continue;
