@@ -96,6 +96,26 @@ Value hideMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, false
 Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
 Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
 
+// Stage.scaleMode: one of four names, matched without regard to case; anything else is showAll.
+Value scaleModeGet(Vm&, CallInfo& call) {
+  Object* stage = nativeInstance(call, kStageClass);
+  return stage ? stage->slots[0] : Value();
+}
+
+Value scaleModeSet(Vm& vm, CallInfo& call) {
+  Object* stage = nativeInstance(call, kStageClass);
+  if (!stage || call.args.empty()) return Value();
+  std::string mode = vm.toString(call.arg(0));
+  for (char& c : mode)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  Value chosen("showAll");
+  for (auto [folded, name] : {std::pair{"showall", "showAll"}, std::pair{"noborder", "noBorder"},
+                              std::pair{"exactfit", "exactFit"}, std::pair{"noscale", "noScale"}})
+    if (mode == folded) chosen = Value(name);
+  stage->slots[0] = chosen;
+  return Value();
+}
+
 void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction getter) {
   Property& p = o->props.add(std::string(name));
   p.getter = vm.newNative(getter);
@@ -137,7 +157,12 @@ void installBroadcasters(Vm& vm) {
   makeBroadcaster(vm, stage);
   defineGetter(vm, stage, "width", stageWidth);
   defineGetter(vm, stage, "height", stageHeight);
-  vm.define(stage, "scaleMode", Value("showAll"), kDontEnum);
+  const Value mode[1] = {Value("showAll")};
+  makeNativeInstance(stage, kStageClass, mode);
+  defineGetter(vm, stage, "scaleMode", scaleModeGet);
+  stage->props.find("scaleMode", true)->setter = vm.newNative(scaleModeSet);
+  vm.asNatives[666u << 16 | 1] = scaleModeGet;
+  vm.asNatives[666u << 16 | 2] = scaleModeSet;
   vm.define(stage, "align", Value(""), kDontEnum);
 }
 

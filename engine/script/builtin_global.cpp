@@ -203,6 +203,8 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));
   defineConstant(vm, g, "Infinity", Value(std::numeric_limits<double>::infinity()));
+  // The player's own start-up script leaves a global variable o behind.
+  vm.define(g, "o", Value::null(), kDontEnum);
 }
 
 }  // namespace engine::script

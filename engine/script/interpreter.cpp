@@ -234,7 +234,9 @@ class Interpreter {
 
   // Resolves "a.b", "/a/b", "../a", "_root.a", "_level1/a" to an object.
   // With relativeTo == nullptr the first name is looked up as a variable.
-  Object* resolvePath(std::string_view path, Object* relativeTo) {
+  // In a clip's target path (GetProperty, SetProperty) ':' separates like '/'.
+  Object* resolvePath(std::string_view path, Object* relativeTo, bool colonSeparates = false) {
+    const char colon = colonSeparates ? ':' : '/';
     Object* cur = relativeTo;
     std::size_t i = 0;
     bool first = true;
@@ -247,13 +249,13 @@ class Interpreter {
       if (!cur) return nullptr;
     }
     while (i < path.size()) {
-      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/')) {
+      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == colon)) {
         Object* from = cur ? cur : targetObject();
         cur = from ? vm_.get(Value(from), "_parent").object() : nullptr;
         i += 2;
       } else {
         std::size_t j = i;
-        while (j < path.size() && path[j] != '/' && path[j] != '.') ++j;
+        while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != colon) ++j;
         std::string_view name = path.substr(i, j - i);
         if (first && !relativeTo) {
           Object* s = special(name);
@@ -360,7 +362,7 @@ class Interpreter {
     if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) return o;
     if (v.isObject()) return nullptr;
     std::string path = vm_.toString(v);
-    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr);
+    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr, true);
     return o && o->kind == ObjectKind::Clip ? o : nullptr;
   }
 
@@ -744,7 +746,7 @@ bool Interpreter::step() {
       double index = popNumber();
       Object* clip = clipOf(pop());
       push(clip && index >= 0 && index < static_cast<int>(ClipProperty::Count)
-               ? vm_.get(Value(clip), clipPropertyName(static_cast<int>(index)))
+               ? vm_.getClipProperty(clip, clipPropertyName(static_cast<int>(index)))
                : Value());
       break;
     }
@@ -983,7 +985,8 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   Frame f;
   f.end = code->size();
   f.code = std::move(code);
-  f.scope.push_back(vm.global());
+  // SWF 4 movies predate the global object: their lookups end at the timeline.
+  f.scope.push_back(vm.version() >= 5 ? vm.global() : vm.newObject(nullptr));
   if (Object* timeline = vm.clipObject(clip)) f.scope.push_back(timeline);
   f.registers.resize(4);
   f.thisValue = Value(vm.clipObject(clip));

@@ -232,6 +232,8 @@ Object* Vm::newArray(std::span<const Value> items) {
 
 void Vm::markAsFunction(Object* f) {
   f->kind = ObjectKind::Function;
+  // Flash 5 has no Function class: a function's link to it is hidden there.
+  if (Property* p = f->props.find("__proto__", true)) p->flags |= kVersion6;
   if (const Property* c = protos_.function->props.find("constructor", true))
     define(f, "constructor", c->value, kDontEnum | kDontDelete);
 }
@@ -247,13 +249,34 @@ Object* Vm::newNative(NativeFunction fn, Object* prototype) {
   return f;
 }
 
+Value Vm::currentPrototype(std::string_view className, Object* fallback) {
+  const Property* c = findVisible(global_, className);
+  if (!c) return Value(fallback);
+  return c->value.isObject() ? get(c->value, "prototype") : Value();
+}
+
+void Vm::linkTo(Object* o, const Value& prototype) {
+  Property* p = o->props.find("__proto__", true);
+  if (prototype.isUndefined()) {
+    if (p) o->props.remove("__proto__", true);
+    return;
+  }
+  if (!p) p = &o->props.add("__proto__");
+  p->value = prototype;
+  p->flags = kDontEnum | kDontDelete;
+}
+
 Object* Vm::newScriptFunction(std::unique_ptr<ScriptFunction> fn) {
+  // A function takes its prototypes from the classes as they are now, even
+  // when the movie replaced them.
   Object* f = newObject(protos_.function);
+  linkTo(f, currentPrototype("Function", protos_.function));
   markAsFunction(f);
   f->script = std::move(fn);
-  Object* prototype = newObject();
-  define(f, "prototype", Value(prototype), kDontEnum);
-  define(prototype, "constructor", Value(f), kDontEnum);
+  Object* prototype = newObject(nullptr);
+  linkTo(prototype, currentPrototype("Object", protos_.object));
+  define(f, "prototype", Value(prototype), kDontEnum | kDontDelete);
+  define(prototype, "constructor", Value(f), kDontEnum | kDontDelete);
   return f;
 }
 
@@ -334,6 +357,23 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
   return Value();
 }
 
+// A primitive is read as the wrapper the player makes for it, which owns a
+// __proto__ and (from SWF 6) a __constructor__.
+Value Vm::primitiveMember(Object* proto, std::string_view name, const Value& primitive) {
+  if (name == "__proto__") return Value(proto);
+  if (name == "__constructor__" && version_ >= 6) {
+    const Property* c = proto ? proto->props.find("constructor", true) : nullptr;
+    return c ? c->value : Value();
+  }
+  return getOn(proto, name, primitive);
+}
+
+Value Vm::getClipProperty(Object* clip, std::string_view name) {
+  Value special;
+  if (clip->kind == ObjectKind::Clip && getClipSpecial(clip, name, special)) return special;
+  return get(Value(clip), name);
+}
+
 Value Vm::get(const Value& object, std::string_view name) {
   switch (object.type()) {
     case Type::Undefined:
@@ -351,7 +391,22 @@ Value Vm::get(const Value& object, std::string_view name) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
   }
-  return getOn(o, name, object);
+  Object* found = nullptr;
+  Value v = getOn(o, name, object, &found);
+  if (found || name == "__resolve" || failed()) return v;
+  // A property found nowhere is asked of the object's __resolve, when it has
+  // one; version bits do not hide __resolve.
+  Object* resolver = o;
+  const Property* r = nullptr;
+  for (int hops = 0; resolver && !r && hops <= kMaxProtoHops; ++hops) {
+    r = resolver->props.find("__resolve", caseSensitive());
+    if (!r) resolver = resolver->proto(version_);
+  }
+  if (!r) return v;
+  Value resolve = r->isVirtual() ? call(Value(r->getter), object, {}) : r->value;
+  if (!resolve.object() || !resolve.object()->isFunction()) return v;
+  Value arg[1] = {Value(std::string(name))};
+  return call(resolve, object, arg, resolver);
 }
 
 // A primitive reaches its members through whatever _global.String (Number,
@@ -583,7 +638,9 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
     CallInfo info{thisValue, args, f, false};
     result = f->native(*this, info);
   } else {
+    constructing_.push_back(false);
     result = executeFunction(*this, f, thisValue, args, home, plain);
+    constructing_.pop_back();
   }
   --depth_;
   return result;
@@ -606,7 +663,9 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
     CallInfo info{Value(o), args, c, true};
     result = c->native(*this, info);
   } else {
+    constructing_.push_back(true);
     executeFunction(*this, c, Value(o), args, prototype);
+    constructing_.pop_back();
   }
   --depth_;
   return result.isObject() ? result : Value(o);
@@ -678,7 +737,7 @@ std::string Vm::toString(const Value& v) {
   Object* found = nullptr;
   Value self = v;
   Value method = conversionMethod(o, "toString", self, found);
-  if (!method.object() || !method.object()->isFunction()) return "[type Object]";
+  if (!method.object() || !method.object()->isFunction()) return o->isFunction() ? "[type Function]" : "[type Object]";
   Value result = call(method, self, {}, found);
   // Only a string answer counts; anything else reads as an object.
   return result.isString() ? result.string() : "[type Object]";
