@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/player/movie_sounds.h"
 #include "engine/swf/tags.h"
 
 namespace engine {
@@ -17,7 +18,10 @@ Clip::Clip(ClipContext& context, const swf::Timeline& timeline, int nesting, std
   runFrame(0, tick);
 }
 
-Clip::~Clip() { --context_->liveClips; }
+Clip::~Clip() {
+  --context_->liveClips;
+  if (context_->sounds) context_->sounds->timelineGone(this);
+}
 
 void Clip::gotoFrame(std::uint32_t target, std::uint32_t tick) {
   std::uint32_t last = frameCount() ? frameCount() - 1 : 0;
@@ -37,6 +41,8 @@ void Clip::gotoFrame(std::uint32_t target, std::uint32_t tick) {
 }
 
 void Clip::tick(std::uint32_t tick, bool loop) {
+  // A stopped timeline's stream sound stops with it.
+  if (!playing_ && context_->sounds) context_->sounds->timelineStopped(this);
   if (playing_) {
     if (frame_ + 1 < frameCount())
       gotoFrame(frame_ + 1, tick);
@@ -68,6 +74,13 @@ void Clip::runFrame(std::uint32_t frame, std::uint32_t tick) {
         if (swf::parseRemove(t.code, movie.body(t), depth)) remove(depth);
         break;
       }
+      case swf::tag::StartSound:
+      case swf::tag::StartSound2:
+        if (context_->sounds) context_->sounds->startTag(this, frame, t);
+        break;
+      case swf::tag::SoundStreamBlock:
+        if (context_->sounds) context_->sounds->streamFrame(this, *timeline_, frame);
+        break;
       default:
         break;  // DoAction and DoInitAction wait for the script engine
     }

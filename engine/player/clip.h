@@ -11,12 +11,14 @@
 namespace engine {
 
 class Clip;
+class MovieSounds;
 
 // What every clip of one running movie shares: the movie, and caps on the
 // clips alive and on those made in one step (a load, a tick, a jump), so
 // sprites that place and remove each other cannot grow without end.
 struct ClipContext {
   const swf::Movie* movie = nullptr;
+  MovieSounds* sounds = nullptr;
   std::uint32_t liveClips = 0;
   std::uint32_t creationsLeft = kMaxCreationsPerStep;
   static constexpr std::uint32_t kMaxClips = 20000;

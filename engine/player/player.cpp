@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/swf/tags.h"
+
 namespace engine {
 namespace {
 
@@ -25,14 +27,20 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   movie_ = std::move(parsed.movie);
   context_ = ClipContext{};
   context_.movie = movie_.get();
+  sounds_ = std::make_unique<MovieSounds>(*movie_, host_ ? host_->mp3Decoders() : nullptr);
+  context_.sounds = sounds_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, 0, ++tick_);
+  sounds_->flush();
   view_.setStage(movie_->header.stage);
   viewChanged();
   return result;
 }
 
 void Player::unload() {
+  if (sounds_) sounds_->stopAll();
   root_.reset();
+  context_.sounds = nullptr;
+  sounds_.reset();
   movie_.reset();
   drawer_.reset();
   items_.clear();
@@ -60,17 +68,23 @@ void Player::setBackgroundColor(Rgba c) {
   invalidate();
 }
 
+// Pausing pauses the movie's sounds; playing on resumes them.
 void Player::play() {
   if (root_) root_->setPlaying(true);
+  if (sounds_) sounds_->setPaused(false);
 }
 void Player::stop() {
   if (root_) root_->setPlaying(false);
+  if (sounds_) sounds_->setPaused(true);
 }
 
 void Player::gotoFrame(std::uint32_t frame) {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
+  // A seek silences what played; the target frame starts its own sounds.
+  sounds_->stopAll();
   root_->gotoFrame(frame, ++tick_);
+  sounds_->flush();
   frameChanged();
 }
 
@@ -113,7 +127,26 @@ void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
   root_->tick(++tick_, loop_);
+  sounds_->flush();
   frameChanged();
+}
+
+bool Player::hasSound() const {
+  if (!movie_) return false;
+  const auto& used = movie_->tagsUsed;
+  return used[swf::tag::DefineSound] || used[swf::tag::SoundStreamHead] || used[swf::tag::SoundStreamHead2];
+}
+
+void Player::mixAudio(std::int16_t* out, std::size_t frames) {
+  if (sounds_)
+    sounds_->mix(out, frames);
+  else
+    std::fill_n(out, 2 * frames, std::int16_t{0});
+}
+
+int Player::streamFramesDue(std::uint64_t lag) const {
+  if (!sounds_ || !root_ || !root_->playing()) return -1;
+  return sounds_->framesDue(root_.get(), root_->frame(), lag);
 }
 
 void Player::viewChanged() {

@@ -4,12 +4,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geom/geometry.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
 #include "engine/swf/shape_table.h"
+#include "engine/swf/sound_tags.h"
 
 namespace engine::swf {
 
@@ -40,6 +42,7 @@ struct Timeline {
   std::vector<ControlTag> tags;
   std::vector<std::uint32_t> frameEnds;  // frame i runs tags [end(i-1), end(i))
   std::vector<FrameLabel> labels;
+  ControlTag streamHead;  // its SoundStreamHead; code 0 when it has no stream sound
 
   std::uint32_t firstTag(std::uint32_t frame) const {
     if (frame == 0) return 0;
@@ -69,8 +72,12 @@ struct Movie {
   ShapeTable shapes{data, store};
   std::vector<Character> characters;  // sorted by id, one per id
   std::bitset<1024> tagsUsed;
+  std::vector<SoundDefinition> sounds;  // sorted by id, one per id
+  std::vector<ControlTag> buttonSounds;  // DefineButtonSound bodies
+  std::vector<std::pair<std::string, std::uint16_t>> symbolClasses;  // for StartSound2
 
   const Character* find(std::uint16_t id) const;
+  const SoundDefinition* findSound(std::uint16_t id) const;
   std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
   std::size_t bytes() const;  // memory held, for the size budget
 };

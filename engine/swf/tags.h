@@ -8,6 +8,8 @@ enum : std::uint16_t {
   SetBackgroundColor = 9, DoAction = 12, DefineShape2 = 22, PlaceObject2 = 26,
   RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
+  DefineSound = 14, StartSound = 15, DefineButtonSound = 17, SoundStreamHead = 18,
+  SoundStreamBlock = 19, SoundStreamHead2 = 45, SymbolClass = 76, StartSound2 = 89,
 };
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
