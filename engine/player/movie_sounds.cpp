@@ -87,6 +87,7 @@ std::shared_ptr<sound::SoundData> MovieSounds::data(const swf::SoundDefinition& 
   // MP3 decodes as far as it is played; the others at once.
   std::size_t piece = d.format.codec == 2 ? 8192 : 0;
   auto data = std::make_shared<sound::SoundData>(std::move(decoder), bytes, skip, piece);
+  if (d.format.codec == 1) data->limit(d.sampleCount);
   decoded_.emplace(d.id, data);
   return data;
 }
@@ -193,8 +194,9 @@ void MovieSounds::stopStream(Timeline t) {
   std::erase_if(streams_, [t](const Stream& s) { return s.timeline == t; });
 }
 
+// While the movie is paused its stream waits with it, to go on where it was.
 void MovieSounds::timelineStopped(Timeline t) {
-  if (!streams_.empty()) stopStream(t);
+  if (!streams_.empty() && !mixer_.paused()) stopStream(t);
 }
 
 void MovieSounds::timelineGone(Timeline t) {

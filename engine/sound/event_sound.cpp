@@ -20,7 +20,7 @@ void SoundData::need(std::size_t frames) {
 
 std::size_t SoundData::frames() const {
   std::size_t n = pcm_.frames();
-  return n > skip_ ? n - skip_ : 0;
+  return std::min(n > skip_ ? n - skip_ : 0, limit_);
 }
 
 void SoundData::frame(std::size_t i, std::int16_t* out) const {

@@ -19,6 +19,9 @@ class SoundData {
   // across calls needs the whole sound in one).
   SoundData(std::unique_ptr<Decoder> decoder, std::span<const std::uint8_t> bytes, std::size_t skip,
             std::size_t piece);
+  // Plays no more than `frames`: ADPCM's last byte is padded with bits that
+  // would read as a few more samples, and only the declared count tells.
+  void limit(std::size_t frames) { limit_ = frames; }
 
   // Decodes on until `frames` frames (after the skipped ones) are there or
   // the data ends.
@@ -32,7 +35,7 @@ class SoundData {
  private:
   std::unique_ptr<Decoder> decoder_;
   std::span<const std::uint8_t> rest_;
-  std::size_t skip_, piece_;
+  std::size_t skip_, piece_, limit_ = kMaxFrames;
   Pcm pcm_;
 };
 

@@ -165,11 +165,16 @@ void Mixer::mixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
     v.fetch();
   }
   std::size_t i = 0;
+  // Levels are worked out every few frames and slide linearly in between.
+  std::int32_t gl0, gr0;
+  gains(v, v.played, gl0, gr0);
   while (i < frames) {
-    std::int32_t gl, gr;
-    gains(v, v.played, gl, gr);
     std::size_t end = std::min(frames, i + kEnvelopeBlock);
-    for (; i < end; ++i) {
+    const auto len = static_cast<std::int32_t>(end - i);
+    std::int32_t gl1, gr1;
+    gains(v, v.played + static_cast<std::uint64_t>(len), gl1, gr1);
+    for (std::int32_t j = 0; i < end; ++i, ++j) {
+      const std::int32_t gl = gl0 + (gl1 - gl0) * j / len, gr = gr0 + (gr1 - gr0) * j / len;
       auto f = static_cast<std::int32_t>(v.phase >> 16);  // 16 bits of fraction are plenty
       std::int32_t l = v.cur[0] + static_cast<std::int32_t>((std::int64_t{v.next[0] - v.cur[0]} * f) >> 16);
       std::int32_t r = v.cur[1] + static_cast<std::int32_t>((std::int64_t{v.next[1] - v.cur[1]} * f) >> 16);
@@ -188,6 +193,8 @@ void Mixer::mixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
         v.fetch();
       }
     }
+    gl0 = gl1;
+    gr0 = gr1;
   }
 }
 
