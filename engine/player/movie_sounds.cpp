@@ -71,9 +71,9 @@ std::unique_ptr<sound::Decoder> MovieSounds::decoderFor(const swf::SoundFormat& 
   return sound::makeDecoder(format);
 }
 
-std::shared_ptr<sound::SoundData> MovieSounds::data(const swf::SoundDefinition& d) {
-  auto it = decoded_.find(d.id);
-  if (it != decoded_.end()) return it->second;
+sound::SoundData* MovieSounds::data(const swf::SoundDefinition& d) {
+  for (const auto& [id, data] : decoded_)
+    if (id == d.id) return data.get();
   std::unique_ptr<sound::Decoder> decoder = decoderFor(d.format);
   if (!decoder) return nullptr;
   std::span<const std::uint8_t> bytes(movie_.data.data() + d.offset, d.length);
@@ -86,10 +86,10 @@ std::shared_ptr<sound::SoundData> MovieSounds::data(const swf::SoundDefinition& 
   }
   // MP3 decodes as far as it is played; the others at once.
   std::size_t piece = d.format.codec == 2 ? 8192 : 0;
-  auto data = std::make_shared<sound::SoundData>(std::move(decoder), bytes, skip, piece);
+  auto data = std::make_unique<sound::SoundData>(std::move(decoder), bytes, skip, piece);
   if (d.format.codec == 1) data->limit(d.sampleCount);
-  decoded_.emplace(d.id, data);
-  return data;
+  decoded_.emplace_back(d.id, std::move(data));
+  return decoded_.back().second.get();
 }
 
 void MovieSounds::request(Pending p) {
@@ -138,7 +138,7 @@ void MovieSounds::startSound(std::uint16_t character, const swf::SoundInfo& info
     return;
   }
   if (mixer_.paused() || (info.noMultiple && mixer_.playingSound(character))) return;
-  std::shared_ptr<sound::SoundData> sound = data(*d);
+  sound::SoundData* sound = data(*d);
   if (!sound) return;
   sound::EventRange range;
   range.in = info.hasIn ? info.in : 0;
@@ -149,7 +149,7 @@ void MovieSounds::startSound(std::uint16_t character, const swf::SoundInfo& info
   start.group = group;
   start.envelope = envelopeOf(info);
   start.envelopeOffset = range.in;
-  mixer_.play(std::make_unique<sound::EventSource>(std::move(sound), range), std::move(start));
+  mixer_.play(std::make_unique<sound::EventSource>(*sound, range), std::move(start));
 }
 
 void MovieSounds::stopSound(std::uint16_t character) { mixer_.stopSound(character); }

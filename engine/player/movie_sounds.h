@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -69,15 +68,17 @@ class MovieSounds {
   void ensureStream(Timeline t, const swf::Timeline& timeline, std::uint32_t frame);
   void stopStream(Timeline t);
   std::unique_ptr<sound::Decoder> decoderFor(const swf::SoundFormat& f);
-  std::shared_ptr<sound::SoundData> data(const swf::SoundDefinition& d);
+  sound::SoundData* data(const swf::SoundDefinition& d);
   const Stream* streamOf(Timeline t) const;
 
   const swf::Movie& movie_;
   sound::Mp3DecoderFactory* mp3_;
+  // Decoded event sounds by id, kept until the movie goes: voices read them,
+  // so they are declared before the mixer and outlive it.
+  std::vector<std::pair<std::uint16_t, std::unique_ptr<sound::SoundData>>> decoded_;
   sound::Mixer mixer_;
   std::vector<Pending> pending_;
   std::vector<Stream> streams_;
-  std::map<std::uint16_t, std::shared_ptr<sound::SoundData>> decoded_;
 };
 
 sound::Format formatOf(const swf::SoundFormat& f);

@@ -3,8 +3,7 @@
 
 namespace engine::sound::adpcm {
 
-// The tables of the movie format's ADPCM, shared by the decoder and the test
-// encoder so both make the same prediction.
+// The tables of the movie format's ADPCM.
 extern const std::int16_t kSteps[89];
 // Index changes by code magnitude, for 2 to 5 bits per sample.
 const std::int8_t* indexTable(int bits);
@@ -12,7 +11,7 @@ const std::int8_t* indexTable(int bits);
 constexpr int kPacketSamples = 4096;  // per channel: one raw sample and 4095 codes
 
 // One decoding step: the sample predicted from `code`, and the step index
-// moved on. The encoder picks codes against exactly this.
+// moved on.
 inline void step(int bits, unsigned code, int& sample, int& index) {
   int step = kSteps[index];
   unsigned signBit = 1u << (bits - 1);

@@ -29,8 +29,8 @@ void SoundData::frame(std::size_t i, std::int16_t* out) const {
   out[1] = pcm_.channels > 1 ? pcm_.samples[at + 1] : out[0];
 }
 
-EventSource::EventSource(std::shared_ptr<SoundData> data, EventRange range)
-    : data_(std::move(data)), range_(range), loopsLeft_(std::max<std::uint32_t>(range.loops, 1)) {
+EventSource::EventSource(SoundData& data, EventRange range)
+    : data_(&data), range_(range), loopsLeft_(std::max<std::uint32_t>(range.loops, 1)) {
   in_ = toFrames(range_.in);
   out_ = range_.out ? toFrames(range_.out) : 0;
   pos_ = in_;

@@ -8,7 +8,8 @@
 
 namespace engine::sound {
 
-// An event sound's samples, shared by every voice that plays it. PCM and
+// An event sound's samples, shared by every voice that plays it (its owner
+// keeps it as long as any may play). PCM and
 // ADPCM decode at once; MP3 decodes piece by piece as far as its voices have
 // got, so a long sound starts without a pause.
 class SoundData {
@@ -48,13 +49,13 @@ struct EventRange {
 
 class EventSource : public Source {
  public:
-  EventSource(std::shared_ptr<SoundData> data, EventRange range);
+  EventSource(SoundData& data, EventRange range);
   int read(std::int16_t* out, int max, int& rate) override;
 
  private:
   std::size_t toFrames(std::uint32_t at44) const;
 
-  std::shared_ptr<SoundData> data_;
+  SoundData* data_;
   EventRange range_;
   std::size_t pos_ = 0, in_ = 0, out_ = 0;  // out_ 0: the end
   std::uint32_t loopsLeft_;
