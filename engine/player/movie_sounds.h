@@ -35,6 +35,7 @@ class MovieSounds {
   // the movie's own sounds.
   void startSound(std::uint16_t character, const swf::SoundInfo& info, std::uint32_t group = 0);
   void stopSound(std::uint16_t character);
+  void stopGroup(std::uint32_t group) { mixer_.stopGroup(group); }
   void stopAll();
   // A button's sound for a transition (see swf::parseButtonSound).
   void buttonSound(std::uint16_t button, int transition);

@@ -81,6 +81,10 @@ void Mixer::stopSound(std::uint32_t sound) {
   std::erase_if(voices_, [sound](const std::unique_ptr<Voice>& v) { return v->start.sound == sound; });
 }
 
+void Mixer::stopGroup(std::uint32_t group) {
+  std::erase_if(voices_, [group](const std::unique_ptr<Voice>& v) { return v->start.group == group; });
+}
+
 void Mixer::stopAll() { voices_.clear(); }
 
 bool Mixer::playing(VoiceId voice) const {

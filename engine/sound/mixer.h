@@ -43,6 +43,7 @@ class Mixer {
   VoiceId play(std::unique_ptr<Source> source, Start start);
   void stop(VoiceId voice);
   void stopSound(std::uint32_t sound);
+  void stopGroup(std::uint32_t group);
   void stopAll();
   bool playing(VoiceId voice) const;
   bool playingSound(std::uint32_t sound) const;

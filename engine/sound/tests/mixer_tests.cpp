@@ -84,11 +84,23 @@ TEST(Mixer, EveryRateKeepsItsLength) {
   }
 }
 
-// Voices beyond the cap are refused, not grown without end.
-TEST(Mixer, VoicesAreCapped) {
+// Voices beyond the cap are refused, not grown without end; stopping by
+// sound or by group takes only those.
+TEST(Mixer, VoicesAreCappedAndStoppedBySoundOrGroup) {
   Mixer m;
-  for (std::size_t i = 0; i < Mixer::kMaxVoices + 5; ++i) m.play(std::make_unique<LevelSource>(1, 100000, 44100), {});
+  for (std::uint32_t i = 0; i < Mixer::kMaxVoices + 5; ++i) {
+    Mixer::Start s;
+    s.sound = i % 4;
+    s.group = i % 2;
+    m.play(std::make_unique<LevelSource>(1, 100000, 44100), s);
+  }
   EXPECT_EQ(m.voices(), Mixer::kMaxVoices);
+  m.stopSound(3);  // group 1 only
+  EXPECT_EQ(m.voices(), Mixer::kMaxVoices * 3 / 4);
+  EXPECT_FALSE(m.playingSound(3));
+  m.stopGroup(1);
+  EXPECT_EQ(m.voices(), Mixer::kMaxVoices / 2);
+  EXPECT_TRUE(m.playingSound(2));
   m.stopAll();
   EXPECT_EQ(m.voices(), 0u);
 }
