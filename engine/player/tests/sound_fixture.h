@@ -10,10 +10,12 @@
 // Test signals and what the player mixes from them.
 namespace sound_test {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Each channel its own sine, so a swapped pair shows: left `freq`, right
 // 1.5 times it. `rate` 5512 stands for the format's 44100 / 8.
 inline double tone(double t, int channel, double freq, double amplitude) {
-  return amplitude * std::sin(2 * M_PI * freq * (channel ? 1.5 : 1.0) * t);
+  return amplitude * std::sin(2 * kPi * freq * (channel ? 1.5 : 1.0) * t);
 }
 
 inline double secondsPerSample(int rate) { return rate == 5512 ? 8.0 / 44100 : 1.0 / rate; }
@@ -31,6 +33,25 @@ inline std::vector<std::int16_t> mix(engine::Player& p, std::size_t frames) {
   std::vector<std::int16_t> out(2 * frames);
   p.mixAudio(out.data(), frames);
   return out;
+}
+
+// The frequency, in steps of 10 Hz up to 3 kHz, where the left channel of
+// `heard` from frame `from` on has the most energy.
+inline int loudestFrequency(const std::vector<std::int16_t>& heard, std::size_t from) {
+  double best = 0;
+  int at = 0;
+  for (int f = 50; f < 3000; f += 10) {
+    double re = 0, im = 0;
+    for (std::size_t i = from; 2 * i < heard.size(); ++i) {
+      re += heard[2 * i] * std::cos(2 * kPi * f * static_cast<double>(i) / 44100);
+      im += heard[2 * i] * std::sin(2 * kPi * f * static_cast<double>(i) / 44100);
+    }
+    if (re * re + im * im > best) {
+      best = re * re + im * im;
+      at = f;
+    }
+  }
+  return at;
 }
 
 // One frame that starts `sound` (defined by `define`).

@@ -6,6 +6,7 @@
 
 #include "engine/player/tests/sound_fixture.h"
 #include "tools/mp3/mpg123_decoder.h"
+#include "tools/swfwriter/mp3_frames.h"
 
 using namespace sound_test;
 
@@ -160,4 +161,18 @@ TEST(SoundFormats, Mp3StreamAcrossBlocks) {
   // A stream's delay is not skipped: it is part of the time it keeps.
   std::size_t offset = static_cast<std::size_t>(mp3Delay) * 44100 / rate;
   EXPECT_GT(snrDb(heard, offset, 24000, 1), 14);
+}
+
+// The MP3 frames the Windows tests check their codec with sound the tone
+// they stand for here, through another decoder.
+TEST(SoundFormats, HandMadeMp3FramesSoundTheirTone) {
+  Mp3Host host;
+  engine::Player p(&host);
+  std::vector<std::uint8_t> data = swfwriter::mp3ToneFrames(40);
+  data.insert(data.begin(), 2, std::uint8_t{0});  // no seek samples
+  ASSERT_TRUE(p.load(movieStarting([&](swfwriter::MovieWriter& m) {
+                return swfwriter::defineSound(m, {2, 3, true, false}, 40 * 1152, data);
+              })).ok());
+  std::vector<std::int16_t> heard = mix(p, 40 * 1152);
+  EXPECT_NEAR(loudestFrequency(heard, 4000), 400, 60);
 }

@@ -7,11 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "engine/player/tests/sound_fixture.h"
+#include "platform/audio/acm_mp3.h"
 #include "platform/flash/shockwave_flash.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_loop.h"
 #include "platform/text/wide.h"
 #include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/mp3_frames.h"
 #include "tools/swfwriter/sound_writer.h"
 
 using namespace platform;
@@ -75,8 +78,9 @@ TEST(FlashAudio, StreamMoviePlaysInStepWithOrWithoutADevice) {
   EXPECT_GE(frame, static_cast<int>(seconds * 20 * 0.6));
   EXPECT_LE(frame, static_cast<int>(seconds * 20 * 1.3) + 2);
   // Run with a device set up, the test insists that it opened.
-  if (const char* expect = std::getenv("MARLOWVANE_EXPECT_SOUND_DEVICE"); expect && *expect == '1')
+  if (const char* expect = std::getenv("MARLOWVANE_EXPECT_SOUND_DEVICE"); expect && *expect == '1') {
     EXPECT_TRUE(flash.audioOpen());
+  }
   if (flash.audioOpen()) {
     EXPECT_GE(flash.audioFramesWritten(), 44100u / 2);
     EXPECT_GT(flash.audioPeak(), 4000);
@@ -92,4 +96,43 @@ TEST(FlashAudio, StreamMoviePlaysInStepWithOrWithoutADevice) {
   EXPECT_FALSE(flash.audioOpen());
   pump(100);
   DeleteFileW(widen(path).c_str());
+}
+
+// MP3 through the system's codec: frames made for the test (no encoder on
+// Windows) sound the tone they stand for, as an event sound and as a stream.
+TEST(FlashAudio, SystemCodecDecodesMp3) {
+  class AcmHost : public engine::Host {
+   public:
+    double nowMs() override { return 0; }
+    void fsCommand(std::string_view, std::string_view) override {}
+    void getUrl(std::string_view, std::string_view) override {}
+    engine::sound::Mp3DecoderFactory* mp3Decoders() override { return &acm_; }
+
+   private:
+    AcmMp3Decoders acm_;
+  };
+  std::vector<std::uint8_t> frames = swfwriter::mp3ToneFrames(40);
+  std::vector<std::uint8_t> data = frames;
+  data.insert(data.begin(), 2, std::uint8_t{0});  // no seek samples
+  AcmHost host;
+  engine::Player event(&host);
+  ASSERT_TRUE(event.load(sound_test::movieStarting([&](swfwriter::MovieWriter& m) {
+                return swfwriter::defineSound(m, {2, 3, true, false}, 40 * 1152, data);
+              })).ok());
+  EXPECT_NEAR(sound_test::loudestFrequency(sound_test::mix(event, 40 * 1152), 4000), 400, 60);
+
+  swfwriter::MovieWriter m;  // 12 frames a second: 3675 samples, about three MP3 frames each
+  m.tag(swfwriter::sound_tag::SoundStreamHead, swfwriter::soundStreamHead({2, 3, true, false}, 3675));
+  for (int f = 0; f < 13; ++f) {
+    swfwriter::BitWriter b;
+    b.u16(3456);
+    b.u16(0);
+    b.bytes(std::vector<std::uint8_t>(frames.begin() + f * 3 * 417, frames.begin() + (f + 1) * 3 * 417));
+    m.tag(swfwriter::sound_tag::SoundStreamBlock, b.take());
+    m.showFrame();
+  }
+  engine::Player stream(&host);
+  ASSERT_TRUE(stream.load(m.bytes()).ok());
+  std::vector<std::int16_t> heard = sound_test::mix(stream, 13 * 3 * 1152);
+  EXPECT_NEAR(sound_test::loudestFrequency(heard, 4000), 400, 60);
 }
