@@ -93,6 +93,9 @@ sound::SoundData* MovieSounds::data(const swf::SoundDefinition& d) {
 }
 
 void MovieSounds::request(Pending p) {
+  // A frame run earlier in this step that went back carries that over.
+  for (const Pending& q : pending_)
+    if (q.timeline == p.timeline && q.back) p.back = true;
   std::erase_if(pending_, [&p](const Pending& q) { return q.timeline == p.timeline && q.frame != p.frame; });
   pending_.push_back(p);
 }
@@ -102,7 +105,17 @@ void MovieSounds::startTag(Timeline t, std::uint32_t frame, const swf::ControlTa
 }
 
 void MovieSounds::streamFrame(Timeline t, const swf::Timeline& timeline, std::uint32_t frame) {
-  request({t, frame, nullptr, &timeline});
+  // A timeline that loops or jumps back starts its stream over, even while
+  // the blocks read ahead still reach that frame's number.
+  bool back = false;
+  auto last = std::find_if(lastStreamFrame_.begin(), lastStreamFrame_.end(), [t](const auto& e) { return e.first == t; });
+  if (last == lastStreamFrame_.end()) {
+    lastStreamFrame_.emplace_back(t, frame);
+  } else {
+    back = frame <= last->second;
+    last->second = frame;
+  }
+  request({t, frame, nullptr, &timeline, back});
 }
 
 void MovieSounds::flush() {
@@ -110,7 +123,7 @@ void MovieSounds::flush() {
   work.swap(pending_);
   for (const Pending& p : work) {
     if (p.streamOf) {
-      ensureStream(p.timeline, *p.streamOf, p.frame);
+      ensureStream(p.timeline, *p.streamOf, p.frame, p.back);
       continue;
     }
     swf::SoundInfo info;
@@ -171,8 +184,8 @@ void MovieSounds::buttonSound(std::uint16_t button, int transition) {
   }
 }
 
-void MovieSounds::ensureStream(Timeline t, const swf::Timeline& timeline, std::uint32_t frame) {
-  if (const Stream* s = streamOf(t); s && mixer_.playing(s->voice) && s->source->covers(frame)) return;
+void MovieSounds::ensureStream(Timeline t, const swf::Timeline& timeline, std::uint32_t frame, bool restart) {
+  if (const Stream* s = streamOf(t); !restart && s && mixer_.playing(s->voice) && s->source->covers(frame)) return;
   stopStream(t);
   swf::StreamHead head;
   if (mixer_.paused() || !timeline.streamHead.code || !swf::parseStreamHead(movie_.body(timeline.streamHead), head))
@@ -201,6 +214,7 @@ void MovieSounds::timelineStopped(Timeline t) {
 
 void MovieSounds::timelineGone(Timeline t) {
   if (!streams_.empty()) stopStream(t);
+  std::erase_if(lastStreamFrame_, [t](const auto& e) { return e.first == t; });
   if (!pending_.empty()) std::erase_if(pending_, [t](const Pending& p) { return p.timeline == t; });
 }
 

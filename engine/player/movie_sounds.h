@@ -58,6 +58,7 @@ class MovieSounds {
     std::uint32_t frame;
     const swf::ControlTag* tag;         // a start, or
     const swf::Timeline* streamOf;      // a stream frame
+    bool back = false;                  // the timeline went back to it: the stream starts over
   };
   struct Stream {
     Timeline timeline;
@@ -66,7 +67,7 @@ class MovieSounds {
   };
 
   void request(Pending p);
-  void ensureStream(Timeline t, const swf::Timeline& timeline, std::uint32_t frame);
+  void ensureStream(Timeline t, const swf::Timeline& timeline, std::uint32_t frame, bool restart);
   void stopStream(Timeline t);
   std::unique_ptr<sound::Decoder> decoderFor(const swf::SoundFormat& f);
   sound::SoundData* data(const swf::SoundDefinition& d);
@@ -80,6 +81,7 @@ class MovieSounds {
   sound::Mixer mixer_;
   std::vector<Pending> pending_;
   std::vector<Stream> streams_;
+  std::vector<std::pair<Timeline, std::uint32_t>> lastStreamFrame_;  // by timeline with stream blocks
 };
 
 sound::Format formatOf(const swf::SoundFormat& f);

@@ -78,7 +78,11 @@ class AcmMp3Decoder : public engine::sound::Decoder {
 
  private:
   void open() {
-    if (!firstFrame(pending_, info_)) return;  // wait for a header
+    if (!firstFrame(pending_, info_)) {
+      // Wait for a header, but not through a whole movie of something else.
+      if (pending_.size() > 65536) failed_ = true;
+      return;
+    }
     MPEGLAYER3WAVEFORMAT in{};
     in.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
     in.wfx.nChannels = static_cast<WORD>(info_.channels);

@@ -193,6 +193,20 @@ TEST(SoundPlayback, StreamKeepsTheTimelineInStep) {
   EXPECT_EQ(p.streamFramesDue(), -1);
 }
 
+// Looping back, the timeline starts its stream over, though the blocks
+// already read ahead reach the same frame numbers.
+TEST(SoundPlayback, StreamStartsOverWhenTheTimelineLoops) {
+  engine::Player p;
+  ASSERT_TRUE(p.load(streamMovie(3)).ok());
+  mix(p, 4410 * 2 + 10);
+  p.advance();
+  p.advance();
+  EXPECT_EQ(p.currentFrame(), 2u);
+  p.advance();
+  EXPECT_EQ(p.currentFrame(), 0u);
+  EXPECT_EQ(left(mix(p, 10), 0), 1000);
+}
+
 // Buttons start the sound of a transition through the player's sounds.
 TEST(SoundPlayback, ButtonSoundForATransition) {
   swfwriter::MovieWriter m;
