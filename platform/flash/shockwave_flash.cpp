@@ -11,6 +11,7 @@ namespace {
 constexpr UINT_PTR kFrameTimer = 1;
 // Frames one tick may run to catch up with the stream sound heard.
 constexpr int kMaxStreamCatchUp = 8;
+constexpr unsigned kStreamPollMs = 10;
 // Far beyond any movie of the era, and below what a 64-bit process could
 // not hold: a larger file is refused rather than read.
 constexpr LONGLONG kMaxMovieBytes = 1LL << 30;
@@ -167,8 +168,13 @@ void ShockwaveFlash::restartClock() {
   scheduleTick();
 }
 
+// While a stream paces the timeline, the next frame is due when the sound
+// heard reaches it, which the clock cannot foresee: look often.
 void ShockwaveFlash::scheduleTick() {
-  if (player_.loaded()) SetTimer(hwnd_, kFrameTimer, clock_.msUntilNext(nowMs()), nullptr);
+  if (!player_.loaded()) return;
+  unsigned ms = clock_.msUntilNext(nowMs());
+  if (streaming_ && ms > kStreamPollMs) ms = kStreamPollMs;
+  SetTimer(hwnd_, kFrameTimer, ms, nullptr);
 }
 
 // Sprites run on their own while the main timeline is stopped, so the clock
@@ -184,7 +190,8 @@ void ShockwaveFlash::tick() {
     else
       drainAudio(now);
     int due = player_.streamFramesDue(audio_.lag());
-    if (due >= 0) n = due < kMaxStreamCatchUp ? due : kMaxStreamCatchUp;
+    streaming_ = due >= 0;
+    if (streaming_) n = due < kMaxStreamCatchUp ? due : kMaxStreamCatchUp;
   }
   for (; n > 0 && player_.loaded(); --n) player_.advance();
   invalidateChanges();
@@ -193,6 +200,7 @@ void ShockwaveFlash::tick() {
 
 void ShockwaveFlash::startAudio() {
   drainedToMs_ = nowMs();
+  streaming_ = false;
   if (!player_.hasSound()) return;
   audio_.open(hwnd_, [this](std::int16_t* s, std::size_t frames) { fillAudio(s, frames); });
 }

@@ -93,6 +93,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   std::vector<std::int16_t> drain_;
   double drainedToMs_ = 0;
   int audioPeak_ = 0;
+  bool streaming_ = false;  // a stream sound sets the pace
   DibSurface dib_;
   FrameClock clock_;
   std::string path_;
