@@ -29,6 +29,11 @@ class Mpg123Decoder : public engine::sound::Decoder {
 
   void decode(std::span<const std::uint8_t> data, engine::sound::Pcm& out) override {
     if (!handle_) return;
+    // Each block of a stream comes in a fresh Pcm: say what the frames are.
+    if (rate_) {
+      out.rate = rate_;
+      out.channels = channels_;
+    }
     const unsigned char* in = data.data();
     std::size_t inSize = data.size();
     unsigned char buffer[16384];
@@ -42,8 +47,8 @@ class Mpg123Decoder : public engine::sound::Decoder {
         long rate = 0;
         int channels = 0, encoding = 0;
         mpg123_getformat(handle_, &rate, &channels, &encoding);
-        out.rate = static_cast<int>(rate);
-        out.channels = channels;
+        out.rate = rate_ = static_cast<int>(rate);
+        out.channels = channels_ = channels;
       }
       const auto* s = reinterpret_cast<const std::int16_t*>(buffer);
       out.samples.insert(out.samples.end(), s, s + got / 2);
@@ -54,6 +59,7 @@ class Mpg123Decoder : public engine::sound::Decoder {
 
  private:
   mpg123_handle* handle_ = nullptr;
+  int rate_ = 0, channels_ = 0;  // once the first frame has told
 };
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST(SoundFormats, EachCodecPlaysBackWhatWasEncoded) {
 }
 
 // An MP3 stream decodes across its blocks as one stream: the reservoir of a
-// frame may lie in the block before.
+// frame may lie in the block before. The frames say what they are, also
+// when the stream's head says otherwise.
 TEST(SoundFormats, Mp3StreamAcrossBlocks) {
   const int rate = 22050, fps = 10;
   std::vector<std::int16_t> samples = sine(rate, 1, rate);
@@ -138,29 +139,32 @@ TEST(SoundFormats, Mp3StreamAcrossBlocks) {
                         mp3.begin() + static_cast<std::ptrdiff_t>(std::min(mp3.size(), at + len)));
     at += len;
   }
-  swfwriter::MovieWriter::Header h;
-  h.rate = fps << 8;
-  swfwriter::MovieWriter m(h);
-  swfwriter::SoundFormat f{2, 2, true, false};
-  m.tag(swfwriter::sound_tag::SoundStreamHead, swfwriter::soundStreamHead(f, rate / fps));
-  // 576 samples a frame, 2205 a movie frame: blocks of three or four frames.
-  std::size_t next = 0;
-  for (int i = 0; next < frames.size(); ++i) {
-    std::size_t want = static_cast<std::size_t>((i + 1) * (rate / fps) / 576 + 1);
-    swfwriter::BitWriter b;
-    b.u16(0);
-    b.u16(0);
-    for (; next < frames.size() && next < want; ++next) b.bytes(frames[next]);
-    m.tag(swfwriter::sound_tag::SoundStreamBlock, b.take());
-    m.showFrame();
+  for (bool headSaysStereo : {false, true}) {
+    SCOPED_TRACE(headSaysStereo ? "head says stereo" : "head says mono");
+    swfwriter::MovieWriter::Header h;
+    h.rate = fps << 8;
+    swfwriter::MovieWriter m(h);
+    swfwriter::SoundFormat f{2, 2, true, headSaysStereo};
+    m.tag(swfwriter::sound_tag::SoundStreamHead, swfwriter::soundStreamHead(f, rate / fps));
+    // 576 samples a frame, 2205 a movie frame: blocks of three or four frames.
+    std::size_t next = 0;
+    for (int i = 0; next < frames.size(); ++i) {
+      std::size_t want = static_cast<std::size_t>((i + 1) * (rate / fps) / 576 + 1);
+      swfwriter::BitWriter b;
+      b.u16(0);
+      b.u16(0);
+      for (; next < frames.size() && next < want; ++next) b.bytes(frames[next]);
+      m.tag(swfwriter::sound_tag::SoundStreamBlock, b.take());
+      m.showFrame();
+    }
+    Mp3Host host;
+    engine::Player p(&host);
+    ASSERT_TRUE(p.load(m.bytes()).ok());
+    std::vector<std::int16_t> heard = mix(p, 30000);
+    // A stream's delay is not skipped: it is part of the time it keeps.
+    std::size_t offset = static_cast<std::size_t>(mp3Delay) * 44100 / rate;
+    EXPECT_GT(snrDb(heard, offset, 24000, 1), 14);
   }
-  Mp3Host host;
-  engine::Player p(&host);
-  ASSERT_TRUE(p.load(m.bytes()).ok());
-  std::vector<std::int16_t> heard = mix(p, 30000);
-  // A stream's delay is not skipped: it is part of the time it keeps.
-  std::size_t offset = static_cast<std::size_t>(mp3Delay) * 44100 / rate;
-  EXPECT_GT(snrDb(heard, offset, 24000, 1), 14);
 }
 
 // The MP3 frames the Windows tests check their codec with sound the tone
