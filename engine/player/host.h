@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <string>
 #include <string_view>
 
 #include "engine/sound/decoder.h"
@@ -18,6 +20,29 @@ class Host {
   virtual void getUrl(std::string_view url, std::string_view target) = 0;
   // Decoders for MP3 sound; null leaves it silent.
   virtual sound::Mp3DecoderFactory* mp3Decoders() { return nullptr; }
+  // A script's trace() line; players have nowhere to show it.
+  virtual void trace(std::string_view /*line*/) {}
+  // Wall-clock time for the script's Date, in ms since 1970 UTC.
+  virtual double epochMs() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+  }
+  virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
+  // Text of movies of version 5 and older, stored in the author's ANSI code
+  // page. Without a better idea, Latin-1.
+  virtual std::string legacyTextToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  }
 };
 
 }  // namespace engine

@@ -174,14 +174,13 @@ void MovieSounds::stopAll() {
 }
 
 void MovieSounds::buttonSound(std::uint16_t button, int transition) {
-  for (const swf::ControlTag& t : movie_.buttonSounds) {
-    std::span<const std::uint8_t> body = movie_.body(t);
-    if (body.size() < 2 || (body[0] | body[1] << 8) != button) continue;
-    std::uint16_t sound = 0;
-    swf::SoundInfo info;
-    if (swf::parseButtonSound(body, transition, sound, info)) startSound(sound, info);
-    return;
-  }
+  const swf::Character* c = movie_.find(button);
+  if (!c || c->kind != swf::CharacterKind::Button || transition < 0 || transition > 3) return;
+  const swf::Button& b = movie_.buttons[c->index];
+  const auto i = static_cast<std::size_t>(transition);
+  swf::Reader r(b.soundInfo[i].data(), b.soundInfo[i].size());
+  swf::SoundInfo info;
+  if (b.sounds[i] && swf::parseSoundInfo(r, info)) startSound(b.sounds[i], info);
 }
 
 void MovieSounds::ensureStream(Timeline t, const swf::Timeline& timeline, std::uint32_t frame, bool restart) {

@@ -37,7 +37,8 @@ class MovieSounds {
   void stopSound(std::uint16_t character);
   void stopGroup(std::uint32_t group) { mixer_.stopGroup(group); }
   void stopAll();
-  // A button's sound for a transition (see swf::parseButtonSound).
+  // A button's sound for a transition: 0 over to up, 1 up to over, 2 over
+  // to down, 3 down to over.
   void buttonSound(std::uint16_t button, int transition);
   void setTransform(std::uint32_t group, sound::SoundTransform t) { mixer_.setTransform(group, t); }
   sound::SoundTransform transform(std::uint32_t group) const { return mixer_.transform(group); }

@@ -29,7 +29,12 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.movie = movie_.get();
   sounds_ = std::make_unique<MovieSounds>(*movie_, host_ ? host_->mp3Decoders() : nullptr);
   context_.sounds = sounds_.get();
-  root_ = std::make_unique<Clip>(context_, movie_->root, 0, ++tick_);
+  rootHolder_ = DisplayObject{};
+  context_.rootHolder = &rootHolder_;
+  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
+  context_.listener = script_.get();
+  root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
+  script_->afterLoad();
   sounds_->flush();
   view_.setStage(movie_->header.stage);
   viewChanged();
@@ -37,12 +42,17 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
 }
 
 void Player::unload() {
+  // Sounds stop first; the timelines then tell them they are gone.
   if (sounds_) sounds_->stopAll();
+  context_.listener = nullptr;
   root_.reset();
   context_.sounds = nullptr;
   sounds_.reset();
+  script_.reset();
+  pointer_.reset();
   movie_.reset();
   drawer_.reset();
+  bitmaps_.reset();
   items_.clear();
   previousItems_.clear();
   invalidate();
@@ -84,7 +94,7 @@ void Player::gotoFrame(std::uint32_t frame) {
   // A seek silences what played; the target frame starts its own sounds.
   sounds_->stopAll();
   root_->gotoFrame(frame, ++tick_);
-  sounds_->flush();
+  script_->afterJump();
   frameChanged();
 }
 
@@ -126,8 +136,44 @@ void Player::setViewSize(int width, int height) {
 void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
-  root_->tick(++tick_, loop_);
-  sounds_->flush();
+  script_->frame(++tick_, loop_);
+  frameChanged();
+}
+
+void Player::mouseMove(float x, float y) {
+  if (!root_) return;
+  Point at = view_.matrix().inverse().apply({x, y});
+  pointer_.move(*root_, *movie_, *script_, at, tick_);
+  frameChanged();
+}
+void Player::mouseDown() {
+  if (!root_) return;
+  pointer_.press(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseUp() {
+  if (!root_) return;
+  pointer_.release(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseLeave() {
+  if (!root_) return;
+  pointer_.leave(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseCancel() {
+  if (!root_) return;
+  pointer_.cancel(*script_, tick_);
+  frameChanged();
+}
+void Player::keyDown(int keyCode, int ascii) {
+  if (!root_) return;
+  script_->keyEvent(true, keyCode, ascii);
+  frameChanged();
+}
+void Player::keyUp(int keyCode) {
+  if (!root_) return;
+  script_->keyEvent(false, keyCode, 0);
   frameChanged();
 }
 
@@ -154,7 +200,10 @@ void Player::viewChanged() {
   if (root_) buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
 }
 
+// Every step (a tick, a jump, input a script answered) ends here: the
+// sounds its frames asked for start now.
 void Player::frameChanged() {
+  sounds_->flush();
   previousItems_.swap(items_);
   buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
   dirty_ = unite(dirty_, changedArea(previousItems_, items_));
@@ -203,7 +252,13 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area))
+        if (overlaps(item.bounds, area) && item.drawing)
+          drawer_.draw(target, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
+                       viewScale);
+        else if (overlaps(item.bounds, area) && item.morph)
+          drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
+                       item.matrix, item.colorTransform, viewScale);
+        else if (overlaps(item.bounds, area))
           drawer_.draw(target, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
@@ -212,7 +267,12 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         rasterizer_.setMask(nullptr);
         break;
       case DrawItem::Kind::MaskShape:
-        if (mask && overlaps(item.bounds, area))
+        if (mask && overlaps(item.bounds, area) && item.drawing)
+          drawer_.drawMask(mask, target.width, target.height, item.drawing->store(), item.drawing->shape(), item.matrix);
+        else if (mask && overlaps(item.bounds, area) && item.morph)
+          drawer_.drawMask(mask, target.width, target.height, movie_->morphs.store(item.shape),
+                           movie_->morphs.at(item.shape, item.ratio), item.matrix);
+        else if (mask && overlaps(item.bounds, area))
           drawer_.drawMask(mask, target.width, target.height, *movie_, movie_->shapes[item.shape], item.matrix);
         break;
       case DrawItem::Kind::MaskApply:

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/player/bitmap_cache.h"
 #include "engine/player/clip.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
 #include "engine/player/movie_sounds.h"
+#include "engine/player/image_decoder.h"
+#include "engine/player/pointer.h"
+#include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
 #include "engine/player/view.h"
 #include "engine/render/rasterizer.h"
@@ -37,6 +41,10 @@ class Player {
  public:
   explicit Player(Host* host = nullptr) : host_(host) {}
   ~Player();
+
+  // Decodes the JPEG, PNG and GIF data of bitmaps; without one only
+  // lossless bitmaps are drawn. Not owned; kept across loads.
+  void setImageDecoder(ImageDecoder* decoder) { bitmaps_.setDecoder(decoder); }
 
   LoadResult load(std::span<const std::uint8_t> bytes);
   void unload();
@@ -92,6 +100,24 @@ class Player {
   // For buttons and scripts: start and stop sounds, volume and pan.
   MovieSounds* sounds() { return sounds_.get(); }
 
+  // Input from the host: positions in view pixels, key codes as Windows'
+  // virtual keys, `ascii` the character typed (0 none).
+  void mouseMove(float x, float y);
+  void mouseDown();
+  void mouseUp();
+  void mouseLeave();
+  void mouseCancel();  // the press went to someone else before its release
+  void keyDown(int keyCode, int ascii);
+  void keyUp(int keyCode);
+  // The mouse is over a button or a clip that handles it: show a hand.
+  bool handCursor() const { return pointer_.overTarget(); }
+
+  // Caps on the scripts of the next movie loaded (tools and fuzzing lower them).
+  void setScriptLimits(const script::Limits& limits) { scriptLimits_ = limits; }
+
+  // A script asked for fscommand("quit").
+  bool quitRequested() const { return script_ && script_->quitRequested(); }
+
   // What the current frame draws, in order: for benchmarks and tools.
   const std::vector<DrawItem>& drawList() const { return items_; }
 
@@ -105,7 +131,11 @@ class Player {
   std::unique_ptr<const swf::Movie> movie_;
   std::unique_ptr<MovieSounds> sounds_;
   ClipContext context_;
+  script::Limits scriptLimits_;
+  DisplayObject rootHolder_;
+  std::unique_ptr<ScriptStage> script_;
   std::unique_ptr<Clip> root_;
+  Pointer pointer_;
   std::uint32_t tick_ = 1;
   bool loop_ = true;
   bool hasBackground_ = false;
@@ -117,7 +147,8 @@ class Player {
   std::vector<DrawItem> items_, previousItems_;
   IntRect dirty_;
   render::Rasterizer rasterizer_;
-  ShapeDrawer drawer_{rasterizer_};
+  BitmapCache bitmaps_;
+  ShapeDrawer drawer_{rasterizer_, &bitmaps_};
   std::vector<std::vector<std::uint8_t>> masks_;
 };
 

@@ -36,14 +36,16 @@ Value parseIntFn(Vm& vm, CallInfo& call) {
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
   };
   if (!spaced && isHexPrefix(s, i)) {
+    // The prefix goes even when a radix is given: parseInt("0x11", 8) is 9.
     i += 2;
-    radix = 16;
+    if (radix == 0) radix = 16;
     sign();
   } else {
     bool signed_ = i < s.size() && (s[i] == '-' || s[i] == '+');
     sign();
+    // "-0x2" reads as nothing in any radix, " -0x2" as -0.
+    if (signed_ && !spaced && isHexPrefix(s, i)) return Value(std::nan(""));
     if (radix == 0) {
-      if (signed_ && isHexPrefix(s, i)) return Value(std::nan(""));
       bool octal = !spaced && i + 1 < s.size() && s[i] == '0' &&
                    s.find_first_not_of("01234567", i) == std::string::npos;
       radix = octal ? 8 : 10;
@@ -58,6 +60,7 @@ Value parseIntFn(Vm& vm, CallInfo& call) {
 }
 
 Value parseFloatFn(Vm& vm, CallInfo& call) {
+  if (call.args.empty()) return Value();
   std::string s = vm.toString(call.arg(0));
   std::size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;
@@ -145,9 +148,11 @@ Value asSetPropFlags(Vm& vm, CallInfo& call) {
   auto set = static_cast<std::uint16_t>(toInt32(numberArg(vm, call, 2, 0)));
   auto clear = static_cast<std::uint16_t>(toInt32(numberArg(vm, call, 3, 0)));
   auto apply = [&](Property& p) { p.flags = static_cast<std::uint16_t>((p.flags & ~clear) | set); };
+  auto applyToLength = [&] { o->lengthFlags = static_cast<std::uint16_t>((o->lengthFlags & ~clear) | set); };
   const Value& names = call.arg(1);
   if (names.isNull()) {
     for (Property& p : o->props.all()) apply(p);
+    if (o->hasBuiltinLength()) applyToLength();
     return Value();
   }
   std::vector<std::string> list;
@@ -160,8 +165,10 @@ Value asSetPropFlags(Vm& vm, CallInfo& call) {
       list.push_back(s.substr(from, comma - from));
     list.push_back(s.substr(from));
   }
-  for (const std::string& n : list)
+  for (const std::string& n : list) {
     if (Property* p = o->props.find(n, vm.caseSensitive())) apply(*p);
+    else if (n == "length" && o->hasBuiltinLength()) applyToLength();
+  }
   return Value();
 }
 
@@ -183,7 +190,7 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "setInterval", setIntervalFn);
   vm.defineNative(g, "setTimeout", setTimeoutFn);
   vm.defineNative(g, "clearInterval", clearIntervalFn);
-  vm.defineNative(g, "clearTimeout", clearIntervalFn);
+  vm.define(g, "clearTimeout", vm.get(Value(g), "clearInterval"), kDontEnum | kDontDelete);
   vm.defineNative(g, "ASSetPropFlags", asSetPropFlags);
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));

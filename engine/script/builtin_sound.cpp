@@ -3,59 +3,64 @@
 namespace engine::script {
 namespace {
 
-// A Sound keeps its target clip, its attached sound and its volume and pan
-// in hidden properties; the player does the playing.
-ClipId ownerOf(Vm& vm, CallInfo& call) {
-  Object* self = call.thisObject();
-  Object* clip = self ? vm.get(Value(self), "__target").object() : nullptr;
-  return clip && clip->kind == ObjectKind::Clip && vm.host().exists(clip->clip) ? clip->clip : kNoClip;
-}
+// A Sound keeps its target clip, its attached sound's linkage name and its
+// volume and pan in slots, out of the scripts' sight; the player plays.
+enum SoundSlot : std::size_t { kVolume, kPan, kTarget, kLinkage };
 
 Value soundConstructor(Vm& vm, CallInfo& call) {
   Object* self = call.construct ? call.thisObject() : vm.newObject();
-  Object* clip = call.arg(0).object();
-  if (call.arg(0).isString()) clip = clipAtPath(vm, call.arg(0).string());
-  if (clip && clip->kind == ObjectKind::Clip) vm.define(self, "__target", Value(clip), kDontEnum);
-  vm.define(self, "__volume", Value(100), kDontEnum);
-  vm.define(self, "__pan", Value(0), kDontEnum);
+  Object* clip = call.arg(0).isString() ? clipAtPath(vm, call.arg(0).string()) : call.arg(0).object();
+  const Value initial[] = {Value(100), Value(0), clip && clip->kind == ObjectKind::Clip ? Value(clip) : Value(),
+                           Value()};
+  makeNativeInstance(self, kSoundClass, initial);
   return Value(self);
 }
 
-Value getVolume(Vm& vm, CallInfo& call) { return vm.get(call.thisValue, "__volume"); }
-Value getPan(Vm& vm, CallInfo& call) { return vm.get(call.thisValue, "__pan"); }
+// The clip a Sound speaks for; kNoClip for the whole movie.
+ClipId ownerOf(Vm& vm, Object* sound) {
+  Object* clip = sound->slots[kTarget].object();
+  return clip && clip->kind == ObjectKind::Clip && vm.host().exists(clip->clip) ? clip->clip : kNoClip;
+}
 
-Value setLevel(Vm& vm, CallInfo& call, const char* which) {
-  Object* o = call.thisObject();
+Value getSlot(CallInfo& call, std::size_t slot) {
+  Object* o = nativeInstance(call, kSoundClass);
+  return o ? o->slots[slot] : Value();
+}
+
+Value setLevel(Vm& vm, CallInfo& call, std::size_t slot) {
+  Object* o = nativeInstance(call, kSoundClass);
   if (!o) return Value();
-  vm.define(o, which, Value(vm.toNumber(call.arg(0))), kDontEnum);
-  vm.host().setSoundTransform(ownerOf(vm, call), vm.toNumber(vm.get(Value(o), "__volume")),
-                              vm.toNumber(vm.get(Value(o), "__pan")));
+  o->slots[slot] = Value(vm.toNumber(call.arg(0)));
+  vm.host().setSoundTransform(ownerOf(vm, o), vm.toNumber(o->slots[kVolume]), vm.toNumber(o->slots[kPan]));
   return Value();
 }
-Value setVolume(Vm& vm, CallInfo& call) { return setLevel(vm, call, "__volume"); }
-Value setPan(Vm& vm, CallInfo& call) { return setLevel(vm, call, "__pan"); }
+
+Value getVolume(Vm&, CallInfo& call) { return getSlot(call, kVolume); }
+Value getPan(Vm&, CallInfo& call) { return getSlot(call, kPan); }
+Value setVolume(Vm& vm, CallInfo& call) { return setLevel(vm, call, kVolume); }
+Value setPan(Vm& vm, CallInfo& call) { return setLevel(vm, call, kPan); }
 
 Value attachSound(Vm& vm, CallInfo& call) {
-  if (Object* o = call.thisObject()) vm.define(o, "__linkage", Value(vm.toString(call.arg(0))), kDontEnum);
+  if (Object* o = nativeInstance(call, kSoundClass)) o->slots[kLinkage] = Value(vm.toString(call.arg(0)));
   return Value();
 }
 
 // start(secondOffset, loops): both optional.
 Value start(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  if (!o) return Value();
-  Value linkage = vm.get(Value(o), "__linkage");
-  if (!linkage.isString()) return Value();
+  Object* o = nativeInstance(call, kSoundClass);
+  if (!o || !o->slots[kLinkage].isString()) return Value();
   double offset = numberArg(vm, call, 0, 0), loops = numberArg(vm, call, 1, 1);
-  vm.host().startSound(ownerOf(vm, call), linkage.string(), offset > 0 ? offset : 0,
+  vm.host().startSound(ownerOf(vm, o), o->slots[kLinkage].string(), offset > 0 ? offset : 0,
                        loops >= 1 && loops < 65536 ? static_cast<int>(loops) : 1);
   return Value();
 }
 
 // stop(linkage): that sound only; stop(): every sound of the owner.
 Value stop(Vm& vm, CallInfo& call) {
-  std::string name = call.arg(0).isUndefined() ? std::string() : std::string(vm.toString(call.arg(0)));
-  vm.host().stopSound(ownerOf(vm, call), name);
+  Object* o = nativeInstance(call, kSoundClass);
+  if (!o) return Value();
+  std::string name = call.arg(0).isUndefined() ? std::string() : vm.toString(call.arg(0));
+  vm.host().stopSound(ownerOf(vm, o), name);
   return Value();
 }
 
@@ -69,7 +74,10 @@ void installSound(Vm& vm) {
   vm.defineNative(proto, "attachSound", attachSound);
   vm.defineNative(proto, "start", start);
   vm.defineNative(proto, "stop", stop);
-  vm.defineNative(proto, "loadSound", ignore);  // no network
+  // No network, and no position or duration kept yet.
+  for (const char* name : {"loadSound", "getBytesLoaded", "getBytesTotal", "getDuration", "setDuration", "getPosition",
+                           "setPosition", "getTransform", "setTransform"})
+    vm.defineNative(proto, name, ignore);
   vm.defineNative(proto, "getVolume", getVolume);
   vm.defineNative(proto, "setVolume", setVolume);
   vm.defineNative(proto, "getPan", getPan);

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/swf/button.h"
+#include "engine/swf/bitmap_tags.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
+#include "engine/swf/morph_table.h"
 #include "engine/swf/shape_table.h"
 #include "engine/swf/sound_tags.h"
 
@@ -53,11 +56,17 @@ struct Timeline {
   }
 };
 
-enum class CharacterKind : std::uint8_t { Shape, Sprite };
+enum class CharacterKind : std::uint8_t {
+  Shape,
+  Sprite,
+  Button,
+  Morph,
+  Bitmap,
+};
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes or sprites
+  std::uint32_t index = 0;  // into the table of its kind
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -67,13 +76,17 @@ struct Movie {
   Rgba background{255, 255, 255, 255};
   Timeline root;
   std::vector<Timeline> sprites;
+  std::vector<Button> buttons;
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
+  MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
+  std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
+  std::vector<BitmapDef> bitmaps;
+  std::uint32_t jpegTablesOffset = 0, jpegTablesLength = 0;  // the first JPEGTables, for DefineBits
   std::bitset<1024> tagsUsed;
   std::vector<SoundDefinition> sounds;  // sorted by id, one per id
-  std::vector<ControlTag> buttonSounds;  // DefineButtonSound bodies
   std::vector<std::pair<std::string, std::uint16_t>> symbolClasses;  // for StartSound2
 
   const Character* find(std::uint16_t id) const;

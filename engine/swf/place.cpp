@@ -74,6 +74,8 @@ bool parsePlace(std::uint16_t code, std::span<const std::uint8_t> body, Place& p
   // they are not drawn yet, and a filter we cannot read costs only them.
   if (flags3 & 0x01 && !skipFilters(r)) return true;
   if (flags3 & 0x02) p.blendMode = r.u8();
+  if (flags3 & 0x04) r.u8();  // cache as bitmap
+  if (flags & 0x80 && r.ok()) p.clipActions = {r.here(), r.remaining()};
   return true;
 }
 

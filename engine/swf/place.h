@@ -20,6 +20,7 @@ struct Place {
   std::string_view name;  // views the movie's control data
   std::uint16_t clipDepth = 0;
   std::uint8_t blendMode = 0;  // read, not drawn yet
+  std::span<const std::uint8_t> clipActions;  // the CLIPACTIONS record, empty when none
 };
 
 // False when the body is too short or malformed.

@@ -66,20 +66,4 @@ bool parseStreamHead(std::span<const std::uint8_t> body, StreamHead& out) {
   return true;
 }
 
-bool parseButtonSound(std::span<const std::uint8_t> body, int transition, std::uint16_t& sound, SoundInfo& info) {
-  Reader r(body.data(), body.size());
-  r.u16();  // the button
-  for (int i = 0; i < 4 && r.ok(); ++i) {
-    std::uint16_t id = r.u16();
-    SoundInfo here;
-    if (id && !parseSoundInfo(r, here)) return false;
-    if (i == transition) {
-      sound = id;
-      info = std::move(here);
-      return r.ok() && id != 0;
-    }
-  }
-  return false;
-}
-
 }  // namespace engine::swf

@@ -56,8 +56,4 @@ bool parseStartSound(std::span<const std::uint8_t> body, std::uint16_t& id, Soun
 bool parseStartSound2(std::span<const std::uint8_t> body, std::string_view& className, SoundInfo& info);
 bool parseStreamHead(std::span<const std::uint8_t> body, StreamHead& out);
 
-// The sound of one button transition, from a DefineButtonSound body:
-// 0 over to up, 1 up to over, 2 over to down, 3 down to over.
-bool parseButtonSound(std::span<const std::uint8_t> body, int transition, std::uint16_t& sound, SoundInfo& info);
-
 }  // namespace engine::swf

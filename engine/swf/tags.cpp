@@ -62,6 +62,7 @@ const char* name(std::uint16_t code) {
     case 86: return "DefineSceneAndFrameLabelData";
     case SymbolClass: return "SymbolClass";
     case 88: return "DefineFontName";
+    case 90: return "DefineBitsJPEG4";
     case StartSound2: return "StartSound2";
     default: return nullptr;
   }

@@ -11,6 +11,7 @@
 #include "platform/flash/dib_surface.h"
 #include "platform/flash/frame_clock.h"
 #include "platform/forms/control.h"
+#include "platform/imaging/wic_decoder.h"
 
 namespace platform {
 
@@ -87,8 +88,10 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void fillAudio(std::int16_t* samples, std::size_t frames);
   void drainAudio(double nowMs);
 
+  WicDecoder images_;
   AcmMp3Decoders mp3_;
   engine::Player player_{this};
+  bool tracking_ = false;  // asked for WM_MOUSELEAVE
   WaveOut audio_;
   std::vector<std::int16_t> drain_;
   double drainedToMs_ = 0;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "tools/swfrender/image_decoding.h"
+
 namespace swfrender {
 
 bool openMovie(engine::Player& player, const std::vector<std::uint8_t>& movie, int& width, int& height,
                std::string& error) {
+  player.setImageDecoder(&imageDecoder());
   engine::LoadResult loaded = player.load(movie);
   if (!loaded.ok()) {
     error = loaded.message;

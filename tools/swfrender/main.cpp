@@ -13,6 +13,7 @@
 #include "tools/swfrender/files.h"
 #include "tools/swfrender/frame.h"
 #include "tools/swfrender/image.h"
+#include "tools/swfrender/trace.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,7 +27,9 @@ const char kUsage[] =
     "       swfrender --audio OUT.wav --frames N MOVIE\n"
     "       swfrender --info MOVIE\n"
     "       swfrender --bench K MOVIE [--size WxH] [--quality low|high] [--floor]\n"
-    "       swfrender --conformance DIR [--write OUTDIR] [--goal CATEGORY=PERCENT]...\n";
+    "       swfrender --conformance DIR [--write OUTDIR] [--goal CATEGORY=PERCENT]...\n"
+    "       swfrender --trace [--frames N] MOVIE\n"
+    "       swfrender --trace-conformance DIR [--goal PERCENT] [--verbose]\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "swfrender: %s\n", message.c_str());
@@ -99,11 +102,12 @@ int audio(const std::string& path, const std::string& out, int frames) {
 
 int run(const std::vector<std::string>& args) {
   std::string movie, out, conformance, writeDir, audioOut;
-  int audioFrames = 0;
+  bool framesGiven = false;
   std::map<std::string, double> goals;
   FrameRequest request;
-  bool showInfo = false, floor = false;
-  int benchFrames = 0;
+  bool showInfo = false, floor = false, trace = false, verbose = false;
+  int benchFrames = 0, traceFrames = 10;
+  std::string traceDir;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
@@ -119,8 +123,6 @@ int run(const std::vector<std::string>& args) {
       request.quality = q == "low" ? engine::Quality::Low : engine::Quality::High;
     } else if (a == "--audio" && hasValue) {
       audioOut = args[++i];
-    } else if (a == "--frames" && hasValue) {
-      if (!parseCount(args[++i], audioFrames)) return fail("--frames takes a frame count from 1");
     } else if (a == "--floor") {
       floor = true;
     } else if (a == "--info") {
@@ -132,8 +134,20 @@ int run(const std::vector<std::string>& args) {
     } else if (a == "--goal" && hasValue) {
       std::string g = args[++i];
       std::size_t eq = g.find('=');
-      if (eq == std::string::npos || eq == 0) return fail("--goal takes CATEGORY=PERCENT");
-      goals[g.substr(0, eq)] = std::atof(g.c_str() + eq + 1);
+      if (eq == 0) return fail("--goal takes CATEGORY=PERCENT, or PERCENT for traces");
+      if (eq == std::string::npos)
+        goals[""] = std::atof(g.c_str());
+      else
+        goals[g.substr(0, eq)] = std::atof(g.c_str() + eq + 1);
+    } else if (a == "--trace") {
+      trace = true;
+    } else if (a == "--frames" && hasValue) {
+      if (!parseCount(args[++i], traceFrames)) return fail("--frames takes a frame count from 1");
+      framesGiven = true;
+    } else if (a == "--trace-conformance" && hasValue) {
+      traceDir = args[++i];
+    } else if (a == "--verbose") {
+      verbose = true;
     } else if (a == "--write" && hasValue) {
       writeDir = args[++i];
     } else if (!a.empty() && a[0] != '-' && movie.empty()) {
@@ -144,14 +158,16 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (!conformance.empty()) return runConformance(conformance, writeDir, goals);
+  if (!traceDir.empty()) return runTraceConformance(traceDir, goals.count("") ? goals[""] : 0, verbose);
   if (movie.empty()) {
     std::fputs(kUsage, stderr);
     return 1;
   }
   if (showInfo) return info(movie);
+  if (trace) return runTrace(movie, traceFrames);
   if (!audioOut.empty()) {
-    if (!audioFrames) return fail("--audio needs --frames N");
-    return audio(movie, audioOut, audioFrames);
+    if (!framesGiven) return fail("--audio needs --frames N");
+    return audio(movie, audioOut, traceFrames);
   }
   if (benchFrames) return runBench(benchFrames, movie, request.width, request.height, request.quality, floor);
   if (out.empty()) return fail("no output file given (-o OUT.png)");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/player/tests/sound_fixture.h"
+#include "engine/script/tests/assembler.h"
+#include "tools/swfwriter/button_writer.h"
 
 using namespace sound_test;
 using swfwriter::SoundInfo;
@@ -207,17 +209,65 @@ TEST(SoundPlayback, StreamStartsOverWhenTheTimelineLoops) {
   EXPECT_EQ(left(mix(p, 10), 0), 1000);
 }
 
-// Buttons start the sound of a transition through the player's sounds.
-TEST(SoundPlayback, ButtonSoundForATransition) {
+// A button sounds its transitions as the mouse rolls over it and presses it.
+TEST(SoundPlayback, ButtonsSoundTheirTransitions) {
   swfwriter::MovieWriter m;
-  std::uint16_t id = defineLevel(m, 1000, 3000);
-  const std::uint16_t sounds[4] = {0, id, 0, 0};
-  m.tag(swfwriter::sound_tag::DefineButtonSound, swfwriter::defineButtonSound(77, sounds));
+  std::uint16_t box = m.defineRectangle({0, 2000, 0, 2000}, {255, 0, 0});
+  std::uint16_t over = defineLevel(m, 1000, 3000), press = defineLevel(m, 1000, 5000);
+  swfwriter::ButtonPart part;
+  part.character = box;
+  std::uint16_t button = swfwriter::defineButton2(m, {part}, {});
+  const std::uint16_t sounds[4] = {0, over, press, 0};
+  m.tag(swfwriter::sound_tag::DefineButtonSound, swfwriter::defineButtonSound(button, sounds));
+  m.place(button, 1);
   m.showFrame();
   engine::Player p;
   ASSERT_TRUE(p.load(m.bytes()).ok());
-  p.sounds()->buttonSound(77, 2);
-  EXPECT_EQ(p.sounds()->voices(), 0u);
-  p.sounds()->buttonSound(77, 1);
+  p.setViewSize(p.stageWidth(), p.stageHeight());
+  p.mouseMove(50, 50);
   EXPECT_EQ(left(mix(p, 10), 5), 3000);
+  p.mouseDown();
+  EXPECT_EQ(left(mix(p, 10), 5), 8000);
+  p.mouseUp();  // down to over has no sound
+  EXPECT_EQ(p.sounds()->voices(), 2u);
+}
+
+// A script's Sound plays an exported sound at its volume and pan; a Sound
+// with no clip stops everything.
+TEST(SoundPlayback, ScriptSoundPlaysExportedSounds) {
+  using engine::script::test::Asm;
+  namespace op = engine::script;
+  swfwriter::MovieWriter m;
+  std::uint16_t id = defineLevel(m, 44100, 10000);
+  swfwriter::BitWriter exports;
+  exports.u16(1);
+  exports.u16(id);
+  exports.string("Bell");
+  m.tag(56, exports.take());  // ExportAssets
+  Asm a;
+  a.push({"s", 0, "Sound"}).op(op::kNewObject).op(op::kSetVariable);
+  a.callMethod("s", "attachSound", {"bell"}).op(op::kPop);
+  a.callMethod("s", "setVolume", {50}).op(op::kPop);
+  a.callMethod("s", "setPan", {100}).op(op::kPop);
+  a.callMethod("s", "start", {0.5, 2}).op(op::kPop);
+  std::vector<std::uint8_t> code = a.bytes();
+  code.push_back(0);
+  m.tag(12, code);  // DoAction
+  m.showFrame();
+  Asm stop;
+  stop.push({"t", 0, "Sound"}).op(op::kNewObject).op(op::kSetVariable);
+  stop.callMethod("t", "stop", {}).op(op::kPop);
+  code = stop.bytes();
+  code.push_back(0);
+  m.tag(12, code);
+  m.showFrame();
+  engine::Player p;
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  std::vector<std::int16_t> heard = mix(p, 46000);
+  EXPECT_EQ(left(heard, 10), 0);  // panned right
+  EXPECT_EQ(right(heard, 10), 5000);
+  EXPECT_EQ(right(heard, 44090), 5000);  // from half a second in, twice
+  EXPECT_EQ(right(heard, 44150), 0);
+  p.advance();
+  EXPECT_EQ(p.sounds()->voices(), 0u);
 }

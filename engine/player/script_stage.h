@@ -1,0 +1,161 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/player/clip.h"
+#include "engine/player/host.h"
+#include "engine/script/host.h"
+#include "engine/script/vm.h"
+
+namespace engine {
+
+// The display list as the script engine sees it, and the order in which a
+// movie's scripts run: frame actions, clip events and intervals are queued
+// as the timelines step and run once the step is over, as Flash Player does.
+class ScriptStage final : public script::ScriptHost, public TimelineListener {
+ public:
+  ScriptStage(const swf::Movie& movie, ClipContext& context, Host* host, const std::uint32_t& tick,
+              const script::Limits& limits);
+  ~ScriptStage() override;
+
+  void setRoot(Clip* root) { root_ = root; }
+  // One frame step of the whole movie. Clips take their turns newest
+  // first, the root last, as Flash Player runs them: each hears its
+  // enterFrame event, then steps its own timeline; what that queues runs
+  // once all have stepped.
+  void frame(std::uint32_t tick, bool loopRoot);
+  // Runs what loading the first frame queued, then the root's load event.
+  void afterLoad();
+  // Runs what a jump from the host (go to frame) queued.
+  void afterJump() { runQueue(); }
+  double movieTimeMs() override { return timeMs_; }
+  bool quitRequested() const { return quit_; }
+
+  // Input, from the player.
+  Clip* clipById(ClipId id) const { return find(id); }
+  bool handlesMouse(Clip& clip);
+  // The button at `depth` of `parent` went through `condition`.
+  void buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t condition);
+  void clipHandler(Clip& clip, const char* method);
+  // A mouse event for every clip's clip actions and the Mouse listeners.
+  void mouseEvent(std::uint32_t clipEvent, const char* listenerEvent);
+  void keyEvent(bool down, int keyCode, int ascii);
+  bool isKeyDown(int keyCode) override;
+  int lastKeyCode() override { return lastKey_; }
+  int lastKeyAscii() override { return lastAscii_; }
+
+  // TimelineListener
+  void clipCreated(Clip& clip) override;
+  void clipRemoved(Clip& clip) override;
+  void placed(Clip& parent, DisplayObject& object) override;
+  void frameActions(Clip& clip, std::span<const std::uint8_t> actions) override;
+  void initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) override;
+  void unloading(Clip& clip) override;
+  bool hasUnloadHandler(Clip& clip) override;
+
+  // DisplayObjectBridge
+  script::ClipId level(int number) override;
+  script::ClipId parent(script::ClipId clip) override;
+  script::ClipId child(script::ClipId clip, std::string_view name, bool caseSensitive) override;
+  std::vector<std::string> childNames(script::ClipId clip) override;
+  bool exists(script::ClipId clip) override { return find(clip) != nullptr; }
+  script::Value getProperty(script::ClipId clip, script::ClipProperty property) override;
+  void setProperty(script::ClipId clip, script::ClipProperty property, const script::Value& value) override;
+  void play(script::ClipId clip) override;
+  void stop(script::ClipId clip) override;
+  void nextFrame(script::ClipId clip) override;
+  void prevFrame(script::ClipId clip) override;
+  void gotoFrame(script::ClipId clip, int frame, bool play) override;
+  bool gotoLabel(script::ClipId clip, std::string_view label, bool play) override;
+  int framesLoaded(script::ClipId clip) override;
+  std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> frameScripts(script::ClipId clip, int frame,
+                                                                             std::string_view label) override;
+  script::ClipId duplicate(script::ClipId clip, std::string_view name, int depth) override;
+  void remove(script::ClipId clip) override;
+  script::ClipId attachMovie(script::ClipId clip, std::string_view linkage, std::string_view name, int depth) override;
+  script::ClipId createEmptyMovieClip(script::ClipId clip, std::string_view name, int depth) override;
+  int depth(script::ClipId clip) override;
+  void swapDepths(script::ClipId clip, int depth) override;
+  void swapWith(script::ClipId a, script::ClipId b) override;
+  bool hitTestPoint(script::ClipId clip, double x, double y, bool shape) override;
+  bool hitTestClip(script::ClipId a, script::ClipId b) override;
+  double bytesLoaded(script::ClipId clip) override;
+  double bytesTotal(script::ClipId clip) override;
+  void draw(script::ClipId clip, const script::DrawCommand& command) override;
+  void setMask(script::ClipId clip, script::ClipId mask) override;
+  bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
+  bool localToGlobal(script::ClipId clip, double& x, double& y) override;
+  bool globalToLocal(script::ClipId clip, double& x, double& y) override;
+  script::ClipId instanceAtDepth(script::ClipId clip, int depth) override;
+  int nextHighestDepth(script::ClipId clip) override;
+  script::ColorTransformValues colorTransform(script::ClipId clip) override;
+  void setColorTransform(script::ClipId clip, const script::ColorTransformValues& values) override;
+
+  // ScriptHost
+  void trace(std::string_view line) override;
+  void getUrl(const script::UrlRequest& request) override;
+  double epochMs() override;
+  int timezoneOffsetMinutes() override;
+  double stageWidth() override;
+  double stageHeight() override;
+  std::string legacyTextToUtf8(std::string_view bytes) override;
+  // The Sound class and stopAllSounds, over the movie's sounds (script_sounds.cpp).
+  void stopSounds() override;
+  void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
+  void stopSound(script::ClipId owner, std::string_view linkage) override;
+  void setSoundTransform(script::ClipId owner, double volume, double pan) override;
+  MovieSounds* sounds() const { return context_.sounds; }
+
+ private:
+  struct Pending {
+    ClipId clip = 0;
+    std::span<const std::uint8_t> actions;  // run on the clip, or
+    const char* method = nullptr;           // this handler of the clip called
+    bool forLeaving = false;                // runs even though the clip is being removed
+  };
+
+  Clip* find(script::ClipId id) const;
+  void queueEvent(Clip& clip, std::uint32_t event, const char* method);
+  void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+                    bool forLeaving = false);
+  // A new clip's initialize, construct and load events.
+  void announce(Clip& clip);
+  void runQueue();
+  void run(const Pending& p);
+  void noteAbort(script::Status status);
+  void clipEvent(Clip& clip, std::uint32_t event);
+  void buttonKeys(Clip& clip, std::uint8_t code);
+  Clip* makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
+                 std::uint16_t character);
+
+  const swf::Movie& movie_;
+  ClipContext& context_;
+  Host* host_;
+  const std::uint32_t& tick_;
+  std::unique_ptr<script::Vm> vm_;
+  Clip* root_ = nullptr;
+  std::unordered_map<ClipId, Clip*> clips_;
+  // Init actions and initialize events go before the frame's actions.
+  std::deque<Pending> init_, queue_;
+  std::unordered_set<std::uint16_t> initDone_;
+  double timeMs_ = 0;
+  bool quit_ = false;
+  bool scriptsStopped_ = false;
+  int runDepth_ = 0;
+  void queueUnload(Clip& clip);
+  // Removed, or inside a removed clip, waiting for its unload events.
+  bool leaving(Clip& clip);
+  void purgeRemoved();
+  std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
+  std::vector<ClipId> order_;  // kept between frames: no allocation per frame
+  std::unordered_set<int> keysDown_;
+  int lastKey_ = 0, lastAscii_ = 0;
+};
+
+}  // namespace engine
