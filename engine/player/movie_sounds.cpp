@@ -178,7 +178,8 @@ void MovieSounds::buttonSound(std::uint16_t button, int transition) {
   if (!c || c->kind != swf::CharacterKind::Button || transition < 0 || transition > 3) return;
   const swf::Button& b = movie_.buttons[c->index];
   const auto i = static_cast<std::size_t>(transition);
-  swf::Reader r(b.soundInfo[i].data(), b.soundInfo[i].size());
+  std::span<const std::uint8_t> bytes = movie_.bytes(b.soundInfo[i]);
+  swf::Reader r(bytes.data(), bytes.size());
   swf::SoundInfo info;
   if (b.sounds[i] && swf::parseSoundInfo(r, info)) startSound(b.sounds[i], info);
 }

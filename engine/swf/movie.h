@@ -92,6 +92,7 @@ struct Movie {
   const Character* find(std::uint16_t id) const;
   const SoundDefinition* findSound(std::uint16_t id) const;
   std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
+  std::span<const std::uint8_t> bytes(const ByteRange& r) const { return {data.data() + r.offset, r.length}; }
   std::size_t bytes() const;  // memory held, for the size budget
 };
 
