@@ -82,6 +82,11 @@ void installSound(Vm& vm) {
   vm.defineNative(proto, "setVolume", setVolume);
   vm.defineNative(proto, "getPan", getPan);
   vm.defineNative(proto, "setPan", setPan);
+  vm.defineNative(proto, "areSoundsInaccessible", ignore, kDontEnum | kDontDelete | kVersion9);
+  Property& policy = proto->props.add("checkPolicyFile");
+  policy.getter = vm.newNative(ignore);
+  policy.setter = vm.newNative(ignore);
+  addFlagsToAll(proto, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace engine::script
