@@ -93,6 +93,7 @@ void Pointer::transition(ScriptStage& stage, const PointerTarget& t, std::uint16
 void Pointer::move(Clip& root, const swf::Movie& movie, ScriptStage& stage, Point at, std::uint32_t tick) {
   at_ = at;
   inside_ = true;
+  stage.mouseAt(at);
   PointerTarget now = hit(root, movie, stage);
   stage.mouseEvent(swf::clip_event::MouseMove, "onMouseMove");
   if (now == over_) return;

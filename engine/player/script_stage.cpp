@@ -250,6 +250,8 @@ script::ClipId ScriptStage::parent(script::ClipId id) {
 script::ClipId ScriptStage::child(script::ClipId id, std::string_view name, bool caseSensitive) {
   Clip* c = find(id);
   if (!c) return script::kNoClip;
+  // A search of a long list costs the script its length.
+  vm_->charge(c->objects().size() / 16);
   DisplayObject* o = c->named(name, caseSensitive);
   return o && o->sprite ? o->sprite->id() : script::kNoClip;
 }
@@ -294,7 +296,10 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::SoundBufTime: return Value(5.0);
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::XMouse:
-    case ClipProperty::YMouse: return Value(0.0);
+    case ClipProperty::YMouse: {
+      Point local = engine::worldMatrix(*c).inverse().apply(mouse_);
+      return Value(std::round(property == ClipProperty::XMouse ? local.x : local.y) / 20);
+    }
     default: return {};
   }
 }
@@ -569,6 +574,46 @@ int ScriptStage::nextHighestDepth(script::ClipId id) {
   for (const DisplayObject& o : c->objects())
     if (!o.removed) highest = std::max(highest, o.depth - kScriptDepthOffset);
   return highest + 1;
+}
+
+void ScriptStage::mouseAt(Point stageTwips) {
+  mouse_ = stageTwips;
+  followMouse();
+}
+
+void ScriptStage::startDrag(script::ClipId id, const script::DragOptions& options) {
+  Clip* c = find(id);
+  DisplayObject* h = c ? c->holder() : nullptr;
+  if (!h || !c->parent()) return;
+  dragged_ = id;
+  drag_ = options;
+  Point inParent = engine::worldMatrix(*c->parent()).inverse().apply(mouse_);
+  dragOffset_ = options.lockCenter ? Point{} : Point{h->matrix.tx - inParent.x, h->matrix.ty - inParent.y};
+  followMouse();
+}
+
+// The dragged clip's origin goes where the mouse is (less where it was
+// grabbed), kept inside the rectangle given, in its parent's pixels.
+void ScriptStage::followMouse() {
+  Clip* c = dragged_ ? find(dragged_) : nullptr;
+  DisplayObject* h = c ? c->holder() : nullptr;
+  if (!h || !c->parent()) {
+    dragged_ = 0;
+    return;
+  }
+  Point p = engine::worldMatrix(*c->parent()).inverse().apply(mouse_);
+  float x = p.x + dragOffset_.x, y = p.y + dragOffset_.y;
+  if (drag_.constrained) {
+    auto clampTo = [](float v, double a, double b) {
+      double lo = std::min(a, b) * 20, hi = std::max(a, b) * 20;
+      return static_cast<float>(std::clamp(static_cast<double>(v), lo, hi));
+    };
+    x = clampTo(x, drag_.left, drag_.right);
+    y = clampTo(y, drag_.top, drag_.bottom);
+  }
+  h->matrix.tx = std::round(x);
+  h->matrix.ty = std::round(y);
+  h->scripted = true;
 }
 
 void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {

@@ -89,6 +89,10 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double bytesTotal(script::ClipId clip) override;
   void draw(script::ClipId clip, const script::DrawCommand& command) override;
   void setMask(script::ClipId clip, script::ClipId mask) override;
+  void startDrag(script::ClipId clip, const script::DragOptions& options) override;
+  void stopDrag() override { dragged_ = 0; }
+  // Where the mouse is, in stage twips; a dragged clip follows it.
+  void mouseAt(Point stageTwips);
   bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
   bool localToGlobal(script::ClipId clip, double& x, double& y) override;
   bool globalToLocal(script::ClipId clip, double& x, double& y) override;
@@ -153,6 +157,11 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   bool leaving(Clip& clip);
   void purgeRemoved();
   std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
+  void followMouse();
+  Point mouse_;
+  ClipId dragged_ = 0;
+  script::DragOptions drag_;
+  Point dragOffset_;  // from the mouse to the clip's origin, in its parent's twips
   std::vector<ClipId> order_;  // kept between frames: no allocation per frame
   std::unordered_set<int> keysDown_;
   int lastKey_ = 0, lastAscii_ = 0;
