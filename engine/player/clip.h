@@ -14,6 +14,7 @@
 namespace engine {
 
 class Clip;
+class MovieSounds;
 struct DisplayObject;
 using ClipId = std::uint32_t;  // unique for the movie's lifetime; 0 is none
 
@@ -39,6 +40,7 @@ class TimelineListener {
 // sprites that place and remove each other cannot grow without end.
 struct ClipContext {
   const swf::Movie* movie = nullptr;
+  MovieSounds* sounds = nullptr;
   TimelineListener* listener = nullptr;
   DisplayObject* rootHolder = nullptr;  // the root's own properties
   std::uint32_t liveClips = 0;

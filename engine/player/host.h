@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/sound/decoder.h"
+
 namespace engine {
 
 // What the engine needs from whoever hosts it. The Flash control implements
@@ -16,6 +18,8 @@ class Host {
   // FSCommand and getURL requests a movie's script makes.
   virtual void fsCommand(std::string_view command, std::string_view arguments) = 0;
   virtual void getUrl(std::string_view url, std::string_view target) = 0;
+  // Decoders for MP3 sound; null leaves it silent.
+  virtual sound::Mp3DecoderFactory* mp3Decoders() { return nullptr; }
   // A script's trace() line; players have nowhere to show it.
   virtual void trace(std::string_view /*line*/) {}
   // Wall-clock time for the script's Date, in ms since 1970 UTC.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/swf/tags.h"
+
 namespace engine {
 namespace {
 
@@ -25,20 +27,27 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   movie_ = std::move(parsed.movie);
   context_ = ClipContext{};
   context_.movie = movie_.get();
+  sounds_ = std::make_unique<MovieSounds>(*movie_, host_ ? host_->mp3Decoders() : nullptr);
+  context_.sounds = sounds_.get();
   rootHolder_ = DisplayObject{};
   context_.rootHolder = &rootHolder_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();
+  sounds_->flush();
   view_.setStage(movie_->header.stage);
   viewChanged();
   return result;
 }
 
 void Player::unload() {
+  // Sounds stop first; the timelines then tell them they are gone.
+  if (sounds_) sounds_->stopAll();
   context_.listener = nullptr;
   root_.reset();
+  context_.sounds = nullptr;
+  sounds_.reset();
   script_.reset();
   pointer_.reset();
   movie_.reset();
@@ -69,16 +78,21 @@ void Player::setBackgroundColor(Rgba c) {
   invalidate();
 }
 
+// Pausing pauses the movie's sounds; playing on resumes them.
 void Player::play() {
   if (root_) root_->setPlaying(true);
+  if (sounds_) sounds_->setPaused(false);
 }
 void Player::stop() {
   if (root_) root_->setPlaying(false);
+  if (sounds_) sounds_->setPaused(true);
 }
 
 void Player::gotoFrame(std::uint32_t frame) {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
+  // A seek silences what played; the target frame starts its own sounds.
+  sounds_->stopAll();
   root_->gotoFrame(frame, ++tick_);
   script_->afterJump();
   frameChanged();
@@ -163,12 +177,33 @@ void Player::keyUp(int keyCode) {
   frameChanged();
 }
 
+bool Player::hasSound() const {
+  if (!movie_) return false;
+  const auto& used = movie_->tagsUsed;
+  return used[swf::tag::DefineSound] || used[swf::tag::SoundStreamHead] || used[swf::tag::SoundStreamHead2];
+}
+
+void Player::mixAudio(std::int16_t* out, std::size_t frames) {
+  if (sounds_)
+    sounds_->mix(out, frames);
+  else
+    std::fill_n(out, 2 * frames, std::int16_t{0});
+}
+
+int Player::streamFramesDue(std::uint64_t lag) const {
+  if (!sounds_ || !root_ || !root_->playing()) return -1;
+  return sounds_->framesDue(root_.get(), root_->frame(), lag);
+}
+
 void Player::viewChanged() {
   invalidate();
   if (root_) buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
 }
 
+// Every step (a tick, a jump, input a script answered) ends here: the
+// sounds its frames asked for start now.
 void Player::frameChanged() {
+  sounds_->flush();
   previousItems_.swap(items_);
   buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
   dirty_ = unite(dirty_, changedArea(previousItems_, items_));

@@ -10,6 +10,7 @@
 #include "engine/player/clip.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
+#include "engine/player/movie_sounds.h"
 #include "engine/player/image_decoder.h"
 #include "engine/player/pointer.h"
 #include "engine/player/script_stage.h"
@@ -87,6 +88,18 @@ class Player {
   // and forgets it.
   void render(render::Surface& target);
 
+  // Sound, which the host pulls as it plays it: 44.1 kHz stereo 16-bit,
+  // `frames` left/right pairs. Silence when no movie is loaded.
+  bool hasSound() const;
+  void mixAudio(std::int16_t* out, std::size_t frames);
+  // With stream sound on the main timeline: the frames to advance now to be
+  // in step with the sound as heard (`lag` frames behind what was mixed);
+  // the timeline drops frames rather than fall behind it and waits rather
+  // than run ahead. -1 when no stream plays: the host paces by its clock.
+  int streamFramesDue(std::uint64_t lag = 0) const;
+  // For buttons and scripts: start and stop sounds, volume and pan.
+  MovieSounds* sounds() { return sounds_.get(); }
+
   // Input from the host: positions in view pixels, key codes as Windows'
   // virtual keys, `ascii` the character typed (0 none).
   void mouseMove(float x, float y);
@@ -116,6 +129,7 @@ class Player {
 
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
+  std::unique_ptr<MovieSounds> sounds_;
   ClipContext context_;
   script::Limits scriptLimits_;
   DisplayObject rootHolder_;

@@ -109,6 +109,12 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double stageWidth() override;
   double stageHeight() override;
   std::string legacyTextToUtf8(std::string_view bytes) override;
+  // The Sound class and stopAllSounds, over the movie's sounds (script_sounds.cpp).
+  void stopSounds() override;
+  void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
+  void stopSound(script::ClipId owner, std::string_view linkage) override;
+  void setSoundTransform(script::ClipId owner, double volume, double pan) override;
+  MovieSounds* sounds() const { return context_.sounds; }
 
  private:
   struct Pending {

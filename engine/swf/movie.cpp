@@ -80,8 +80,17 @@ class Parser {
       case tag::RemoveObject2:
       case tag::DoAction:
       case tag::DoInitAction:
+      case tag::StartSound:
+      case tag::StartSound2:
+      case tag::SoundStreamBlock:
         keepControl(h.code, body, t);
         break;
+      case tag::SoundStreamHead:
+      case tag::SoundStreamHead2:
+        t.streamHead = {h.code, offset(body), static_cast<std::uint32_t>(body.remaining())};
+        break;
+      case tag::DefineSound: defineSound(body); break;
+      case tag::SymbolClass: symbolClass(body); break;
       case tag::FrameLabel:
         t.labels.push_back({std::string(body.string()), static_cast<std::uint32_t>(t.frameEnds.size())});
         break;
@@ -212,6 +221,23 @@ class Parser {
     m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
   }
 
+  void defineSound(Reader& body) {
+    std::uint16_t id = body.u16();
+    SoundDefinition d;
+    d.id = id;
+    if (body.ok() && parseDefineSound(body, offset(body) - static_cast<std::uint32_t>(body.pos()), d))
+      m_.sounds.push_back(d);
+  }
+
+  void symbolClass(Reader& body) {
+    std::uint16_t n = body.u16();
+    for (std::uint16_t i = 0; i < n && body.ok() && !body.atEnd(); ++i) {
+      std::uint16_t id = body.u16();
+      std::string_view name = body.string();
+      if (body.ok()) m_.symbolClasses.emplace_back(std::string(name), id);
+    }
+  }
+
   void defineButton(Reader& body, int version) {
     std::uint16_t id = body.u16();
     Button b;
@@ -279,6 +305,13 @@ void indexCharacters(std::vector<Character>& c) {
   shrinkToFit(c);
 }
 
+void indexSounds(std::vector<SoundDefinition>& s) {
+  std::stable_sort(s.begin(), s.end(), [](const SoundDefinition& a, const SoundDefinition& b) { return a.id < b.id; });
+  s.erase(std::unique(s.begin(), s.end(), [](const SoundDefinition& a, const SoundDefinition& b) { return a.id == b.id; }),
+          s.end());
+  shrinkToFit(s);
+}
+
 void shrink(Timeline& t) {
   trimSlack(t.tags);
   trimSlack(t.frameEnds);
@@ -286,6 +319,12 @@ void shrink(Timeline& t) {
 }
 
 }  // namespace
+
+const SoundDefinition* Movie::findSound(std::uint16_t id) const {
+  auto it = std::lower_bound(sounds.begin(), sounds.end(), id,
+                             [](const SoundDefinition& s, std::uint16_t v) { return s.id < v; });
+  return it != sounds.end() && it->id == id ? &*it : nullptr;
+}
 
 const Character* Movie::find(std::uint16_t id) const {
   auto it = std::lower_bound(characters.begin(), characters.end(), id,
@@ -306,6 +345,8 @@ std::size_t Movie::bytes() const {
   for (const Button& b : buttons)
     n += sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) + b.actions.capacity() * sizeof(ButtonAction);
   for (const Timeline& t : sprites) n += timeline(t);
+  n += sounds.capacity() * sizeof(SoundDefinition);
+  for (const auto& c : symbolClasses) n += sizeof(c) + c.first.capacity();
   return n;
 }
 
@@ -346,6 +387,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   bool complete = p.readTimeline(r, m.root, false) && !c.truncated;
   p.copyUpTo(bytes.size());
   indexCharacters(m.characters);
+  indexSounds(m.sounds);
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);

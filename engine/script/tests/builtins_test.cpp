@@ -448,5 +448,28 @@ TEST(ScriptBuiltins, ColorSetsTheClipsTransform) {
   EXPECT_EQ(s.host.colors[clip].aa, 50);
 }
 
+// A Sound plays its attached sound for its clip (none: the whole movie)
+// through the player, and reads back the volume and pan it set.
+TEST(ScriptBuiltins, SoundAsksThePlayerToPlay) {
+  ScriptRun s;
+  ClipId clip = s.host.addClip(s.host.root(), "box");
+  Asm a;
+  a.push({"s"}).getVar("box").push({1, "Sound"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("s", "attachSound", {"bell"}).op(kPop);
+  a.callMethod("s", "start", {1.5, 3}).op(kPop);
+  a.callMethod("s", "setVolume", {40}).op(kPop);
+  a.callMethod("s", "setPan", {-20}).op(kPop);
+  a.callMethod("s", "getVolume", {}).op(kTrace);
+  a.callMethod("s", "stop", {"bell"}).op(kPop);
+  a.push({"g", 0, "Sound"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("g", "start", {}).op(kPop);  // nothing attached: nothing plays
+  a.callMethod("g", "stop", {}).op(kPop);
+  EXPECT_EQ(s.run(a), "40\n");
+  std::string id = std::to_string(clip);
+  EXPECT_EQ(s.host.log, (std::vector<std::string>{"startSound " + id + " bell 1500ms x3", "soundTransform " + id + " 40 0",
+                                                  "soundTransform " + id + " 40 -20", "stopSound " + id + " bell",
+                                                  "stopSound 0 "}));
+}
+
 }  // namespace
 }  // namespace engine::script::test
