@@ -982,6 +982,13 @@ std::vector<Value> makeRegisters(const ScriptFunction& fn) {
 }  // namespace
 
 void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
+  // A frame's script may call itself through the Call action: that counts
+  // as a call, so it ends where too deep a recursion of functions would.
+  if (vm.depth() >= vm.limits().maxCallDepth) {
+    vm.abort();
+    return;
+  }
+  ++vm.depth();
   Frame f;
   f.end = code->size();
   f.code = std::move(code);
@@ -996,6 +1003,7 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   vm.runningFunction() = nullptr;
   Interpreter(vm, f).run();
   vm.runningFunction() = caller;
+  --vm.depth();
 }
 
 Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home,

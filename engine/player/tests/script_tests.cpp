@@ -247,3 +247,16 @@ TEST(Script, DraggedClipFollowsTheMouse) {
   EXPECT_EQ(s.at(45, 35), argb(255, 0, 0));
   EXPECT_EQ(s.at(55, 38), argb(255, 255, 255));
 }
+
+// A frame script that calls its own frame (the Call action) ends at the
+// call depth limit instead of overflowing the stack.
+TEST(Script, FrameCallingItselfEnds) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.tag(kDoAction, code(Asm().push({Item("1")}).action(op::kCall, {})));
+  m.showFrame();
+  m.showFrame();
+  engine::Player p;
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  p.advance();
+  EXPECT_EQ(p.currentFrame(), 1u);
+}
