@@ -152,6 +152,7 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   if (p.hasRatio) o->ratio = p.ratio;
   if (p.hasName) o->name = p.name;
   if (p.hasClipDepth) o->clipDepth = p.clipDepth;
+  if (p.blendMode) o->blendMode = p.blendMode;
   if (fresh) {
     o->clipActions = p.clipActions;
     std::int32_t depth = o->depth;

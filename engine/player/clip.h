@@ -62,6 +62,7 @@ struct DisplayObject {
   std::uint16_t character = 0;
   std::uint16_t clipDepth = 0;  // non-zero: a mask for the depths up to it
   std::uint16_t ratio = 0;
+  std::uint8_t blendMode = 0;  // as PlaceObject3 gives it; 0 and 1 are normal
   Matrix matrix;
   ColorTransform colorTransform;
   std::string name;

@@ -17,12 +17,15 @@ struct DrawItem {
     MaskBegin,  // start building a mask one level deeper
     MaskApply,  // the mask is complete: what follows is drawn through it
     MaskEnd,    // back to the mask one level up
+    GroupBegin, // what follows is drawn apart, to be blended in by `blend`
+    GroupEnd,   // blend the group in
   };
   Kind kind = Kind::Shape;
   std::uint32_t shape = 0;  // index into the movie's shapes, or its morphs
   bool morph = false;
   Drawing* drawing = nullptr;  // a script's drawing instead; `shape` holds its version
   std::uint16_t ratio = 0;  // of a morph
+  std::uint8_t blend = 0;   // of a group
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
   IntRect bounds;  // device pixels touched, for Shape and MaskShape

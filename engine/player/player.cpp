@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/blend.h"
+
 #include "engine/swf/tags.h"
 
 namespace engine {
@@ -237,6 +239,15 @@ void Player::render(render::Surface& target) {
   }
 }
 
+render::Surface& Player::groupLayer(int level, const render::Surface& target) {
+  if (groups_.size() < static_cast<std::size_t>(level)) groups_.resize(static_cast<std::size_t>(level));
+  Group& g = groups_[static_cast<std::size_t>(level - 1)];
+  std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
+  if (g.pixels.size() != size) g.pixels.assign(size, 0);
+  g.surface = {g.pixels.data(), target.width, target.height, target.width};
+  return g.surface;
+}
+
 std::uint8_t* Player::maskLevel(int level, std::size_t size) {
   if (masks_.size() <= static_cast<std::size_t>(level)) masks_.resize(static_cast<std::size_t>(level) + 1);
   if (masks_[static_cast<std::size_t>(level)].size() != size) masks_[static_cast<std::size_t>(level)].assign(size, 0);
@@ -244,6 +255,10 @@ std::uint8_t* Player::maskLevel(int level, std::size_t size) {
 }
 
 void Player::renderItems(render::Surface& target, const IntRect& area) {
+  // Groups with a blend mode are drawn into layers of their own; `out` is
+  // where drawing goes now.
+  render::Surface* out = &target;
+  int group = 0;
   const std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
   const int w = target.width;
   const float viewScale = view_.matrix().a;
@@ -253,13 +268,13 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
         if (overlaps(item.bounds, area) && item.drawing)
-          drawer_.draw(target, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
+          drawer_.draw(*out, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
                        viewScale);
         else if (overlaps(item.bounds, area) && item.morph)
-          drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
+          drawer_.draw(*out, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
         else if (overlaps(item.bounds, area))
-          drawer_.draw(target, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
+          drawer_.draw(*out, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
         mask = maskLevel(++level, size);
@@ -286,6 +301,21 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         }
         rasterizer_.setMask(mask);
         break;
+      case DrawItem::Kind::GroupBegin: {
+        render::Surface& layer = groupLayer(++group, target);
+        for (int y = area.y0; y < area.y1; ++y)
+          std::fill_n(layer.pixels + static_cast<std::ptrdiff_t>(y) * layer.stride + area.x0, area.x1 - area.x0, 0u);
+        out = &layer;
+        break;
+      }
+      case DrawItem::Kind::GroupEnd: {
+        if (group == 0) break;
+        render::Surface& under = group > 1 ? groups_[static_cast<std::size_t>(group - 2)].surface : target;
+        render::blendLayer(*out, under, area, static_cast<render::BlendMode>(item.blend));
+        --group;
+        out = &under;
+        break;
+      }
       case DrawItem::Kind::MaskEnd:
         --level;
         mask = level > 0 ? masks_[static_cast<std::size_t>(level)].data() : nullptr;

@@ -126,6 +126,7 @@ class Player {
   void frameChanged();
   void renderItems(render::Surface& target, const IntRect& area);
   std::uint8_t* maskLevel(int level, std::size_t size);
+  render::Surface& groupLayer(int level, const render::Surface& target);
 
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
@@ -150,6 +151,11 @@ class Player {
   BitmapCache bitmaps_;
   ShapeDrawer drawer_{rasterizer_, &bitmaps_};
   std::vector<std::vector<std::uint8_t>> masks_;
+  struct Group {
+    std::vector<std::uint32_t> pixels;
+    render::Surface surface;
+  };
+  std::vector<Group> groups_;  // layers of blended groups, one per nesting level
 };
 
 }  // namespace engine
