@@ -622,6 +622,10 @@ void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {
   Clip* mask = maskId == id ? nullptr : find(maskId);
   c->setMaskedBy(mask);
   if (mask) mask->addMaskUser(1);
+  // A timeline mask that takes part in a script's masking, either way,
+  // masks by its depth no more, as in Flash Player.
+  for (Clip* involved : {c, mask})
+    if (DisplayObject* h = involved ? involved->holder() : nullptr) h->clipDepth = 0;
 }
 
 void ScriptStage::draw(script::ClipId id, const script::DrawCommand& command) {
