@@ -108,7 +108,7 @@ void ScriptStage::announce(Clip& clip) {
   queueEventOn(init_, clip, swf::clip_event::Initialize, nullptr);
   if (runDepth_ > 0 && movie_.header.version >= 7) {
     // Made by a running script: constructed before that script goes on.
-    std::deque<Pending> now;
+    Queue now;
     queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
     for (const Pending& p : now) run(p);
   } else {
@@ -163,11 +163,17 @@ void ScriptStage::initActions(std::uint16_t sprite, std::span<const std::uint8_t
   init_.push_back({root_ ? root_->id() : 0, actions, nullptr});
 }
 
+bool ScriptStage::classHandles(const char* method) {
+  Value movieClip = vm_->get(Value(vm_->global()), "MovieClip");
+  Value proto = movieClip.object() ? vm_->get(movieClip, "prototype") : Value();
+  return proto.object() && vm_->get(proto, method).object();
+}
+
 void ScriptStage::queueEvent(Clip& clip, std::uint32_t event, const char* method) {
   queueEventOn(queue_, clip, event, method);
 }
 
-void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+void ScriptStage::queueEventOn(Queue& queue, Clip& clip, std::uint32_t event, const char* method,
                                bool forLeaving) {
   if (DisplayObject* h = clip.holder(); h && !h->clipActions.empty()) {
     swf::ClipActionReader reader(h->clipActions, movie_.header.version);
@@ -175,8 +181,10 @@ void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint
     while (reader.next(a))
       if (a.events & event) queue.push_back({clip.id(), a.actions, nullptr, forLeaving});
   }
-  // Handler methods such as onEnterFrame came with version 6.
-  if (method && movie_.header.version >= 6) queue.push_back({clip.id(), {}, method, forLeaving});
+  // Handler methods such as onEnterFrame came with version 6. A clip no
+  // script has touched can have one only from the MovieClip class.
+  if (method && movie_.header.version >= 6 && (vm_->hasClipObject(clip.id()) || classHandles(method)))
+    queue.push_back({clip.id(), {}, method, forLeaving});
 }
 
 void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
@@ -206,10 +214,8 @@ void ScriptStage::runQueue() {
   if (runDepth_ > 0) return;
   ++runDepth_;
   for (std::size_t guard = 0; guard < 1'000'000 && (!init_.empty() || !queue_.empty()); ++guard) {
-    std::deque<Pending>& from = init_.empty() ? queue_ : init_;
-    Pending p = from.front();
-    from.pop_front();
-    run(p);
+    Queue& from = init_.empty() ? queue_ : init_;
+    run(from.take());
   }
   init_.clear();
   queue_.clear();

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -124,9 +123,28 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
     bool forLeaving = false;                // runs even though the clip is being removed
   };
 
+  // First in, first out, keeping its storage between frames.
+  class Queue {
+   public:
+    void push_back(const Pending& p) { items_.push_back(p); }
+    bool empty() const { return head_ == items_.size(); }
+    Pending take() { return items_[head_++]; }
+    void clear() {
+      items_.clear();
+      head_ = 0;
+    }
+    auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    auto end() const { return items_.end(); }
+
+   private:
+    std::vector<Pending> items_;
+    std::size_t head_ = 0;
+  };
+
   Clip* find(script::ClipId id) const;
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
-  void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+  bool classHandles(const char* method);
+  void queueEventOn(Queue& queue, Clip& clip, std::uint32_t event, const char* method,
                     bool forLeaving = false);
   // A new clip's initialize, construct and load events.
   void announce(Clip& clip);
@@ -146,7 +164,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   Clip* root_ = nullptr;
   std::unordered_map<ClipId, Clip*> clips_;
   // Init actions and initialize events go before the frame's actions.
-  std::deque<Pending> init_, queue_;
+  Queue init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;
   double timeMs_ = 0;
   bool quit_ = false;

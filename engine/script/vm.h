@@ -60,6 +60,7 @@ class Vm {
   // about an event: broadcast("Key", "onKeyDown").
   Status broadcast(std::string_view source, std::string_view event, std::span<const Value> args = {});
   Object* clipObject(ClipId clip);
+  bool hasClipObject(ClipId clip) const { return clips_.count(clip) > 0; }
   void releaseClip(ClipId clip);
   void collectGarbage();
   std::size_t objectCount() const { return objects_.size(); }
