@@ -11,6 +11,8 @@
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
 #include "engine/swf/shape_table.h"
+#include "engine/swf/font.h"
+#include "engine/swf/text_tags.h"
 
 namespace engine::swf {
 
@@ -51,11 +53,17 @@ struct Timeline {
   }
 };
 
-enum class CharacterKind : std::uint8_t { Shape, Sprite };
+enum class CharacterKind : std::uint8_t {
+  Shape,
+  Sprite,
+  Font,
+  Text,      // static text
+  EditText,
+};
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes or sprites
+  std::uint32_t index = 0;  // into shapes, sprites, fonts, texts or editTexts
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -68,11 +76,15 @@ struct Movie {
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
+  std::vector<Font> fonts;
+  std::vector<StaticText> texts;
+  std::vector<EditTextDef> editTexts;
   std::vector<Character> characters;  // sorted by id, one per id
   std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
   std::bitset<1024> tagsUsed;
 
   const Character* find(std::uint16_t id) const;
+  const Font* font(std::uint16_t id) const;  // null when `id` is no font
   std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
   std::size_t bytes() const;  // memory held, for the size budget
 };

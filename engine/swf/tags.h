@@ -9,6 +9,8 @@ enum : std::uint16_t {
   RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
   ExportAssets = 56,
+  DefineFont = 10, DefineText = 11, DefineFontInfo = 13, DefineText2 = 33, DefineEditText = 37,
+  DefineFont2 = 48, DefineFontInfo2 = 62, DefineFont3 = 75,
 };
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
