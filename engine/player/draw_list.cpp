@@ -74,6 +74,11 @@ class Builder {
       clip(*o.sprite, m, cx, mask);
       return;
     }
+    if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
+      // Text takes no part in masks yet.
+      if (!mask && !full()) text(o, m, cx);
+      return;
+    }
     if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;
     DrawItem item;
     item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
@@ -82,6 +87,23 @@ class Builder {
     item.colorTransform = cx;
     // Bounds known from loading: a shape becomes paths only once drawn.
     item.bounds = deviceBounds(movie_.shapes.bounds(item.shape), m, width_, height_);
+    out_.push_back(item);
+  }
+
+  void text(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
+    DrawItem item;
+    item.matrix = m;
+    item.colorTransform = cx;
+    if (o.editText) {
+      item.kind = DrawItem::Kind::EditText;
+      item.editText = o.editText.get();
+      item.revision = o.editText->revision();
+      item.bounds = deviceBounds(o.editText->definition().bounds, m, width_, height_);
+    } else {
+      item.kind = DrawItem::Kind::Text;
+      item.shape = o.definition->index;
+      item.bounds = deviceBounds(movie_.texts[item.shape].bounds, m, width_, height_);
+    }
     out_.push_back(item);
   }
 
@@ -111,7 +133,7 @@ class Builder {
 
 bool DrawItem::operator==(const DrawItem& o) const {
   return kind == o.kind && shape == o.shape && sameMatrix(matrix, o.matrix) &&
-         sameTransform(colorTransform, o.colorTransform);
+         sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision;
 }
 
 void buildDrawList(const Clip& root, const swf::Movie& movie, const Matrix& view, int width,

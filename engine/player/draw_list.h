@@ -17,12 +17,16 @@ struct DrawItem {
     MaskBegin,  // start building a mask one level deeper
     MaskApply,  // the mask is complete: what follows is drawn through it
     MaskEnd,    // back to the mask one level up
+    Text,       // draw static text `shape` (an index into the movie's texts)
+    EditText,   // draw `editText` as it is at `revision`
   };
   Kind kind = Kind::Shape;
   std::uint32_t shape = 0;  // index into the movie's shapes
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
-  IntRect bounds;  // device pixels touched, for Shape and MaskShape
+  IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text and EditText
+  const engine::EditText* editText = nullptr;
+  std::uint32_t revision = 0;
 
   bool operator==(const DrawItem& o) const;
 };

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/swf/font.h"
+
 namespace engine {
 
 // What the engine needs from whoever hosts it. The Flash control implements
@@ -24,6 +26,19 @@ class Host {
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
   }
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
+  // Device text: the outline of `code` in the system's font `name` (a
+  // movie's font name, or _sans, _serif, _typewriter), in em units of
+  // GlyphOutline::kEmUnits, and its advance in the same units. False when
+  // the host has no such font or glyph; the engine then draws nothing.
+  virtual bool deviceGlyph(std::string_view /*name*/, bool /*bold*/, bool /*italic*/, char32_t /*code*/,
+                           swf::GlyphOutline& /*outline*/, float& /*advance*/) {
+    return false;
+  }
+  // The font's ascent and descent, in the same em units.
+  virtual bool deviceFontMetrics(std::string_view /*name*/, bool /*bold*/, bool /*italic*/, float& /*ascent*/,
+                                 float& /*descent*/) {
+    return false;
+  }
   // Text of movies of version 5 and older, stored in the author's ANSI code
   // page. Without a better idea, Latin-1.
   virtual std::string legacyTextToUtf8(std::string_view bytes) {

@@ -27,6 +27,7 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.movie = movie_.get();
   rootHolder_ = DisplayObject{};
   context_.rootHolder = &rootHolder_;
+  context_.host = host_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
@@ -42,6 +43,7 @@ void Player::unload() {
   script_.reset();
   movie_.reset();
   drawer_.reset();
+  deviceFonts_.clear();
   items_.clear();
   previousItems_.clear();
   invalidate();
@@ -200,6 +202,19 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
             }
         }
         rasterizer_.setMask(mask);
+        break;
+      case DrawItem::Kind::Text:
+        if (overlaps(item.bounds, area))
+          textDrawer_.drawStatic(target, *movie_, movie_->texts[item.shape], item.matrix, item.colorTransform);
+        break;
+      case DrawItem::Kind::EditText:
+        if (overlaps(item.bounds, area)) {
+          // A field shows nothing outside its box.
+          rasterizer_.setClip(intersect(area, item.bounds));
+          textDrawer_.drawEdit(target, *item.editText, item.editText->layout(*movie_, &deviceFonts_), item.matrix,
+                               item.colorTransform);
+          rasterizer_.setClip(area);
+        }
         break;
       case DrawItem::Kind::MaskEnd:
         --level;

@@ -7,10 +7,12 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/player/clip.h"
+#include "engine/player/device_fonts.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
 #include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
+#include "engine/player/text_drawer.h"
 #include "engine/player/view.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/surface.h"
@@ -35,7 +37,7 @@ struct LoadResult {
 // only the area that changed since the last render().
 class Player {
  public:
-  explicit Player(Host* host = nullptr) : host_(host) {}
+  explicit Player(Host* host = nullptr) : host_(host), deviceFonts_(host) {}
   ~Player();
 
   LoadResult load(std::span<const std::uint8_t> bytes);
@@ -110,6 +112,8 @@ class Player {
   IntRect dirty_;
   render::Rasterizer rasterizer_;
   ShapeDrawer drawer_{rasterizer_};
+  DeviceFonts deviceFonts_;
+  TextDrawer textDrawer_{rasterizer_};
   std::vector<std::vector<std::uint8_t>> masks_;
 };
 

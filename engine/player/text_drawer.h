@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/geom/geometry.h"
+#include "engine/player/edit_text.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/surface.h"
+#include "engine/swf/movie.h"
+
+namespace engine {
+
+// Fills glyph outlines, static text's and edit text's, with solid colours.
+class TextDrawer {
+ public:
+  explicit TextDrawer(render::Rasterizer& rasterizer) : ras_(rasterizer) {}
+
+  void drawStatic(render::Surface& target, const swf::Movie& movie, const swf::StaticText& text,
+                  const Matrix& toDevice, const ColorTransform& cx);
+  // The field's background, its text, then its border. The caller clips
+  // to the field's box.
+  void drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout, const Matrix& toDevice,
+                const ColorTransform& cx);
+
+ private:
+  // Adds a glyph to the path being built; glyphs of one colour and rule
+  // are filled together.
+  void add(render::Surface& target, const swf::GlyphOutline& g, const Matrix& m, Rgba color,
+           const ColorTransform& cx);
+  void flush(render::Surface& target);
+  void rectangle(float x0, float y0, float x1, float y1, const Matrix& m);
+
+  render::Rasterizer& ras_;
+  bool pending_ = false;
+  bool nonZero_ = false;
+  std::uint32_t color_ = 0;
+  render::Paint paint_;
+};
+
+}  // namespace engine
