@@ -85,6 +85,9 @@ class Player {
   // A script asked for fscommand("quit").
   bool quitRequested() const { return script_ && script_->quitRequested(); }
 
+  // The movie's own timeline, null when none is loaded: for tests and tools.
+  Clip* root() { return root_.get(); }
+
   // What the current frame draws, in order: for benchmarks and tools.
   const std::vector<DrawItem>& drawList() const { return items_; }
 

@@ -35,7 +35,13 @@ FontChoice chooseFont(const TextFormat& format, const swf::EditTextDef& field, c
   c.bold = format.bold || (own && own->bold);
   c.italic = format.italic || (own && own->italic);
   if (field.useOutlines) {
-    c.embedded = own && !own->glyphs.empty() ? own : embeddedByName(movie, format.font, c.bold, c.italic);
+    // The face of the run's style among the fonts of that name, else the
+    // field's own font.
+    const std::string& name = !format.font.empty() ? format.font : own ? own->name : format.font;
+    c.embedded = embeddedByName(movie, name, c.bold, c.italic);
+    if (c.embedded && (c.embedded->bold != c.bold || c.embedded->italic != c.italic) && own && !own->glyphs.empty() &&
+        format.font.empty())
+      c.embedded = own;
     if (c.embedded) {
       float ascent = c.embedded->hasLayout ? c.embedded->ascent : 0.9f * swf::GlyphOutline::kEmUnits;
       float descent = c.embedded->hasLayout ? c.embedded->descent : 0.1f * swf::GlyphOutline::kEmUnits;
