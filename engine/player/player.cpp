@@ -208,13 +208,9 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
           textDrawer_.drawStatic(target, *movie_, movie_->texts[item.shape], item.matrix, item.colorTransform);
         break;
       case DrawItem::Kind::EditText:
-        if (overlaps(item.bounds, area)) {
-          // A field shows nothing outside its box.
-          rasterizer_.setClip(intersect(area, item.bounds));
+        if (overlaps(item.bounds, area))
           textDrawer_.drawEdit(target, *item.editText, item.editText->layout(*movie_, &deviceFonts_), item.matrix,
-                               item.colorTransform);
-          rasterizer_.setClip(area);
-        }
+                               item.colorTransform, area);
         break;
       case DrawItem::Kind::MaskEnd:
         --level;

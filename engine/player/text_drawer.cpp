@@ -1,5 +1,8 @@
 #include "engine/player/text_drawer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -69,15 +72,44 @@ void TextDrawer::rectangle(float x0, float y0, float x1, float y1, const Matrix&
   ras_.closePath();
 }
 
-void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout,
-                          const Matrix& toDevice, const ColorTransform& cx) {
-  const swf::TwipRect& b = field.definition().bounds;
-  float x0 = static_cast<float>(b.xMin), y0 = static_cast<float>(b.yMin);
-  float x1 = static_cast<float>(b.xMax), y1 = static_cast<float>(b.yMax);
-  if (field.background()) {
-    rectangle(x0, y0, x1, y1, toDevice);
-    ras_.fill(target, render::FillRule::NonZero, render::Paint::solid(cx.apply(field.backgroundColor())));
+IntRect fieldBox(const swf::TwipRect& b, const Matrix& m) {
+  Point c[4] = {m.apply({static_cast<float>(b.xMin), static_cast<float>(b.yMin)}),
+                m.apply({static_cast<float>(b.xMax), static_cast<float>(b.yMin)}),
+                m.apply({static_cast<float>(b.xMin), static_cast<float>(b.yMax)}),
+                m.apply({static_cast<float>(b.xMax), static_cast<float>(b.yMax)})};
+  float x0 = c[0].x, x1 = x0, y0 = c[0].y, y1 = y0;
+  for (const Point& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
+  auto pixel = [](float v) {
+    return static_cast<std::int32_t>(std::clamp(std::round(v), -1.0e8f, 1.0e8f));
+  };
+  // Flash Player's field covers the pixels of both its edges.
+  return {pixel(x0), pixel(y0), pixel(x1) + 1, pixel(y1) + 1};
+}
+
+void TextDrawer::box(render::Surface& target, const IntRect& r, Rgba color) {
+  if (r.empty()) return;
+  auto f = [](std::int32_t v) { return static_cast<float>(v); };
+  ras_.moveTo({f(r.x0), f(r.y0)});
+  ras_.lineTo({f(r.x1), f(r.y0)});
+  ras_.lineTo({f(r.x1), f(r.y1)});
+  ras_.lineTo({f(r.x0), f(r.y1)});
+  ras_.closePath();
+  ras_.fill(target, render::FillRule::NonZero, render::Paint::solid(color));
+}
+
+void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout,
+                          const Matrix& toDevice, const ColorTransform& cx, const IntRect& area) {
+  IntRect frame = fieldBox(field.definition().bounds, toDevice);
+  IntRect clip{std::max(area.x0, frame.x0), std::max(area.y0, frame.y0), std::min(area.x1, frame.x1),
+               std::min(area.y1, frame.y1)};
+  if (clip.empty()) return;
+  ras_.setClip(clip);
+  if (field.background()) box(target, frame, cx.apply(field.backgroundColor()));
   for (const LaidGlyph& g : layout.glyphs) add(target, *g.outline, placed(toDevice, g.x, g.y, g.scale), g.color, cx);
   flush(target);
   for (const LaidRect& r : layout.underlines) {
@@ -85,11 +117,14 @@ void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const 
     ras_.fill(target, render::FillRule::NonZero, render::Paint::solid(cx.apply(r.color)));
   }
   if (field.border()) {
-    rectangle(x0, y0, x1, y1, toDevice);
-    render::StrokeStyle hairline;
-    hairline.width = 0;
-    ras_.stroke(target, hairline, render::Paint::solid(cx.apply(field.borderColor())));
+    // One crisp pixel along each edge, as Flash Player draws it at any scale.
+    Rgba c = cx.apply(field.borderColor());
+    box(target, {frame.x0, frame.y0, frame.x1, frame.y0 + 1}, c);
+    box(target, {frame.x0, frame.y1 - 1, frame.x1, frame.y1}, c);
+    box(target, {frame.x0, frame.y0 + 1, frame.x0 + 1, frame.y1 - 1}, c);
+    box(target, {frame.x1 - 1, frame.y0 + 1, frame.x1, frame.y1 - 1}, c);
   }
+  ras_.setClip(area);
 }
 
 }  // namespace engine

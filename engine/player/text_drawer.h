@@ -14,10 +14,10 @@ class TextDrawer {
 
   void drawStatic(render::Surface& target, const swf::Movie& movie, const swf::StaticText& text,
                   const Matrix& toDevice, const ColorTransform& cx);
-  // The field's background, its text, then its border. The caller clips
-  // to the field's box.
+  // The field's background, its text, then its border, inside the field's
+  // box; `area` is the clip in force, restored afterwards.
   void drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout, const Matrix& toDevice,
-                const ColorTransform& cx);
+                const ColorTransform& cx, const IntRect& area);
 
  private:
   // Adds a glyph to the path being built; glyphs of one colour and rule
@@ -26,6 +26,7 @@ class TextDrawer {
            const ColorTransform& cx);
   void flush(render::Surface& target);
   void rectangle(float x0, float y0, float x1, float y1, const Matrix& m);
+  void box(render::Surface& target, const IntRect& device, Rgba color);
 
   render::Rasterizer& ras_;
   bool pending_ = false;
@@ -33,5 +34,9 @@ class TextDrawer {
   std::uint32_t color_ = 0;
   render::Paint paint_;
 };
+
+// The device pixels a field covers: those its bounds' edges round to, both
+// included.
+IntRect fieldBox(const swf::TwipRect& bounds, const Matrix& toDevice);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/player/player.h"
 #include "platform/flash/dib_surface.h"
 #include "platform/flash/frame_clock.h"
+#include "platform/flash/gdi_fonts.h"
 #include "platform/forms/control.h"
 
 namespace platform {
@@ -67,6 +68,10 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   double nowMs() override;
   void fsCommand(std::string_view command, std::string_view arguments) override;
   void getUrl(std::string_view url, std::string_view target) override;
+  std::string legacyTextToUtf8(std::string_view bytes) override;
+  bool deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code, engine::swf::GlyphOutline& outline,
+                   float& advance) override;
+  bool deviceFontMetrics(std::string_view name, bool bold, bool italic, float& ascent, float& descent) override;
 
   void fitViewToWindow();
   void tick();
@@ -75,6 +80,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void invalidateChanges();
   void paint();
 
+  GdiFonts fonts_;  // before the player, which may ask for glyphs until it goes
   engine::Player player_{this};
   DibSurface dib_;
   FrameClock clock_;
