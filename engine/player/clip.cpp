@@ -202,7 +202,7 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
     if (kept != previous_.end() && kept->depth == o.depth && kept->character == character && kept->editText)
       o.editText = std::move(kept->editText);
     else
-      o.editText = makeEditText(movie, movie.editTexts[o.definition->index], context_->host);
+      o.editText = makeEditText(movie, movie.editTexts[o.definition->index], context_->host, context_->deviceFonts);
     return;
   }
   if (!o.definition || o.definition->kind != swf::CharacterKind::Sprite) return;

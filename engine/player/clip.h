@@ -38,6 +38,7 @@ struct ClipContext {
   TimelineListener* listener = nullptr;
   DisplayObject* rootHolder = nullptr;  // the root's own properties
   Host* host = nullptr;  // for the text of old movies, in the author's code page
+  DeviceFonts* deviceFonts = nullptr;  // for fields' device text
   std::uint32_t liveClips = 0;
   std::uint32_t creationsLeft = kMaxCreationsPerStep;
   ClipId nextId = 1;

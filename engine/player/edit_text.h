@@ -18,10 +18,13 @@ namespace engine {
 // moves revision(), which tells the draw list to draw it again.
 class EditText {
  public:
-  // `initialText` and `variable` already in UTF-8.
-  EditText(const swf::EditTextDef& definition, std::string_view initialText, std::string variable);
+  // `initialText` and `variable` already in UTF-8. Glyphs come from the
+  // movie's fonts and `device` (which may be null), both outliving the field.
+  EditText(const swf::EditTextDef& definition, std::string_view initialText, std::string variable,
+           const swf::Movie& movie, DeviceFonts* device);
 
-  const swf::EditTextDef& definition() const { return def_; }
+  // The field's settings; its bounds as they are now, after any autoSize.
+  const swf::EditTextDef& definition() const;
 
   // The characters shown; for an HTML field, without the tags.
   std::string text() const { return plainText(runs_); }
@@ -46,6 +49,11 @@ class EditText {
   void setBounds(const swf::TwipRect& bounds);
   void setWordWrap(bool on);
   void setMultiline(bool on);
+  // autoSize: the box follows the text, growing from its left, centre or
+  // right (only downwards while words wrap).
+  enum class AutoSize : std::uint8_t { None, Left, Center, Right };
+  AutoSize autoSize() const { return autoSize_; }
+  void setAutoSize(AutoSize a);
 
   // A background and a one-pixel border around the bounds; a field defined
   // with a border has both, white and black.
@@ -60,13 +68,18 @@ class EditText {
 
   std::uint32_t revision() const { return revision_; }
   // The text laid out in the bounds, redone only after a change.
-  const TextLayout& layout(const swf::Movie& movie, DeviceFonts* device) const;
+  const TextLayout& layout() const;
 
  private:
   void changed();
   void reformat();
+  void fitBox() const;
 
-  swf::EditTextDef def_;
+  const swf::Movie& movie_;
+  DeviceFonts* device_;
+  mutable swf::EditTextDef def_;  // bounds follow the text under autoSize
+  swf::TwipRect box_;  // as set, before autoSize
+  AutoSize autoSize_ = AutoSize::None;
   TextFormat base_;
   std::string variable_;
   std::string source_;  // as last set
@@ -82,6 +95,7 @@ class EditText {
 // A field as the movie defines it, its strings turned into UTF-8: as they
 // are from version 6 on, from the author's code page through the host
 // before (Latin-1 without a host).
-std::unique_ptr<EditText> makeEditText(const swf::Movie& movie, const swf::EditTextDef& definition, Host* host);
+std::unique_ptr<EditText> makeEditText(const swf::Movie& movie, const swf::EditTextDef& definition, Host* host,
+                                       DeviceFonts* device);
 
 }  // namespace engine

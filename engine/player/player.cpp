@@ -28,6 +28,7 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   rootHolder_ = DisplayObject{};
   context_.rootHolder = &rootHolder_;
   context_.host = host_;
+  context_.deviceFonts = &deviceFonts_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
@@ -209,7 +210,7 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         break;
       case DrawItem::Kind::EditText:
         if (overlaps(item.bounds, area))
-          textDrawer_.drawEdit(target, *item.editText, item.editText->layout(*movie_, &deviceFonts_), item.matrix,
+          textDrawer_.drawEdit(target, *item.editText, item.editText->layout(), item.matrix,
                                item.colorTransform, area);
         break;
       case DrawItem::Kind::MaskEnd:

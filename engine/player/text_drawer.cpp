@@ -87,8 +87,7 @@ IntRect fieldBox(const swf::TwipRect& b, const Matrix& m) {
   auto pixel = [](float v) {
     return static_cast<std::int32_t>(std::clamp(std::round(v), -1.0e8f, 1.0e8f));
   };
-  // Flash Player's field covers the pixels of both its edges.
-  return {pixel(x0), pixel(y0), pixel(x1) + 1, pixel(y1) + 1};
+  return {pixel(x0), pixel(y0), pixel(x1), pixel(y1)};
 }
 
 void TextDrawer::box(render::Surface& target, const IntRect& r, Rgba color) {
@@ -105,8 +104,11 @@ void TextDrawer::box(render::Surface& target, const IntRect& r, Rgba color) {
 void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout,
                           const Matrix& toDevice, const ColorTransform& cx, const IntRect& area) {
   IntRect frame = fieldBox(field.definition().bounds, toDevice);
-  IntRect clip{std::max(area.x0, frame.x0), std::max(area.y0, frame.y0), std::min(area.x1, frame.x1),
-               std::min(area.y1, frame.y1)};
+  // The border's right and bottom lines lie just outside the box, as Flash
+  // Player draws them.
+  int outer = field.border() ? 1 : 0;
+  IntRect clip{std::max(area.x0, frame.x0), std::max(area.y0, frame.y0), std::min(area.x1, frame.x1 + outer),
+               std::min(area.y1, frame.y1 + outer)};
   if (clip.empty()) return;
   ras_.setClip(clip);
   if (field.background()) box(target, frame, cx.apply(field.backgroundColor()));
@@ -119,10 +121,10 @@ void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const 
   if (field.border()) {
     // One crisp pixel along each edge, as Flash Player draws it at any scale.
     Rgba c = cx.apply(field.borderColor());
-    box(target, {frame.x0, frame.y0, frame.x1, frame.y0 + 1}, c);
-    box(target, {frame.x0, frame.y1 - 1, frame.x1, frame.y1}, c);
-    box(target, {frame.x0, frame.y0 + 1, frame.x0 + 1, frame.y1 - 1}, c);
-    box(target, {frame.x1 - 1, frame.y0 + 1, frame.x1, frame.y1 - 1}, c);
+    box(target, {frame.x0, frame.y0, frame.x1 + 1, frame.y0 + 1}, c);
+    box(target, {frame.x0, frame.y1, frame.x1 + 1, frame.y1 + 1}, c);
+    box(target, {frame.x0, frame.y0 + 1, frame.x0 + 1, frame.y1}, c);
+    box(target, {frame.x1, frame.y0 + 1, frame.x1 + 1, frame.y1}, c);
   }
   ras_.setClip(area);
 }

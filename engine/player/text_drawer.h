@@ -35,8 +35,8 @@ class TextDrawer {
   render::Paint paint_;
 };
 
-// The device pixels a field covers: those its bounds' edges round to, both
-// included.
+// The device pixels a field's background covers: from where its bounds'
+// left and top edges round to, up to the right and bottom ones.
 IntRect fieldBox(const swf::TwipRect& bounds, const Matrix& toDevice);
 
 }  // namespace engine

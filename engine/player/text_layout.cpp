@@ -96,6 +96,8 @@ class Layouter {
       std::size_t end = start, next = start;
       bool newline = breakLine(start, paragraphStart, end, next);
       emitLine(start, end, paragraphStart);
+      // A field without characters measures nothing, whatever its font.
+      if (chars_.empty()) out_.textWidth = out_.textHeight = 0;
       // A newline at the very end still opens an empty last line.
       if (!newline && next >= chars_.size()) break;
       paragraphStart = newline;
