@@ -70,13 +70,14 @@ class Builder {
 
  private:
   void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (o.sprite) {
-      clip(*o.sprite, m, cx, mask);
-      return;
-    }
     if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
       // Text takes no part in masks yet.
       if (!mask && !full()) text(o, m, cx);
+      // A script's field is a clip of its own, with no children.
+      if (!o.sprite) return;
+    }
+    if (o.sprite) {
+      clip(*o.sprite, m, cx, mask);
       return;
     }
     if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;

@@ -312,6 +312,8 @@ Value Vm::get(const Value& object, std::string_view name) {
   if (o->kind == ObjectKind::Clip) {
     Value special;
     if (getClipSpecial(o, name, special)) return special;
+    if (host_.kind(o->clip) == ClipKind::TextField && host_.getTextFieldProperty(o->clip, name, special))
+      return special;
   }
   if (o->kind == ObjectKind::Super) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
@@ -347,6 +349,9 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
   Object* o = object.object();
   if (!o) return;
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
+  if (o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
+      host_.setTextFieldProperty(o->clip, name, value))
+    return;
   if (o->kind == ObjectKind::Array) {
     if (name == "length") {
       double n = toNumber(value);
