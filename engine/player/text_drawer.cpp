@@ -103,6 +103,8 @@ void TextDrawer::box(render::Surface& target, const IntRect& r, Rgba color) {
 
 void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout,
                           const Matrix& toDevice, const ColorTransform& cx, const IntRect& area) {
+  // Flash Player shows nothing of a field mirrored by a negative scale.
+  if (toDevice.a < 0 || toDevice.d < 0) return;
   IntRect frame = fieldBox(field.definition().bounds, toDevice);
   // The border's right and bottom lines lie just outside the box, as Flash
   // Player draws them.

@@ -59,13 +59,13 @@ Value createEmptyMovieClip(Vm& vm, CallInfo& call) {
   return clipValue(vm, vm.host().createEmptyMovieClip(c, vm.toString(call.args[0]), intArg(vm, call, 1)));
 }
 
-// Flash Player 8 gives the new field back; older players return nothing.
+// Place and size are whole pixels (100.5 places at 100). Flash Player 8
+// gives the new field back; older players return nothing.
 Value createTextField(Vm& vm, CallInfo& call) {
   ClipId c = clipOf(vm, call);
   if (!c || call.args.size() < 6) return Value();
-  ClipId made = vm.host().createTextField(c, vm.toString(call.args[0]), intArg(vm, call, 1), numberArg(vm, call, 2, 0),
-                                          numberArg(vm, call, 3, 0), numberArg(vm, call, 4, 0),
-                                          numberArg(vm, call, 5, 0));
+  ClipId made = vm.host().createTextField(c, vm.toString(call.args[0]), intArg(vm, call, 1), intArg(vm, call, 2),
+                                          intArg(vm, call, 3), intArg(vm, call, 4), intArg(vm, call, 5));
   return vm.version() >= 8 ? clipValue(vm, made) : Value();
 }
 
