@@ -95,7 +95,7 @@ class Layouter {
     while (out_.lines < kMaxLines) {
       std::size_t end = start, next = start;
       bool newline = breakLine(start, paragraphStart, end, next);
-      emitLine(start, end, paragraphStart);
+      emitLine(start, end, paragraphStart, newline || next >= chars_.size());
       // A field without characters measures nothing, whatever its font.
       if (chars_.empty()) out_.textWidth = out_.textHeight = 0;
       // A newline at the very end still opens an empty last line.
@@ -173,7 +173,7 @@ class Layouter {
     return false;
   }
 
-  void emitLine(std::size_t start, std::size_t end, bool paragraphStart) {
+  void emitLine(std::size_t start, std::size_t end, bool paragraphStart, bool paragraphEnd) {
     ++out_.lines;
     // Trailing spaces take no room when aligning.
     std::size_t visible = end;
@@ -196,6 +196,13 @@ class Layouter {
     float slack = available_ - indent - width;
     if (align == swf::TextAlign::Right) x += std::max(0.0f, slack);
     else if (align == swf::TextAlign::Center) x += std::max(0.0f, slack / 2);
+    // Justified lines but a paragraph's last spread their slack over their spaces.
+    float perSpace = 0;
+    if (align == swf::TextAlign::Justify && !paragraphEnd && slack > 0) {
+      int spaces = 0;
+      for (std::size_t i = start; i < visible; ++i) spaces += space(chars_[i].code);
+      if (spaces > 0) perSpace = slack / static_cast<float>(spaces);
+    }
     float baseline = y_ + ascent;
     for (std::size_t i = start; i < end; ++i) {
       const Char& c = chars_[i];
@@ -207,7 +214,7 @@ class Layouter {
         float top = baseline + std::max(20.0f, run.format.size / 16);
         out_.underlines.push_back({x, top, x + c.advance, top + thickness, run.format.color});
       }
-      x += c.advance;
+      x += c.advance + (i < visible && space(c.code) ? perSpace : 0);
     }
     out_.textWidth = std::max(out_.textWidth, width + indent);
     float leading = static_cast<float>(field_.leading);

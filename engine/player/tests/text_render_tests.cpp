@@ -275,3 +275,23 @@ TEST(TextRender, SetTextRedraws) {
   EXPECT_EQ(s.at(50, 30), argb(255, 255, 255));  // the border's background
   EXPECT_LT(s.at(0, 30) & 0xFF, 200u);           // and its line
 }
+
+// Justified lines spread what is left over their spaces; a paragraph's last
+// line stays at the left.
+TEST(TextRender, JustifiedLinesFillTheWidth) {
+  swfwriter::MovieWriter m = movie();
+  swfwriter::EditTextSpec e;
+  e.bounds = {0, 1000, 0, 1200};
+  e.font = swfwriter::defineFont(m, boxFont(), 2);
+  e.height = 400;  // 'b' and ' ' each advance 200
+  e.useOutlines = e.multiline = e.wordWrap = true;
+  e.hasLayout = true;
+  e.align = 3;
+  e.text = "b b bb";  // "b b" fills 600 of 920: its space takes the other 320
+  m.place(swfwriter::defineEditText(m, e), 1);
+  m.showFrame();
+  EXPECT_EQ(differing(rendered(m), expected(100, 60, {{40, 40, 240, 440, {0, 0, 0}},
+                                                      {760, 40, 960, 440, {0, 0, 0}},
+                                                      {40, 440, 440, 840, {0, 0, 0}}})),
+            0);
+}
