@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/player/utf8.h"
+#include "engine/player/windows1252.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,14 @@ FontChoice chooseFont(const TextFormat& format, const swf::EditTextDef& field, c
   c.ascent = ascent * c.scale;
   c.descent = descent * c.scale;
   return c;
+}
+
+// A font whose codes are bytes holds them in its movie's code page, taken
+// as Windows-1252.
+int byteCodedGlyph(const swf::Font& f, char32_t code) {
+  for (int b = 0x80; b < 0xA0; ++b)
+    if (windows1252(static_cast<std::uint8_t>(b)) == code) return f.glyphFor(static_cast<std::uint16_t>(b));
+  return -1;
 }
 
 float embeddedAdvance(const swf::Font& f, int glyph) {
@@ -129,6 +138,7 @@ class Layouter {
   void shape(Char& c, char32_t code, FontChoice& f) {
     if (f.embedded) {
       int g = code <= 0xFFFF ? f.embedded->glyphFor(static_cast<std::uint16_t>(code)) : -1;
+      if (g < 0 && !f.embedded->wideCodes) g = byteCodedGlyph(*f.embedded, code);
       if (g < 0) return;
       c.outline = &f.embedded->glyphs[static_cast<std::size_t>(g)];
       c.advance = embeddedAdvance(*f.embedded, g) * f.scale;

@@ -6,6 +6,9 @@
 
 #include <chrono>
 
+#include "engine/player/utf8.h"
+#include "engine/player/windows1252.h"
+
 namespace freetype_host {
 namespace {
 
@@ -134,6 +137,12 @@ bool FreeTypeHost::deviceGlyph(std::string_view name, bool bold, bool italic, ch
   }
   outline.nonZero = true;
   return true;
+}
+
+std::string FreeTypeHost::legacyTextToUtf8(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) engine::utf8::append(out, engine::windows1252(c));
+  return out;
 }
 
 bool FreeTypeHost::deviceFontMetrics(std::string_view name, bool bold, bool italic, float& ascent, float& descent) {

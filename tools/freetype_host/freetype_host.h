@@ -28,6 +28,8 @@ class FreeTypeHost : public engine::Host {
   bool deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code, engine::swf::GlyphOutline& outline,
                    float& advance) override;
   bool deviceFontMetrics(std::string_view name, bool bold, bool italic, float& ascent, float& descent) override;
+  // Old movies' text read as Windows-1252, the code page they were mostly made in.
+  std::string legacyTextToUtf8(std::string_view bytes) override;
 
  private:
   struct Face;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "engine/player/tests/player_fixture.h"
+#include "engine/player/utf8.h"
+#include "engine/player/windows1252.h"
 #include "tools/swfwriter/text_writer.h"
 
 // Fonts of square glyphs, so that what text must show can be drawn again
@@ -194,6 +196,41 @@ TEST(TextRender, TextInTheMoviesEncoding) {
     m.showFrame();
     EXPECT_EQ(differing(rendered(m), expected(100, 60, {{40, 340, 140, 440, {0, 0, 0}}})), 0);
   }
+}
+
+namespace {
+
+// Reads old movies' bytes as Windows-1252, as hosts on Western systems do.
+struct Windows1252Host : engine::Host {
+  double nowMs() override { return 0; }
+  void fsCommand(std::string_view, std::string_view) override {}
+  void getUrl(std::string_view, std::string_view) override {}
+  std::string legacyTextToUtf8(std::string_view bytes) override {
+    std::string out;
+    for (unsigned char c : bytes) engine::utf8::append(out, engine::windows1252(c));
+    return out;
+  }
+};
+
+}  // namespace
+
+// A font coded in bytes keeps them in the code page: byte 80 is the euro
+// sign, which the host decodes the text's byte 80 to.
+TEST(TextRender, ByteCodedFontsFollowTheCodePage) {
+  swfwriter::MovieWriter m = movie(5);
+  swfwriter::FontSpec f = boxFont();
+  f.wideCodes = false;
+  f.glyphs[0].code = 0x80;
+  swfwriter::EditTextSpec e;
+  e.bounds = {0, 2000, 0, 1200};
+  e.font = swfwriter::defineFont(m, f, 2);
+  e.height = 400;
+  e.useOutlines = true;
+  e.text = "\x80";
+  m.place(swfwriter::defineEditText(m, e), 1);
+  m.showFrame();
+  Windows1252Host host;
+  EXPECT_EQ(differing(rendered(m, &host), expected(100, 60, {{40, 40, 240, 440, {0, 0, 0}}})), 0);
 }
 
 namespace {
