@@ -211,7 +211,7 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
       case DrawItem::Kind::EditText:
         if (overlaps(item.bounds, area))
           textDrawer_.drawEdit(target, *item.editText, item.editText->layout(), item.matrix,
-                               item.colorTransform, area);
+                               item.colorTransform, area, viewScale);
         break;
       case DrawItem::Kind::MaskEnd:
         --level;

@@ -102,7 +102,7 @@ void TextDrawer::box(render::Surface& target, const IntRect& r, Rgba color) {
 }
 
 void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout,
-                          const Matrix& toDevice, const ColorTransform& cx, const IntRect& area) {
+                          const Matrix& toDevice, const ColorTransform& cx, const IntRect& area, float viewScale) {
   // Flash Player shows nothing of a field mirrored by a negative scale.
   if (toDevice.a < 0 || toDevice.d < 0) return;
   IntRect frame = fieldBox(field.definition().bounds, toDevice);
@@ -114,10 +114,15 @@ void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const 
   if (clip.empty()) return;
   ras_.setClip(clip);
   if (field.background()) box(target, frame, cx.apply(field.backgroundColor()));
-  for (const LaidGlyph& g : layout.glyphs) add(target, *g.outline, placed(toDevice, g.x, g.y, g.scale), g.color, cx);
+  const swf::TwipRect& b = field.definition().bounds;
+  Point corner = toDevice.apply({static_cast<float>(b.xMin), static_cast<float>(b.yMin)});
+  Matrix unscaled{viewScale, 0, 0, viewScale, corner.x - viewScale * static_cast<float>(b.xMin),
+                  corner.y - viewScale * static_cast<float>(b.yMin)};
+  for (const LaidGlyph& g : layout.glyphs)
+    add(target, *g.outline, placed(g.device ? unscaled : toDevice, g.x, g.y, g.scale), g.color, cx);
   flush(target);
   for (const LaidRect& r : layout.underlines) {
-    rectangle(r.x0, r.y0, r.x1, r.y1, toDevice);
+    rectangle(r.x0, r.y0, r.x1, r.y1, r.device ? unscaled : toDevice);
     ras_.fill(target, render::FillRule::NonZero, render::Paint::solid(cx.apply(r.color)));
   }
   if (field.border()) {

@@ -15,9 +15,11 @@ class TextDrawer {
   void drawStatic(render::Surface& target, const swf::Movie& movie, const swf::StaticText& text,
                   const Matrix& toDevice, const ColorTransform& cx);
   // The field's background, its text, then its border, inside the field's
-  // box; `area` is the clip in force, restored afterwards.
+  // box; `area` is the clip in force, restored afterwards. Device text keeps
+  // its size whatever the field's scale: only `viewScale` (device pixels
+  // per stage twip) sizes it, from the box's corner.
   void drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout, const Matrix& toDevice,
-                const ColorTransform& cx, const IntRect& area);
+                const ColorTransform& cx, const IntRect& area, float viewScale);
 
  private:
   // Adds a glyph to the path being built; glyphs of one colour and rule

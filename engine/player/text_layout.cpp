@@ -218,11 +218,11 @@ class Layouter {
       const Char& c = chars_[i];
       const TextRun& run = runs_[c.run];
       if (c.outline && !c.outline->empty())
-        out_.glyphs.push_back({c.outline, x, baseline, fonts_[c.run].scale, run.format.color});
+        out_.glyphs.push_back({c.outline, x, baseline, fonts_[c.run].scale, run.format.color, !fonts_[c.run].embedded});
       if (run.format.underline && i < visible) {
         float thickness = std::max(20.0f, run.format.size / 24);
         float top = baseline + std::max(20.0f, run.format.size / 16);
-        out_.underlines.push_back({x, top, x + c.advance, top + thickness, run.format.color});
+        out_.underlines.push_back({x, top, x + c.advance, top + thickness, run.format.color, !fonts_[c.run].embedded});
       }
       x += c.advance + (i < visible && space(c.code) ? perSpace : 0);
     }

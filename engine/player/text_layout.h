@@ -15,11 +15,13 @@ struct LaidGlyph {
   const swf::GlyphOutline* outline = nullptr;
   float x = 0, y = 0, scale = 0;
   Rgba color;
+  bool device = false;  // a device font's: drawn unscaled by the field's matrix
 };
 
 struct LaidRect {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   Rgba color;
+  bool device = false;
 };
 
 struct TextLayout {

@@ -332,3 +332,24 @@ TEST(TextRender, JustifiedLinesFillTheWidth) {
                                                       {40, 440, 440, 840, {0, 0, 0}}})),
             0);
 }
+
+// A field's scale moves and sizes its box, not its device text: the glyphs
+// keep their size, laid out from the box's corner.
+TEST(TextRender, DeviceTextKeepsItsSizeInScaledFields) {
+  swfwriter::MovieWriter m = movie();
+  swfwriter::EditTextSpec e;
+  e.bounds = {0, 800, 0, 400};  // no font: 12 points, boxes 120 x 180 twips, advance 150
+  e.color = {0, 0, 200};
+  e.text = "xx";
+  swfwriter::Matrix big;
+  big.scaleX = 2;
+  big.scaleY = 1.5;
+  big.translateX = 200;
+  big.translateY = 100;
+  m.place(swfwriter::defineEditText(m, e), 1, big);
+  m.showFrame();
+  BoxDeviceHost host;
+  EXPECT_EQ(differing(rendered(m, &host), expected(100, 60, {{240, 140, 360, 320, {0, 0, 200}},
+                                                             {390, 140, 510, 320, {0, 0, 200}}})),
+            0);
+}
