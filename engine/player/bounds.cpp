@@ -29,6 +29,13 @@ Bounds Bounds::transformed(const Matrix& m) const {
   return out;
 }
 
+Matrix worldMatrix(Clip& clip) {
+  Matrix m;
+  for (Clip* c = &clip; c; c = c->parent())
+    if (DisplayObject* h = c->holder()) m = h->matrix * m;
+  return m;
+}
+
 Bounds objectBounds(const DisplayObject& o, const swf::Movie& movie) {
   Bounds local;
   if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
@@ -47,6 +54,11 @@ Bounds objectBounds(const DisplayObject& o, const swf::Movie& movie) {
 
 Bounds contentBounds(const Clip& clip, const swf::Movie& movie) {
   Bounds all;
+  if (Drawing* d = clip.drawing(); d && !d->empty()) {
+    const swf::TwipRect& r = d->shape().bounds;
+    all.add({static_cast<float>(r.xMin), static_cast<float>(r.yMin), static_cast<float>(r.xMax),
+             static_cast<float>(r.yMax), false});
+  }
   for (const DisplayObject& o : clip.objects()) all.add(objectBounds(o, movie));
   return all;
 }

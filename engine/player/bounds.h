@@ -15,6 +15,9 @@ struct Bounds {
   bool contains(float x, float y) const { return !empty && x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
+// A clip's coordinates to the stage's, through every parent.
+Matrix worldMatrix(Clip& clip);
+
 // What a clip draws, in its own coordinates.
 Bounds contentBounds(const Clip& clip, const swf::Movie& movie);
 // What one display object draws, in its parent's coordinates.

@@ -32,7 +32,7 @@ const swf::Timeline& emptyTimeline() {
 Clip::Clip(ClipContext& context, const swf::Timeline& timeline, Clip* parent, std::int32_t depth, int nesting,
            std::uint32_t tick)
     : context_(&context), timeline_(&timeline), parent_(parent), depth_(depth), nesting_(nesting),
-      id_(context.nextId++) {
+      id_(context.nextId++), bornTick_(tick) {
   ++context_->liveClips;
   if (context_->listener) context_->listener->clipCreated(*this);
   runFrame(0, tick, true);
@@ -71,26 +71,14 @@ void Clip::gotoFrame(std::uint32_t target, std::uint32_t tick) {
   frame_ = target;
 }
 
-void Clip::tick(std::uint32_t tick, bool loop) {
-  if (playing_) {
-    if (frame_ + 1 < frameCount())
-      gotoFrame(frame_ + 1, tick);
-    else if (loop && frameCount() > 1)
-      gotoFrame(0, tick);
-    else if (!loop)
-      playing_ = false;
-  }
-  // By id, since a child's script may remove its siblings as it runs.
-  std::vector<ClipId> children;
-  for (DisplayObject& o : objects_)
-    if (o.sprite && o.bornTick != tick) children.push_back(o.sprite->id());
-  for (ClipId id : children) {
-    for (DisplayObject& o : objects_)
-      if (o.sprite && o.sprite->id() == id) {
-        o.sprite->tick(tick, true);
-        break;
-      }
-  }
+void Clip::step(std::uint32_t tick, bool loop) {
+  if (!playing_ || bornTick_ == tick) return;
+  if (frame_ + 1 < frameCount())
+    gotoFrame(frame_ + 1, tick);
+  else if (loop && frameCount() > 1)
+    gotoFrame(0, tick);
+  else if (!loop)
+    playing_ = false;
 }
 
 void Clip::runFrame(std::uint32_t frame, std::uint32_t tick, bool actions) {
@@ -131,16 +119,16 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   DisplayObject* o = at(p.depth);
   bool fresh = false;
   if (p.move) {
-    if (!o) {
-      if (!p.hasCharacter) return;
-      o = &insert(p.depth);
-      fresh = true;
-    } else if (p.hasCharacter && p.character != o->character) {
-      fresh = true;
+    if (!o) return;  // nothing there to change: Flash Player lets it be
+    if (p.hasCharacter && p.character != o->character) {
+      // Flash Player swaps the character of shapes and the like, but a
+      // sprite or button placed there stays what it is.
+      bool keeps = o->sprite || (o->definition && o->definition->kind == swf::CharacterKind::Button);
+      fresh = !keeps;
     }
   } else {
-    if (!p.hasCharacter) return;
-    if (o) remove(p.depth);
+    // A depth already taken keeps what it has.
+    if (!p.hasCharacter || o) return;
     o = &insert(p.depth);
     fresh = true;
   }
@@ -166,6 +154,21 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
 void Clip::remove(std::int32_t depth) {
   auto it = std::lower_bound(objects_.begin(), objects_.end(), depth, byDepth);
   if (it == objects_.end() || it->depth != depth) return;
+  if (it->sprite && context_->listener && !it->removed && context_->listener->hasUnloadHandler(*it->sprite)) {
+    // Flash Player parks it at a depth no timeline uses, mirrored below
+    // the script depths, while its unload handlers run.
+    DisplayObject parked = std::move(*it);
+    objects_.erase(it);
+    std::int32_t to = -1 - depth;
+    if (at(to)) purge(to);
+    parked.depth = to;
+    parked.removed = true;
+    parked.sprite->depth_ = to;
+    Clip* leaving = parked.sprite.get();
+    adopt(parked);
+    context_->listener->unloading(*leaving);
+    return;
+  }
   // Out of the list before it goes, so that scripts hearing of its
   // removal no longer find it.
   DisplayObject gone = std::move(*it);
@@ -177,9 +180,16 @@ DisplayObject* Clip::at(std::int32_t depth) {
   return it != objects_.end() && it->depth == depth ? &*it : nullptr;
 }
 
+void Clip::purge(std::int32_t depth) {
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), depth, byDepth);
+  if (it == objects_.end() || it->depth != depth || !it->removed) return;
+  DisplayObject gone = std::move(*it);
+  objects_.erase(it);
+}
+
 DisplayObject* Clip::named(std::string_view name, bool caseSensitive) {
   for (DisplayObject& o : objects_)
-    if (o.sprite && sameName(o.name, name, caseSensitive)) return &o;
+    if (o.sprite && !o.removed && sameName(o.name, name, caseSensitive)) return &o;
   return nullptr;
 }
 
@@ -195,6 +205,7 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
   o.character = character;
   o.definition = movie.find(character);
   o.sprite.reset();
+  o.parts.clear();
   o.editText.reset();
   if (o.definition && o.definition->kind == swf::CharacterKind::EditText) {
     // A field kept in place through a rebuild keeps what scripts wrote in it.
@@ -203,6 +214,11 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
       o.editText = std::move(kept->editText);
     else
       o.editText = makeEditText(movie, movie.editTexts[o.definition->index], context_->host, context_->deviceFonts);
+    return;
+  }
+  if (o.definition && o.definition->kind == swf::CharacterKind::Button) {
+    o.buttonState = 0;
+    setButtonState(o.depth, swf::button_state::Up, tick);
     return;
   }
   if (!o.definition || o.definition->kind != swf::CharacterKind::Sprite) return;
@@ -249,6 +265,34 @@ Clip* Clip::addClip(std::int32_t depth, std::string name, const swf::Timeline* t
   if (!now) return nullptr;
   now->sprite = std::move(clip);
   return made;
+}
+
+void Clip::setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick) {
+  DisplayObject* o = at(depth);
+  if (!o || !o->definition || o->definition->kind != swf::CharacterKind::Button || o->buttonState == state) return;
+  o->buttonState = state;
+  std::vector<DisplayObject> parts;
+  const swf::Movie& movie = *context_->movie;
+  for (const swf::ButtonRecord& r : movie.buttons[o->definition->index].records) {
+    if (!(r.states & state)) continue;
+    DisplayObject part;
+    part.depth = r.depth;
+    part.character = r.character;
+    part.matrix = r.matrix;
+    part.colorTransform = r.colorTransform;
+    part.definition = movie.find(r.character);
+    // Buttons inside buttons are not drawn, as in Flash Player.
+    if (part.definition && part.definition->kind == swf::CharacterKind::Sprite && nesting_ < ClipContext::kMaxNesting &&
+        context_->liveClips < ClipContext::kMaxClips && context_->creationsLeft > 0) {
+      --context_->creationsLeft;
+      part.bornTick = tick;
+      part.sprite =
+          std::make_unique<Clip>(*context_, movie.sprites[part.definition->index], this, depth, nesting_ + 1, tick);
+    }
+    parts.push_back(std::move(part));
+  }
+  std::stable_sort(parts.begin(), parts.end(), [](const DisplayObject& a, const DisplayObject& b) { return a.depth < b.depth; });
+  if ((o = at(depth))) o->parts = std::move(parts);
 }
 
 void Clip::swapDepths(std::int32_t from, std::int32_t to) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/player/drawing.h"
 #include "engine/player/edit_text.h"
 #include "engine/swf/movie.h"
 #include "engine/swf/place.h"
@@ -28,6 +29,11 @@ class TimelineListener {
   virtual void placed(Clip& parent, DisplayObject& object) = 0;
   virtual void frameActions(Clip& clip, std::span<const std::uint8_t> actions) = 0;
   virtual void initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) = 0;
+  // A sprite is leaving its parent: it stays, moved out of the way, until
+  // its unload events have run; then the listener purges it.
+  virtual void unloading(Clip& clip) = 0;
+  // Whether the clip or one inside it has an unload handler to wait for.
+  virtual bool hasUnloadHandler(Clip& clip) = 0;
 };
 
 // What every clip of one running movie shares: the movie, and caps on the
@@ -64,11 +70,15 @@ struct DisplayObject {
   bool visible = true;
   bool scripted = false;  // a script moved it: timeline moves no longer do
   bool dynamic = false;   // a script made it: timeline jumps keep it
+  bool removed = false;   // gone, waiting for its unload events
   // Scale and rotation as a script last set them, so reading them back
   // gives what was written rather than what the matrix rounds to.
   bool hasScriptScale = false;
   double xScale = 100, yScale = 100, rotation = 0;
   std::span<const std::uint8_t> clipActions;
+  // A button: the state it shows (a button_state flag) and what it shows there.
+  std::uint8_t buttonState = 0;
+  std::vector<DisplayObject> parts;
   const swf::Character* definition = nullptr;  // null for characters we do not know
   std::unique_ptr<Clip> sprite;                // the running sprite, if it is one
   std::unique_ptr<EditText> editText;          // the running field, if it is one
@@ -104,10 +114,11 @@ class Clip {
   // between, backward by rebuilding the display list from the first frame.
   // Only the target frame's actions run.
   void gotoFrame(std::uint32_t frame, std::uint32_t tick);
-  // One tick: this clip's own frame step (`loop` false stops on the last
-  // frame instead of going back to the first), then its children's, except
-  // those placed during this very tick.
-  void tick(std::uint32_t tick, bool loop);
+  // This clip's own frame step of one tick (`loop` false stops on the last
+  // frame instead of going back to the first); a clip made during this very
+  // tick waits for the next. Children step on their own.
+  void step(std::uint32_t tick, bool loop);
+  std::uint32_t bornTick() const { return bornTick_; }
 
   // For scripts.
   DisplayObject* at(std::int32_t depth);
@@ -118,6 +129,23 @@ class Clip {
   Clip* addClip(std::int32_t depth, std::string name, const swf::Timeline* timeline, std::uint16_t character,
                 std::uint32_t tick);
   void removeAt(std::int32_t depth) { remove(depth); }
+  // Drops a removed object for good.
+  void purge(std::int32_t depth);
+  // Shows the button at `depth` in another state (a button_state flag).
+  void setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick);
+  std::vector<DisplayObject>& mutableObjects() { return objects_; }
+  // A script's mask: this clip shows only through `maskedBy`'s shapes, and
+  // a clip serving as a mask is not drawn itself.
+  Clip* maskedBy() const { return maskedBy_; }
+  void setMaskedBy(Clip* mask) { maskedBy_ = mask; }
+  int maskUsers() const { return maskUsers_; }
+  void addMaskUser(int n) { maskUsers_ += n; }
+  // What scripts drew into this clip; null until they draw.
+  Drawing* drawing() const { return drawing_.get(); }
+  Drawing& drawingForScript() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+  }
   // Moves the object at `from` to `to`, swapping with whatever is there.
   void swapDepths(std::int32_t from, std::int32_t to);
 
@@ -135,8 +163,12 @@ class Clip {
   std::int32_t depth_;
   int nesting_;
   ClipId id_;
+  std::uint32_t bornTick_;
   std::uint32_t frame_ = 0;
   bool playing_ = true;
+  std::unique_ptr<Drawing> drawing_;
+  Clip* maskedBy_ = nullptr;
+  int maskUsers_ = 0;
   std::vector<DisplayObject> objects_;   // sorted by depth
   std::vector<DisplayObject> previous_;  // the old list while rebuilding
 };

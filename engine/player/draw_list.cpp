@@ -1,5 +1,7 @@
 #include "engine/player/draw_list.h"
 
+#include "engine/player/bounds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,14 +39,29 @@ IntRect deviceBounds(const swf::TwipRect& r, const Matrix& m, int width, int hei
 
 class Builder {
  public:
-  Builder(const swf::Movie& movie, int width, int height, std::vector<DrawItem>& out)
-      : movie_(movie), width_(width), height_(height), out_(out) {}
+  Builder(const swf::Movie& movie, const Matrix& view, int width, int height, std::vector<DrawItem>& out)
+      : movie_(movie), view_(view), width_(width), height_(height), out_(out) {}
 
   void clip(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (Drawing* d = c.drawing(); d && !d->empty() && !full()) {
+      DrawItem item;
+      item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
+      item.drawing = d;
+      item.shape = d->version();
+      item.matrix = m;
+      item.colorTransform = cx;
+      item.bounds = deviceBounds(d->shape().bounds, m, width_, height_);
+      out_.push_back(item);
+    }
+    list(c.objects(), m, cx, mask);
+  }
+
+ private:
+  void list(const std::vector<DisplayObject>& objects, const Matrix& m, const ColorTransform& cx, bool mask) {
     std::int32_t open[64];  // clip depths of the masks in force at this level
     int openCount = 0;
-    for (const DisplayObject& o : c.objects()) {
-      if (!o.visible && !o.clipDepth) continue;
+    for (const DisplayObject& o : objects) {
+      if ((!o.visible && !o.clipDepth) || o.removed) continue;
       while (openCount > 0 && o.depth > open[openCount - 1]) {
         --openCount;
         endMask();
@@ -68,30 +85,53 @@ class Builder {
     while (openCount-- > 0) endMask();
   }
 
- private:
   void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
-      // Text takes no part in masks yet.
-      if (!mask && !full()) text(o, m, cx);
-      // A script's field is a clip of its own, with no children.
-      if (!o.sprite) return;
-    }
     if (o.sprite) {
+      if (o.sprite->maskUsers() > 0 && !mask) return;  // drawn only as a mask
+      Clip* by = mask ? nullptr : o.sprite->maskedBy();
+      if (by && maskDepth_ < kMaxMaskDepth && !full()) {
+        ++maskDepth_;
+        push(DrawItem::Kind::MaskBegin);
+        clip(*by, view_ * worldMatrix(*by), ColorTransform{}, true);
+        push(DrawItem::Kind::MaskApply);
+        text(o, m, cx, false);
+        clip(*o.sprite, m, cx, false);
+        endMask();
+        return;
+      }
+      // A script's field is a clip of its own, with no children.
+      text(o, m, cx, mask);
       clip(*o.sprite, m, cx, mask);
       return;
     }
-    if (!o.definition || o.definition->kind != swf::CharacterKind::Shape || full()) return;
+    if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
+      text(o, m, cx, mask);
+      return;
+    }
+    if (!o.parts.empty()) {
+      if (++buttonNesting_ < 4) list(o.parts, m, cx, mask);
+      --buttonNesting_;
+      return;
+    }
+    if (!o.definition || full()) return;
+    bool morph = o.definition->kind == swf::CharacterKind::Morph;
+    if (o.definition->kind != swf::CharacterKind::Shape && !morph) return;
     DrawItem item;
     item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
     item.shape = o.definition->index;
+    item.morph = morph;
+    item.ratio = morph ? o.ratio : 0;
     item.matrix = m;
     item.colorTransform = cx;
     // Bounds known from loading: a shape becomes paths only once drawn.
-    item.bounds = deviceBounds(movie_.shapes.bounds(item.shape), m, width_, height_);
+    item.bounds = deviceBounds(morph ? movie_.morphs.bounds(item.shape, item.ratio) : movie_.shapes.bounds(item.shape),
+                               m, width_, height_);
     out_.push_back(item);
   }
 
-  void text(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
+  // Text takes no part in masks yet: a mask of it hides what it masks.
+  void text(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (mask || full() || (!o.editText && (!o.definition || o.definition->kind != swf::CharacterKind::Text))) return;
     DrawItem item;
     item.matrix = m;
     item.colorTransform = cx;
@@ -125,22 +165,24 @@ class Builder {
   }
 
   const swf::Movie& movie_;
+  Matrix view_;
   int width_, height_;
   std::vector<DrawItem>& out_;
   int maskDepth_ = 0;
+  int buttonNesting_ = 0;
 };
 
 }  // namespace
 
 bool DrawItem::operator==(const DrawItem& o) const {
-  return kind == o.kind && shape == o.shape && sameMatrix(matrix, o.matrix) &&
+  return kind == o.kind && shape == o.shape && morph == o.morph && drawing == o.drawing && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
          sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision;
 }
 
 void buildDrawList(const Clip& root, const swf::Movie& movie, const Matrix& view, int width,
                    int height, std::vector<DrawItem>& out) {
   out.clear();
-  Builder(movie, width, height, out).clip(root, view, ColorTransform{}, false);
+  Builder(movie, view, width, height, out).clip(root, view, ColorTransform{}, false);
 }
 
 IntRect unite(const IntRect& a, const IntRect& b) {

@@ -21,7 +21,10 @@ struct DrawItem {
     EditText,   // draw `editText` as it is at `revision`
   };
   Kind kind = Kind::Shape;
-  std::uint32_t shape = 0;  // index into the movie's shapes
+  std::uint32_t shape = 0;  // index into the movie's shapes, or its morphs
+  bool morph = false;
+  Drawing* drawing = nullptr;  // a script's drawing instead; `shape` holds its version
+  std::uint16_t ratio = 0;  // of a morph
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
   IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text and EditText

@@ -42,6 +42,7 @@ void Player::unload() {
   context_.listener = nullptr;
   root_.reset();
   script_.reset();
+  pointer_.reset();
   movie_.reset();
   drawer_.reset();
   deviceFonts_.clear();
@@ -123,7 +124,44 @@ void Player::setViewSize(int width, int height) {
 void Player::advance() {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
-  script_->frame([this] { root_->tick(++tick_, loop_); });
+  script_->frame(++tick_, loop_);
+  frameChanged();
+}
+
+void Player::mouseMove(float x, float y) {
+  if (!root_) return;
+  Point at = view_.matrix().inverse().apply({x, y});
+  pointer_.move(*root_, *movie_, *script_, at, tick_);
+  frameChanged();
+}
+void Player::mouseDown() {
+  if (!root_) return;
+  pointer_.press(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseUp() {
+  if (!root_) return;
+  pointer_.release(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseLeave() {
+  if (!root_) return;
+  pointer_.leave(*root_, *movie_, *script_, tick_);
+  frameChanged();
+}
+void Player::mouseCancel() {
+  if (!root_) return;
+  pointer_.cancel(*script_, tick_);
+  frameChanged();
+}
+void Player::keyDown(int keyCode, int ascii) {
+  if (!root_) return;
+  script_->keyEvent(true, keyCode, ascii);
+  frameChanged();
+}
+void Player::keyUp(int keyCode) {
+  if (!root_) return;
+  script_->keyEvent(false, keyCode, 0);
   frameChanged();
 }
 
@@ -181,7 +219,13 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   for (const DrawItem& item : items_) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area))
+        if (overlaps(item.bounds, area) && item.drawing)
+          drawer_.draw(target, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
+                       viewScale);
+        else if (overlaps(item.bounds, area) && item.morph)
+          drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
+                       item.matrix, item.colorTransform, viewScale);
+        else if (overlaps(item.bounds, area))
           drawer_.draw(target, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
@@ -190,7 +234,12 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         rasterizer_.setMask(nullptr);
         break;
       case DrawItem::Kind::MaskShape:
-        if (mask && overlaps(item.bounds, area))
+        if (mask && overlaps(item.bounds, area) && item.drawing)
+          drawer_.drawMask(mask, target.width, target.height, item.drawing->store(), item.drawing->shape(), item.matrix);
+        else if (mask && overlaps(item.bounds, area) && item.morph)
+          drawer_.drawMask(mask, target.width, target.height, movie_->morphs.store(item.shape),
+                           movie_->morphs.at(item.shape, item.ratio), item.matrix);
+        else if (mask && overlaps(item.bounds, area))
           drawer_.drawMask(mask, target.width, target.height, *movie_, movie_->shapes[item.shape], item.matrix);
         break;
       case DrawItem::Kind::MaskApply:

@@ -10,6 +10,7 @@
 #include "engine/player/device_fonts.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
+#include "engine/player/pointer.h"
 #include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
 #include "engine/player/text_drawer.h"
@@ -82,6 +83,18 @@ class Player {
   // and forgets it.
   void render(render::Surface& target);
 
+  // Input from the host: positions in view pixels, key codes as Windows'
+  // virtual keys, `ascii` the character typed (0 none).
+  void mouseMove(float x, float y);
+  void mouseDown();
+  void mouseUp();
+  void mouseLeave();
+  void mouseCancel();  // the press went to someone else before its release
+  void keyDown(int keyCode, int ascii);
+  void keyUp(int keyCode);
+  // The mouse is over a button or a clip that handles it: show a hand.
+  bool handCursor() const { return pointer_.overTarget(); }
+
   // A script asked for fscommand("quit").
   bool quitRequested() const { return script_ && script_->quitRequested(); }
 
@@ -103,6 +116,7 @@ class Player {
   DisplayObject rootHolder_;
   std::unique_ptr<ScriptStage> script_;
   std::unique_ptr<Clip> root_;
+  Pointer pointer_;
   std::uint32_t tick_ = 1;
   bool loop_ = true;
   bool hasBackground_ = false;

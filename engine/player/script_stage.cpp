@@ -1,7 +1,9 @@
 #include "engine/player/script_stage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "engine/player/bounds.h"
@@ -10,6 +12,9 @@
 
 namespace engine {
 namespace {
+
+// The deepest depth a script may use, as Flash Player allows.
+constexpr std::int64_t kMaxScriptDepth = 2'130'690'044;
 
 using script::ClipProperty;
 using script::Value;
@@ -30,6 +35,14 @@ bool equalsFolded(std::string_view a, std::string_view b) { return a.size() == b
 double xScaleOf(const Matrix& m) { return std::sqrt(double(m.a) * m.a + double(m.b) * m.b) * 100; }
 double yScaleOf(const Matrix& m) { return std::sqrt(double(m.c) * m.c + double(m.d) * m.d) * 100; }
 double rotationOf(const Matrix& m) { return std::atan2(double(m.b), double(m.a)) * 180 / std::numbers::pi; }
+
+// Colour multipliers are kept as 8.8 fixed point, as the file stores them;
+// a script's percent is cut to that.
+float multiplier(double percent) {
+  double fixed = std::trunc(percent * 256 / 100);
+  return static_cast<float>(std::clamp(fixed, -32768.0, 32767.0) / 256);
+}
+float offset(double v) { return static_cast<float>(std::clamp(std::trunc(v), -32768.0, 32767.0)); }
 
 void compose(DisplayObject& o) {
   double r = o.rotation * std::numbers::pi / 180;
@@ -65,22 +78,84 @@ Clip* ScriptStage::find(script::ClipId id) const {
 
 void ScriptStage::clipCreated(Clip& clip) {
   clips_[clip.id()] = &clip;
-  if (!clip.parent()) root_ = &clip;
+  if (clip.parent()) return;
+  root_ = &clip;
+  vm_->set(Value(vm_->clipObject(clip.id())), "$version", Value("WIN 9,0,100,0"));
 }
 
 void ScriptStage::clipRemoved(Clip& clip) {
   clips_.erase(clip.id());
+  // No clip may go on pointing at it as its mask.
+  if (clip.maskUsers() > 0)
+    for (auto& [id, other] : clips_)
+      if (other->maskedBy() == &clip) other->setMaskedBy(nullptr);
+  if (Clip* m = clip.maskedBy()) m->addMaskUser(-1);
   if (vm_) vm_->releaseClip(clip.id());
   if (&clip == root_) root_ = nullptr;
 }
 
 void ScriptStage::placed(Clip& /*parent*/, DisplayObject& object) {
-  if (!object.sprite) return;
-  queueEvent(*object.sprite, swf::clip_event::Load, "onLoad");
+  if (object.sprite) announce(*object.sprite);
+}
+
+void ScriptStage::afterLoad() {
+  runQueue();
+  if (root_) queueEvent(*root_, swf::clip_event::Load, "onLoad");
+  runQueue();
+}
+
+void ScriptStage::announce(Clip& clip) {
+  queueEventOn(init_, clip, swf::clip_event::Initialize, nullptr);
+  if (runDepth_ > 0 && movie_.header.version >= 7) {
+    // Made by a running script: constructed before that script goes on.
+    std::deque<Pending> now;
+    queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
+    for (const Pending& p : now) run(p);
+  } else {
+    queueEventOn(init_, clip, swf::clip_event::Construct, nullptr);
+  }
+  queueEventOn(queue_, clip, swf::clip_event::Load, "onLoad");
 }
 
 void ScriptStage::frameActions(Clip& clip, std::span<const std::uint8_t> actions) {
   queue_.push_back({clip.id(), actions, nullptr});
+}
+
+void ScriptStage::unloading(Clip& clip) {
+  if (clip.parent()) parked_.emplace_back(clip.parent()->id(), clip.depth());
+  queueUnload(clip);
+}
+
+bool ScriptStage::hasUnloadHandler(Clip& clip) {
+  if (DisplayObject* h = clip.holder(); h && !h->clipActions.empty()) {
+    swf::ClipActionReader reader(h->clipActions, movie_.header.version);
+    if (reader.allEvents() & swf::clip_event::Unload) return true;
+  }
+  if (movie_.header.version >= 6)
+    if (script::Object* self = vm_->clipObject(clip.id()); self && vm_->get(Value(self), "onUnload").object())
+      return true;
+  for (const DisplayObject& o : clip.objects())
+    if (o.sprite && !o.removed && hasUnloadHandler(*o.sprite)) return true;
+  return false;
+}
+
+bool ScriptStage::leaving(Clip& clip) {
+  for (Clip* c = &clip; c; c = c->parent())
+    if (DisplayObject* h = c->holder(); h && h->removed) return true;
+  return false;
+}
+
+void ScriptStage::queueUnload(Clip& clip) {
+  queueEventOn(queue_, clip, swf::clip_event::Unload, "onUnload", true);
+  for (const DisplayObject& o : clip.objects())
+    if (o.sprite && !o.removed) queueUnload(*o.sprite);
+}
+
+void ScriptStage::purgeRemoved() {
+  std::vector<std::pair<ClipId, std::int32_t>> parked;
+  parked.swap(parked_);
+  for (const auto& [parent, depth] : parked)
+    if (Clip* p = find(parent)) p->purge(depth);
 }
 
 void ScriptStage::initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) {
@@ -89,30 +164,38 @@ void ScriptStage::initActions(std::uint16_t sprite, std::span<const std::uint8_t
 }
 
 void ScriptStage::queueEvent(Clip& clip, std::uint32_t event, const char* method) {
+  queueEventOn(queue_, clip, event, method);
+}
+
+void ScriptStage::queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+                               bool forLeaving) {
   if (DisplayObject* h = clip.holder(); h && !h->clipActions.empty()) {
     swf::ClipActionReader reader(h->clipActions, movie_.header.version);
     swf::ClipAction a;
     while (reader.next(a))
-      if (a.events & event) queue_.push_back({clip.id(), a.actions, nullptr});
+      if (a.events & event) queue.push_back({clip.id(), a.actions, nullptr, forLeaving});
   }
-  if (method) queue_.push_back({clip.id(), {}, method});
+  // Handler methods such as onEnterFrame came with version 6.
+  if (method && movie_.header.version >= 6) queue.push_back({clip.id(), {}, method, forLeaving});
 }
 
-void ScriptStage::enterFrame(Clip& clip) {
-  queueEvent(clip, swf::clip_event::EnterFrame, "onEnterFrame");
-  for (const DisplayObject& o : clip.objects())
-    if (o.sprite) enterFrame(*o.sprite);
-}
-
-void ScriptStage::beginStep() {
+void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
   vm_->beginFrame();
   if (movie_.header.frameRate > 0) timeMs_ += 1000.0 / movie_.header.frameRate;
-  if (root_) enterFrame(*root_);
-}
-
-void ScriptStage::endStep() {
+  order_.clear();
+  for (const auto& entry : clips_) order_.push_back(entry.first);
+  std::sort(order_.begin(), order_.end(), std::greater<ClipId>());
+  for (ClipId id : order_) {
+    Clip* c = find(id);
+    if (!c || c->bornTick() == tick || leaving(*c)) continue;
+    queueEvent(*c, swf::clip_event::EnterFrame, "onEnterFrame");
+    c->step(tick, c == root_ ? loopRoot : true);
+  }
   runQueue();
-  vm_->runIntervals(timeMs_);
+  if (!scriptsStopped_) {
+    vm_->runIntervals(timeMs_);
+    if (vm_->budgetExhausted()) scriptsStopped_ = true;
+  }
   runQueue();
   if (vm_->objectCount() > 4096) vm_->collectGarbage();
 }
@@ -131,18 +214,29 @@ void ScriptStage::runQueue() {
   init_.clear();
   queue_.clear();
   --runDepth_;
+  purgeRemoved();
 }
 
 void ScriptStage::run(const Pending& p) {
-  if (!find(p.clip)) return;  // removed before its turn
+  // Removed before its turn: only its unload events still run.
+  Clip* c = find(p.clip);
+  if (scriptsStopped_ || !c || (!p.forLeaving && leaving(*c))) return;
+  script::Status status = script::Status::Normal;
   if (p.method) {
     script::Object* self = vm_->clipObject(p.clip);
     if (!self) return;
     Value handler = vm_->get(Value(self), p.method);
-    if (handler.object()) vm_->callMethod(Value(self), p.method, {});
-    return;
+    if (handler.object()) status = vm_->callMethod(Value(self), p.method, {});
+  } else {
+    status = vm_->run(p.actions, p.clip);
   }
-  vm_->run(p.actions, p.clip);
+  noteAbort(status);
+}
+
+// A script stopped for running away stops all the movie's scripts for good,
+// as Flash Player does; the timelines play on.
+void ScriptStage::noteAbort(script::Status status) {
+  if (status == script::Status::Aborted) scriptsStopped_ = true;
 }
 
 script::ClipId ScriptStage::level(int number) { return number == 0 && root_ ? root_->id() : script::kNoClip; }
@@ -167,13 +261,6 @@ std::vector<std::string> ScriptStage::childNames(script::ClipId id) {
   return names;
 }
 
-Matrix ScriptStage::worldMatrix(Clip& clip) {
-  Matrix m;
-  for (Clip* c = &clip; c; c = c->parent())
-    if (DisplayObject* h = c->holder()) m = h->matrix * m;
-  return m;
-}
-
 Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
   Clip* c = find(id);
   if (!c) return {};
@@ -194,8 +281,9 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Height: {
       Bounds b = contentBounds(*c, movie_).transformed(h->matrix);
       if (b.empty) return Value(0.0);
+      // Bounds are whole twips.
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
-      return Value(size / 20);
+      return Value(std::round(size) / 20);
     }
     case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
     case ClipProperty::DropTarget: return Value("");
@@ -241,7 +329,7 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       h->scripted = true;
       break;
     case ClipProperty::Alpha:
-      if (finite()) h->colorTransform.aMul = static_cast<float>(v / 100), h->scripted = true;
+      if (finite()) h->colorTransform.aMul = multiplier(v), h->scripted = true;
       break;
     case ClipProperty::Visible:
       h->visible = script::toBoolean(value, movie_.header.version);
@@ -335,7 +423,8 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> ScriptStage::frame
 Clip* ScriptStage::makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
                             std::uint16_t character) {
   std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
-  if (raw < 0 || raw > 2'130'690'045) return nullptr;
+  // Clips may be made at any depth, even below the timeline's.
+  if (raw < INT32_MIN || raw > INT32_MAX) return nullptr;
   return parent.addClip(static_cast<std::int32_t>(raw), std::string(name), timeline, character, tick_);
 }
 
@@ -359,7 +448,7 @@ script::ClipId ScriptStage::duplicate(script::ClipId id, std::string_view name, 
   h->clipActions = copy.clipActions;
   h->visible = copy.visible;
   h->scripted = true;
-  queueEvent(*made, swf::clip_event::Load, nullptr);
+  announce(*made);
   return made->id();
 }
 
@@ -401,7 +490,7 @@ void ScriptStage::swapDepths(script::ClipId id, int depth) {
   Clip* c = find(id);
   if (!c || !c->parent()) return;
   std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
-  if (raw < 0 || raw > 2'130'690'045) return;
+  if (depth < -kScriptDepthOffset || depth > kMaxScriptDepth) return;
   c->parent()->swapDepths(c->depth(), static_cast<std::int32_t>(raw));
 }
 
@@ -415,7 +504,7 @@ void ScriptStage::swapWith(script::ClipId a, script::ClipId b) {
 bool ScriptStage::hitTestPoint(script::ClipId id, double x, double y, bool /*shape*/) {
   Clip* c = find(id);
   if (!c) return false;
-  Bounds b = contentBounds(*c, movie_).transformed(worldMatrix(*c));
+  Bounds b = contentBounds(*c, movie_).transformed(engine::worldMatrix(*c));
   return b.contains(static_cast<float>(x * 20), static_cast<float>(y * 20));
 }
 
@@ -423,13 +512,76 @@ bool ScriptStage::hitTestClip(script::ClipId a, script::ClipId b) {
   Clip* x = find(a);
   Clip* y = find(b);
   if (!x || !y) return false;
-  Bounds p = contentBounds(*x, movie_).transformed(worldMatrix(*x));
-  Bounds q = contentBounds(*y, movie_).transformed(worldMatrix(*y));
+  Bounds p = contentBounds(*x, movie_).transformed(engine::worldMatrix(*x));
+  Bounds q = contentBounds(*y, movie_).transformed(engine::worldMatrix(*y));
   return !p.empty && !q.empty && p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1;
 }
 
 double ScriptStage::bytesLoaded(script::ClipId id) { return bytesTotal(id); }
 double ScriptStage::bytesTotal(script::ClipId id) { return find(id) ? movie_.header.fileLength : 0; }
+
+bool ScriptStage::bounds(script::ClipId id, script::ClipId spaceId, double* box) {
+  Clip* c = find(id);
+  Clip* space = find(spaceId);
+  if (!c || !space) return false;
+  Matrix toSpace = engine::worldMatrix(*space).inverse() * engine::worldMatrix(*c);
+  Bounds b = contentBounds(*c, movie_).transformed(toSpace);
+  if (b.empty) return false;
+  box[0] = std::round(b.x0) / 20;
+  box[1] = std::round(b.x1) / 20;
+  box[2] = std::round(b.y0) / 20;
+  box[3] = std::round(b.y1) / 20;
+  return true;
+}
+
+bool ScriptStage::localToGlobal(script::ClipId id, double& x, double& y) {
+  Clip* c = find(id);
+  if (!c) return false;
+  Point p = engine::worldMatrix(*c).apply({static_cast<float>(x * 20), static_cast<float>(y * 20)});
+  x = std::round(p.x) / 20;
+  y = std::round(p.y) / 20;
+  return true;
+}
+
+bool ScriptStage::globalToLocal(script::ClipId id, double& x, double& y) {
+  Clip* c = find(id);
+  if (!c) return false;
+  Point p = engine::worldMatrix(*c).inverse().apply({static_cast<float>(x * 20), static_cast<float>(y * 20)});
+  x = std::round(p.x) / 20;
+  y = std::round(p.y) / 20;
+  return true;
+}
+
+script::ClipId ScriptStage::instanceAtDepth(script::ClipId id, int depth) {
+  Clip* c = find(id);
+  if (!c) return script::kNoClip;
+  std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
+  if (raw < INT32_MIN || raw > INT32_MAX) return script::kNoClip;
+  DisplayObject* o = c->at(static_cast<std::int32_t>(raw));
+  return o && o->sprite && !o->removed ? o->sprite->id() : script::kNoClip;
+}
+
+int ScriptStage::nextHighestDepth(script::ClipId id) {
+  Clip* c = find(id);
+  if (!c) return 0;
+  std::int32_t highest = -1;
+  for (const DisplayObject& o : c->objects())
+    if (!o.removed) highest = std::max(highest, o.depth - kScriptDepthOffset);
+  return highest + 1;
+}
+
+void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {
+  Clip* c = find(id);
+  if (!c) return;
+  if (Clip* old = c->maskedBy()) old->addMaskUser(-1);
+  Clip* mask = maskId == id ? nullptr : find(maskId);
+  c->setMaskedBy(mask);
+  if (mask) mask->addMaskUser(1);
+}
+
+void ScriptStage::draw(script::ClipId id, const script::DrawCommand& command) {
+  if (Clip* c = find(id)) c->drawingForScript().apply(command);
+}
 
 script::ColorTransformValues ScriptStage::colorTransform(script::ClipId id) {
   script::ColorTransformValues v;
@@ -445,9 +597,8 @@ void ScriptStage::setColorTransform(script::ClipId id, const script::ColorTransf
   Clip* c = find(id);
   DisplayObject* h = c ? c->holder() : nullptr;
   if (!h) return;
-  h->colorTransform = {static_cast<float>(v.ra / 100), static_cast<float>(v.ga / 100), static_cast<float>(v.ba / 100),
-                       static_cast<float>(v.aa / 100), static_cast<float>(v.rb),       static_cast<float>(v.gb),
-                       static_cast<float>(v.bb),       static_cast<float>(v.ab)};
+  h->colorTransform = {multiplier(v.ra), multiplier(v.ga), multiplier(v.ba), multiplier(v.aa),
+                       offset(v.rb),     offset(v.gb),     offset(v.bb),     offset(v.ab)};
   h->scripted = true;
 }
 
@@ -474,5 +625,92 @@ double ScriptStage::stageHeight() { return (movie_.header.stage.yMax - movie_.he
 std::string ScriptStage::legacyTextToUtf8(std::string_view bytes) {
   return host_ ? host_->legacyTextToUtf8(bytes) : std::string(bytes);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+bool ScriptStage::handlesMouse(Clip& clip) {
+  static const char* const kHandlers[] = {"onPress",     "onRelease", "onReleaseOutside", "onRollOver",
+                                          "onRollOut",   "onDragOver", "onDragOut"};
+  script::Object* self = vm_->clipObject(clip.id());
+  if (!self) return false;
+  for (const char* name : kHandlers)
+    if (vm_->get(script::Value(self), name).object()) return true;
+  return false;
+}
+
+void ScriptStage::buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t condition) {
+  DisplayObject* o = parent.at(depth);
+  if (!o || !o->definition || o->definition->kind != swf::CharacterKind::Button) return;
+  for (const swf::ButtonAction& a : movie_.buttons[o->definition->index].actions)
+    if (a.conditions & condition & 0xFF01) queue_.push_back({parent.id(), a.actions, nullptr});
+  runQueue();
+}
+
+void ScriptStage::clipHandler(Clip& clip, const char* method) {
+  queue_.push_back({clip.id(), {}, method});
+  runQueue();
+}
+
+void ScriptStage::clipEvent(Clip& clip, std::uint32_t event) {
+  queueEvent(clip, event, nullptr);
+  for (const DisplayObject& o : clip.objects())
+    if (o.sprite) clipEvent(*o.sprite, event);
+}
+
+void ScriptStage::mouseEvent(std::uint32_t event, const char* listenerEvent) {
+  if (root_) clipEvent(*root_, event);
+  runQueue();
+  if (!scriptsStopped_) noteAbort(vm_->broadcast("Mouse", listenerEvent));
+  runQueue();
+}
+
+void ScriptStage::buttonKeys(Clip& clip, std::uint8_t code) {
+  for (const DisplayObject& o : clip.objects()) {
+    if (o.definition && o.definition->kind == swf::CharacterKind::Button)
+      for (const swf::ButtonAction& a : movie_.buttons[o.definition->index].actions)
+        if (swf::button_condition::keyCode(a.conditions) == code) queue_.push_back({clip.id(), a.actions, nullptr});
+    if (o.sprite) buttonKeys(*o.sprite, code);
+  }
+}
+
+void ScriptStage::keyEvent(bool down, int keyCode, int ascii) {
+  if (down) {
+    keysDown_.insert(keyCode);
+    lastKey_ = keyCode;
+    lastAscii_ = ascii;
+  } else {
+    keysDown_.erase(keyCode);
+  }
+  if (root_) clipEvent(*root_, down ? swf::clip_event::KeyDown : swf::clip_event::KeyUp);
+  runQueue();
+  if (!scriptsStopped_) noteAbort(vm_->broadcast("Key", down ? "onKeyDown" : "onKeyUp"));
+  if (down && root_) {
+    // Button key presses use Flash's own codes for the keys without a character.
+    std::uint8_t code = 0;
+    switch (keyCode) {
+      case 37: code = 1; break;   // left
+      case 39: code = 2; break;   // right
+      case 36: code = 3; break;   // home
+      case 35: code = 4; break;   // end
+      case 45: code = 5; break;   // insert
+      case 46: code = 6; break;   // delete
+      case 8: code = 8; break;    // backspace
+      case 13: code = 13; break;  // enter
+      case 38: code = 14; break;  // up
+      case 40: code = 15; break;  // down
+      case 33: code = 16; break;  // page up
+      case 34: code = 17; break;  // page down
+      case 9: code = 18; break;   // tab
+      case 27: code = 19; break;  // escape
+      default: code = ascii >= 32 && ascii < 128 ? static_cast<std::uint8_t>(ascii) : 0;
+    }
+    if (code) buttonKeys(*root_, code);
+  }
+  runQueue();
+}
+
+bool ScriptStage::isKeyDown(int keyCode) { return keysDown_.count(keyCode) > 0; }
 
 }  // namespace engine

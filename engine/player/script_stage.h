@@ -24,20 +24,30 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   ~ScriptStage() override;
 
   void setRoot(Clip* root) { root_ = root; }
-  // One frame step of the whole movie: enterFrame events, the timelines'
-  // step (done by `stepTimelines`), then everything queued.
-  template <typename Step>
-  void frame(Step&& stepTimelines) {
-    beginStep();
-    stepTimelines();
-    endStep();
-  }
-  // Runs what loading the first frame queued.
-  void afterLoad() { runQueue(); }
+  // One frame step of the whole movie. Clips take their turns newest
+  // first, the root last, as Flash Player runs them: each hears its
+  // enterFrame event, then steps its own timeline; what that queues runs
+  // once all have stepped.
+  void frame(std::uint32_t tick, bool loopRoot);
+  // Runs what loading the first frame queued, then the root's load event.
+  void afterLoad();
   // Runs what a jump from the host (go to frame) queued.
   void afterJump() { runQueue(); }
   double movieTimeMs() override { return timeMs_; }
   bool quitRequested() const { return quit_; }
+
+  // Input, from the player.
+  Clip* clipById(ClipId id) const { return find(id); }
+  bool handlesMouse(Clip& clip);
+  // The button at `depth` of `parent` went through `condition`.
+  void buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t condition);
+  void clipHandler(Clip& clip, const char* method);
+  // A mouse event for every clip's clip actions and the Mouse listeners.
+  void mouseEvent(std::uint32_t clipEvent, const char* listenerEvent);
+  void keyEvent(bool down, int keyCode, int ascii);
+  bool isKeyDown(int keyCode) override;
+  int lastKeyCode() override { return lastKey_; }
+  int lastKeyAscii() override { return lastAscii_; }
 
   // TimelineListener
   void clipCreated(Clip& clip) override;
@@ -45,6 +55,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void placed(Clip& parent, DisplayObject& object) override;
   void frameActions(Clip& clip, std::span<const std::uint8_t> actions) override;
   void initActions(std::uint16_t sprite, std::span<const std::uint8_t> actions) override;
+  void unloading(Clip& clip) override;
+  bool hasUnloadHandler(Clip& clip) override;
 
   // DisplayObjectBridge
   script::ClipId level(int number) override;
@@ -74,6 +86,13 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   bool hitTestClip(script::ClipId a, script::ClipId b) override;
   double bytesLoaded(script::ClipId clip) override;
   double bytesTotal(script::ClipId clip) override;
+  void draw(script::ClipId clip, const script::DrawCommand& command) override;
+  void setMask(script::ClipId clip, script::ClipId mask) override;
+  bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
+  bool localToGlobal(script::ClipId clip, double& x, double& y) override;
+  bool globalToLocal(script::ClipId clip, double& x, double& y) override;
+  script::ClipId instanceAtDepth(script::ClipId clip, int depth) override;
+  int nextHighestDepth(script::ClipId clip) override;
   script::ColorTransformValues colorTransform(script::ClipId clip) override;
   void setColorTransform(script::ClipId clip, const script::ColorTransformValues& values) override;
   script::ClipKind kind(script::ClipId clip) override;
@@ -96,17 +115,21 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
     ClipId clip = 0;
     std::span<const std::uint8_t> actions;  // run on the clip, or
     const char* method = nullptr;           // this handler of the clip called
+    bool forLeaving = false;                // runs even though the clip is being removed
   };
 
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
-  void beginStep();
-  void endStep();
+  void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
+                    bool forLeaving = false);
+  // A new clip's initialize, construct and load events.
+  void announce(Clip& clip);
   void runQueue();
   void run(const Pending& p);
-  void enterFrame(Clip& clip);
-  Matrix worldMatrix(Clip& clip);
+  void noteAbort(script::Status status);
+  void clipEvent(Clip& clip, std::uint32_t event);
+  void buttonKeys(Clip& clip, std::uint8_t code);
   Clip* makeClip(Clip& parent, int depth, std::string_view name, const swf::Timeline* timeline,
                  std::uint16_t character);
 
@@ -117,11 +140,21 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   std::unique_ptr<script::Vm> vm_;
   Clip* root_ = nullptr;
   std::unordered_map<ClipId, Clip*> clips_;
+  // Init actions and initialize events go before the frame's actions.
   std::deque<Pending> init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;
   double timeMs_ = 0;
   bool quit_ = false;
+  bool scriptsStopped_ = false;
   int runDepth_ = 0;
+  void queueUnload(Clip& clip);
+  // Removed, or inside a removed clip, waiting for its unload events.
+  bool leaving(Clip& clip);
+  void purgeRemoved();
+  std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
+  std::vector<ClipId> order_;  // kept between frames: no allocation per frame
+  std::unordered_set<int> keysDown_;
+  int lastKey_ = 0, lastAscii_ = 0;
 };
 
 }  // namespace engine

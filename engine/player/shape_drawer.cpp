@@ -45,9 +45,11 @@ void ShapeDrawer::reset() {
   ramps_.clear();
 }
 
-const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, std::uint32_t index, const ColorTransform& cx) {
-  const swf::Gradient& g = movie.store.gradients[index];
-  bool keep = cx.isIdentity();
+const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, const swf::ShapeStore& store,
+                                              std::uint32_t index, const ColorTransform& cx) {
+  const swf::Gradient& g = store.gradients[index];
+  // A morph's gradients change with its ratio: never kept.
+  bool keep = cx.isIdentity() && &store == &movie.store;
   if (keep) {
     // Gradients only ever join the store as shapes are converted, so the
     // slots of the earlier ones stay good.
@@ -55,7 +57,7 @@ const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, std::uint
     if (rampSlot_[index]) return &ramps_[rampSlot_[index] - 1];
   }
   render::GradientStop stops[16];
-  int n = normalizedStops(movie.store.stops.data() + g.firstStop, g.stopCount, stops);
+  int n = normalizedStops(store.stops.data() + g.firstStop, g.stopCount, stops);
   render::GradientRamp& out = keep ? ramps_.emplace_back() : ramp_;
   render::buildGradientRamp(stops, n, g.linearRgb ? render::Interpolation::LinearRgb : render::Interpolation::Rgb,
                             cx, out);
@@ -63,10 +65,9 @@ const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, std::uint
   return &out;
 }
 
-bool ShapeDrawer::emit(const swf::Movie& movie, const swf::Shape& shape, const swf::ShapePath& path,
+bool ShapeDrawer::emit(const swf::ShapeStore& store, const swf::Shape& shape, const swf::ShapePath& path,
                        const Matrix& m, bool closeRings) {
-  const swf::ShapeStore& store = movie.store;
-  const std::uint32_t* refs = movie.store.refs.data() + path.firstRef;
+  const std::uint32_t* refs = store.refs.data() + path.firstRef;
   swf::TwipPoint contourStart, at;
   for (std::uint32_t i = 0; i < path.refCount; ++i) {
     std::uint32_t ref = refs[i];
@@ -90,8 +91,8 @@ bool ShapeDrawer::emit(const swf::Movie& movie, const swf::Shape& shape, const s
   return path.refCount > 0;
 }
 
-bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, const Matrix& toDevice,
-                            const ColorTransform& cx, render::Paint& out) {
+bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::ShapeStore& store, const swf::FillStyle& f,
+                            const Matrix& toDevice, const ColorTransform& cx, render::Paint& out) {
   switch (f.kind) {
     case swf::FillKind::Solid:
       out = render::Paint::solid(cx.apply(f.color));
@@ -99,12 +100,12 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, co
     case swf::FillKind::Linear:
     case swf::FillKind::Radial:
     case swf::FillKind::Focal: {
-      const swf::Gradient& g = movie.store.gradients[f.index];
+      const swf::Gradient& g = store.gradients[f.index];
       if (g.stopCount == 0) return false;
       out = render::Paint{};
       out.kind = f.kind == swf::FillKind::Linear ? render::Paint::Kind::Linear : render::Paint::Kind::Radial;
       out.toPaint = (toDevice * g.matrix).inverse();
-      out.ramp = ramp(movie, f.index, cx);
+      out.ramp = ramp(movie, store, f.index, cx);
       out.spread = g.spread == swf::SpreadMode::Reflect  ? render::Spread::Reflect
                    : g.spread == swf::SpreadMode::Repeat ? render::Spread::Repeat
                                                          : render::Spread::Pad;
@@ -117,8 +118,8 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::FillStyle& f, co
   return false;
 }
 
-void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
-                         const Matrix& toDevice, const ColorTransform& cx, float viewScale) {
+void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const swf::ShapeStore& store,
+                         const swf::LineStyle& l, const Matrix& toDevice, const ColorTransform& cx, float viewScale) {
   render::StrokeStyle style;
   float scale = l.fixedWidth ? viewScale : std::sqrt(std::fabs(toDevice.a * toDevice.d - toDevice.b * toDevice.c));
   style.width = l.width * scale;
@@ -127,7 +128,7 @@ void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const
   style.join = join(l.join);
   style.miterLimit = l.miterLimit;
   render::Paint paint = render::Paint::solid(cx.apply(l.color));
-  if (l.fill >= 0 && !fillPaint(movie, movie.store.fills[static_cast<std::size_t>(l.fill)], toDevice, cx, paint)) {
+  if (l.fill >= 0 && !fillPaint(movie, store, store.fills[static_cast<std::size_t>(l.fill)], toDevice, cx, paint)) {
     ras_.clear();
     return;
   }
@@ -136,27 +137,37 @@ void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const
 
 void ShapeDrawer::draw(render::Surface& target, const swf::Movie& movie, const swf::Shape& shape,
                        const Matrix& toDevice, const ColorTransform& cx, float viewScale) {
+  draw(target, movie, movie.store, shape, toDevice, cx, viewScale);
+}
+
+void ShapeDrawer::draw(render::Surface& target, const swf::Movie& movie, const swf::ShapeStore& store,
+                       const swf::Shape& shape, const Matrix& toDevice, const ColorTransform& cx, float viewScale) {
   render::FillRule rule = shape.nonZero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (std::uint32_t i = 0; i < shape.pathCount; ++i) {
-    const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
+    const swf::ShapePath& path = store.paths[shape.firstPath + i];
     if (path.line) {
-      const swf::LineStyle& l = movie.store.lines[path.style];
-      if (emit(movie, shape, path, toDevice, !l.noClose)) stroke(target, movie, l, toDevice, cx, viewScale);
+      const swf::LineStyle& l = store.lines[path.style];
+      if (emit(store, shape, path, toDevice, !l.noClose)) stroke(target, movie, store, l, toDevice, cx, viewScale);
       continue;
     }
     render::Paint paint;
-    if (!fillPaint(movie, movie.store.fills[path.style], toDevice, cx, paint)) continue;
-    if (emit(movie, shape, path, toDevice, false)) ras_.fill(target, rule, paint);
+    if (!fillPaint(movie, store, store.fills[path.style], toDevice, cx, paint)) continue;
+    if (emit(store, shape, path, toDevice, false)) ras_.fill(target, rule, paint);
   }
 }
 
 void ShapeDrawer::drawMask(std::uint8_t* mask, int width, int height, const swf::Movie& movie,
                            const swf::Shape& shape, const Matrix& toDevice) {
+  drawMask(mask, width, height, movie.store, shape, toDevice);
+}
+
+void ShapeDrawer::drawMask(std::uint8_t* mask, int width, int height, const swf::ShapeStore& store,
+                           const swf::Shape& shape, const Matrix& toDevice) {
   render::FillRule rule = shape.nonZero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (std::uint32_t i = 0; i < shape.pathCount; ++i) {
-    const swf::ShapePath& path = movie.store.paths[shape.firstPath + i];
+    const swf::ShapePath& path = store.paths[shape.firstPath + i];
     if (path.line) continue;  // masks are made of fills only
-    if (emit(movie, shape, path, toDevice, false)) ras_.fillMask(mask, width, height, rule);
+    if (emit(store, shape, path, toDevice, false)) ras_.fillMask(mask, width, height, rule);
   }
 }
 

@@ -24,19 +24,26 @@ class ShapeDrawer {
   // Adds the shape's fills to an 8-bit mask of the target's size.
   void drawMask(std::uint8_t* mask, int width, int height, const swf::Movie& movie,
                 const swf::Shape& shape, const Matrix& toDevice);
+  // The same for a shape whose paths and styles live in a store of its own
+  // rather than the movie's, as a morph's at its ratio do.
+  void draw(render::Surface& target, const swf::Movie& movie, const swf::ShapeStore& store,
+            const swf::Shape& shape, const Matrix& toDevice, const ColorTransform& cx, float viewScale);
+  void drawMask(std::uint8_t* mask, int width, int height, const swf::ShapeStore& store, const swf::Shape& shape,
+                const Matrix& toDevice);
 
  private:
   // Sends the path's edges; returns false when there is nothing to draw.
-  bool emit(const swf::Movie& movie, const swf::Shape& shape, const swf::ShapePath& path, const Matrix& m,
+  bool emit(const swf::ShapeStore& store, const swf::Shape& shape, const swf::ShapePath& path, const Matrix& m,
             bool closeRings);
-  bool fillPaint(const swf::Movie& movie, const swf::FillStyle& f, const Matrix& toDevice,
-                 const ColorTransform& cx, render::Paint& out);
-  void stroke(render::Surface& target, const swf::Movie& movie, const swf::LineStyle& l,
-              const Matrix& toDevice, const ColorTransform& cx, float viewScale);
+  bool fillPaint(const swf::Movie& movie, const swf::ShapeStore& store, const swf::FillStyle& f,
+                 const Matrix& toDevice, const ColorTransform& cx, render::Paint& out);
+  void stroke(render::Surface& target, const swf::Movie& movie, const swf::ShapeStore& store,
+              const swf::LineStyle& l, const Matrix& toDevice, const ColorTransform& cx, float viewScale);
 
-  // The ramp of a gradient under a colour transform. Ramps of gradients
-  // drawn without a colour transform are kept, since most are.
-  const render::GradientRamp* ramp(const swf::Movie& movie, std::uint32_t gradient, const ColorTransform& cx);
+  // The ramp of a gradient under a colour transform. Ramps of the movie's
+  // gradients drawn without a colour transform are kept, since most are.
+  const render::GradientRamp* ramp(const swf::Movie& movie, const swf::ShapeStore& store, std::uint32_t gradient,
+                                   const ColorTransform& cx);
 
   render::Rasterizer& ras_;
   render::GradientRamp ramp_;

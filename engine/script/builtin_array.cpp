@@ -53,17 +53,26 @@ Value join(Vm& vm, Object* a, const std::string& separator) {
 }
 
 Value arrayJoin(Vm& vm, CallInfo& call) {
-  return join(vm, self(vm, call), call.arg(0).isUndefined() ? "," : vm.toString(call.arg(0)));
+  // Only a missing separator is a comma; undefined is its text.
+  return join(vm, self(vm, call), call.args.empty() ? "," : vm.toString(call.arg(0)));
 }
 
 Value arrayToString(Vm& vm, CallInfo& call) { return join(vm, self(vm, call), ","); }
 
 Value arrayPush(Vm& vm, CallInfo& call) {
   Object* a = self(vm, call);
-  std::uint32_t n = vm.arrayLength(a);
-  for (const Value& v : call.args) vm.set(Value(a), std::to_string(n++), v);
-  vm.setArrayLength(a, n);
-  return Value(static_cast<double>(n));
+  // A negative length is used as it is: push after length -3 writes "-3".
+  double length = vm.toNumber(vm.get(Value(a), "length"));
+  double n = std::isfinite(length) ? std::trunc(std::clamp(length, -2147483648.0, 2147483647.0)) : 0;
+  if (n < 0) {
+    for (const Value& v : call.args) vm.set(Value(a), numberToString(n++), v);
+    vm.set(Value(a), "length", Value(n));
+    return Value(n);
+  }
+  std::uint32_t u = static_cast<std::uint32_t>(n);
+  for (const Value& v : call.args) vm.set(Value(a), std::to_string(u++), v);
+  vm.setArrayLength(a, u);
+  return Value(static_cast<double>(u));
 }
 
 Value arrayPop(Vm& vm, CallInfo& call) {
@@ -136,24 +145,33 @@ Value arraySplice(Vm& vm, CallInfo& call) {
   return Value(vm.newArray(removed));
 }
 
-// Merge sort: stays safe when a script's comparison is not consistent.
+// Flash Player's own quicksort, so that a script comparator sees the same
+// calls in the same order: the first element is the pivot, the left part is
+// sorted first. Each comparison is charged, so a comparator that is not
+// consistent ends with the script budget at worst.
 template <typename Compare>
-void mergeSort(std::vector<std::size_t>& order, Compare greater) {
-  std::vector<std::size_t> scratch(order.size());
-  for (std::size_t width = 1; width < order.size(); width *= 2) {
-    for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
-      std::size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
-      std::size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) scratch[k++] = greater(order[i], order[j]) ? order[j++] : order[i++];
-      while (i < mid) scratch[k++] = order[i++];
-      while (j < hi) scratch[k++] = order[j++];
+void quickSort(Vm& vm, std::vector<std::size_t>& order, Compare compare) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  if (order.size() > 1) ranges.emplace_back(0, order.size() - 1);
+  while (!ranges.empty() && !vm.failed()) {
+    auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    std::size_t pivot = order[lo];
+    std::size_t i = lo + 1, j = hi;
+    for (;;) {
+      while (i < j && vm.charge(1) && compare(pivot, order[i]) > 0) ++i;
+      while (j > lo && vm.charge(1) && compare(pivot, order[j]) <= 0) --j;
+      if (i >= j || vm.failed()) break;
+      std::swap(order[i], order[j]);
     }
-    order.swap(scratch);
+    std::swap(order[lo], order[j]);
+    if (j + 1 < hi) ranges.emplace_back(j + 1, hi);
+    if (j > lo + 1) ranges.emplace_back(lo, j - 1);
   }
 }
 
 int compareValues(Vm& vm, const Value& a, const Value& b, int flags) {
-  if (a.isUndefined() || b.isUndefined()) return a.isUndefined() == b.isUndefined() ? 0 : a.isUndefined() ? 1 : -1;
+  // undefined sorts as its text: "undefined" from Flash 7 on, "" before.
   if (flags & kNumeric) {
     double x = vm.toNumber(a), y = vm.toNumber(b);
     if (!std::isnan(x) && !std::isnan(y)) return x < y ? -1 : x > y ? 1 : 0;
@@ -167,26 +185,36 @@ int compareValues(Vm& vm, const Value& a, const Value& b, int flags) {
 }
 
 template <typename Compare>
-Value sortWith(Vm& vm, Object* a, std::vector<Value> items, int flags, Compare compare) {
+Value sortWith(Vm& vm, Object* a, std::vector<Value> items, int flags, Compare compare, bool custom = false) {
   std::vector<std::size_t> order(items.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   bool duplicate = false;
   if (!vm.charge(items.size() * 4)) return Value();
-  mergeSort(order, [&](std::size_t x, std::size_t y) {
-    if (vm.failed()) return false;
+  quickSort(vm, order, [&](std::size_t x, std::size_t y) {
+    if (vm.failed()) return 0;
     int c = compare(items[x], items[y]);
     if (c == 0) duplicate = true;
-    return (flags & kDescending) ? c < 0 : c > 0;
+    return c;
   });
+  // A script comparator does not decide uniqueness: neighbours that are
+  // the same text are duplicates, whatever it answered.
+  if ((flags & kUniqueSort) && custom) {
+    duplicate = false;
+    for (std::size_t k = 1; k < order.size() && !duplicate; ++k)
+      duplicate = compareValues(vm, items[order[k - 1]], items[order[k]], flags & kCaseInsensitive) == 0;
+  }
   if ((flags & kUniqueSort) && duplicate) return Value(0);
+  // Descending is the ascending order reversed, with the same comparisons.
+  if (flags & kDescending) std::reverse(order.begin(), order.end());
   if (flags & kReturnIndexedArray) {
     std::vector<Value> indices;
     for (std::size_t i : order) indices.push_back(Value(static_cast<double>(i)));
     return Value(vm.newArray(indices));
   }
-  std::vector<Value> sorted;
-  for (std::size_t i : order) sorted.push_back(items[i]);
-  store(vm, a, sorted);
+  // Only the elements that moved are written back: a comparator that
+  // emptied the array leaves the unmoved ones empty, as in Flash.
+  for (std::size_t i = 0; i < order.size() && !vm.failed(); ++i)
+    if (order[i] != i) vm.set(Value(a), std::to_string(i), items[order[i]]);
   return Value(a);
 }
 
@@ -201,7 +229,7 @@ Value arraySort(Vm& vm, CallInfo& call) {
       Value pair[2] = {x, y};
       double r = vm.toNumber(vm.call(Value(fn), Value(), pair));
       return r < 0 ? -1 : r > 0 ? 1 : 0;
-    });
+    }, true);
   }
   return sortWith(vm, a, std::move(items), flags,
                   [&](const Value& x, const Value& y) { return compareValues(vm, x, y, flags); });

@@ -53,16 +53,21 @@ Parts split(double t) {
   return p;
 }
 
+// An infinite field makes an infinite time, which Flash keeps.
 double join(const Parts& p) {
-  for (int i = 0; i < 7; ++i)
-    if (!std::isfinite(p.f[i])) return std::nan("");
+  double infinite = 0;
+  for (int i = 0; i < 7; ++i) {
+    if (std::isnan(p.f[i])) return std::nan("");
+    if (std::isinf(p.f[i])) infinite += p.f[i];
+  }
+  if (infinite != 0 || std::isnan(infinite)) return infinite;
   double y = std::trunc(p.f[kYear]), mon = std::trunc(p.f[kMonth]);
   y += std::floor(mon / 12);
   mon = std::fmod(std::fmod(mon, 12) + 12, 12);
   double days = daysFromCivil(y, mon + 1, 1) + std::trunc(p.f[kDate]) - 1;
   double t = days * kMsPerDay + std::trunc(p.f[kHours]) * 3600000 + std::trunc(p.f[kMinutes]) * 60000 +
              std::trunc(p.f[kSeconds]) * 1000 + std::trunc(p.f[kMs]);
-  return std::fabs(t) > 8.64e15 ? std::nan("") : t;
+  return t;  // no clipping at 8.64e15: Flash keeps larger times
 }
 
 double offsetMs(Vm& vm) { return vm.host().timezoneOffsetMinutes() * 60000.0; }
@@ -85,15 +90,24 @@ Value setTime(CallInfo& call, double t) {
 double fromArgs(Vm& vm, CallInfo& call) {
   Parts p;
   p.f[kDate] = 1;
-  for (std::size_t i = 0; i < 7 && i < call.args.size(); ++i) p.f[i] = vm.toNumber(call.args[i]);
-  if (p.f[kYear] >= 0 && p.f[kYear] < 100) p.f[kYear] += 1900;
+  // An undefined argument ends the list: the fields after it keep their defaults.
+  for (std::size_t i = 0; i < 7 && i < call.args.size() && !call.args[i].isUndefined(); ++i)
+    p.f[i] = vm.toNumber(call.args[i]);
+  // A year that is no number is year 0; others are floored, and below 100
+  // (negative ones too: -100 is 1800) are 19xx.
+  double& y = p.f[kYear];
+  if (!std::isfinite(y)) y = 0;
+  else if ((y = std::floor(y)) < 100) y += 1900;
+  // A month that is no number makes January of year 0.
+  if (call.args.size() > 1 && !call.args[1].isUndefined() && !std::isfinite(p.f[kMonth])) y = 0, p.f[kMonth] = 0;
   return join(p);
 }
 
 Value dateConstructor(Vm& vm, CallInfo& call) {
   double t;
+  // The arguments count up to the first undefined one: one is a time.
   if (call.args.empty() || !call.construct || call.args[0].isUndefined()) t = std::floor(vm.host().epochMs());
-  else if (call.args.size() == 1) t = vm.toNumber(call.args[0]);
+  else if (call.args.size() == 1 || call.args[1].isUndefined()) t = vm.toNumber(call.args[0]);
   else t = fromArgs(vm, call) - offsetMs(vm);
   Object* o = call.construct ? call.thisObject() : vm.newObject(vm.protos().date);
   o->kind = ObjectKind::Date;
@@ -106,38 +120,65 @@ template <int F, bool Utc>
 Value dateGet(Vm& vm, CallInfo& call) {
   double t = timeOf(call);
   if (std::isnan(t)) return Value(t);
-  if (F == kMs) return Value(std::fmod(std::fmod(t, 1000) + 1000, 1000));
+  // An infinite time reads as the epoch, on a Sunday.
+  if (std::isinf(t)) return Value(F == kWeekday ? 0.0 : split(0).f[F]);
+  if (F == kMs) return Value(std::floor(std::fmod(std::fmod(t, 1000) + 1000, 1000)));
   return Value(split(Utc ? t : t + offsetMs(vm)).f[F]);
 }
 
 template <int F, bool Utc>
 Value dateSet(Vm& vm, CallInfo& call) {
   double t = timeOf(call);
+  // An invalid date stays invalid, except that setFullYear starts it anew.
+  bool invalid = std::isnan(t) && F != kYear;
   if (std::isnan(t)) t = 0;
   double shift = Utc ? 0 : offsetMs(vm);
   Parts p = split(t + shift);
-  for (std::size_t i = 0; F + i < 7 && i < call.args.size(); ++i) p.f[F + i] = vm.toNumber(call.args[i]);
+  // A month that is NaN sets 0; an infinite one makes January of year 0.
+  for (std::size_t i = 0; F + i < 7 && i < call.args.size(); ++i)
+    p.f[F + i] = call.args[i].isUndefined() ? std::nan("") : vm.toNumber(call.args[i]);  // in every version
+  if (F <= kMonth && call.args.size() > static_cast<std::size_t>(kMonth - F)) {
+    if (std::isnan(p.f[kMonth])) p.f[kMonth] = 0;
+    else if (std::isinf(p.f[kMonth])) p.f[kYear] = 0, p.f[kMonth] = 0;
+  }
   if (call.args.empty()) p.f[F] = std::nan("");
-  return setTime(call, join(p) - shift);
+  return setTime(call, invalid ? std::nan("") : join(p) - shift);
 }
 
 Value dateSetYear(Vm& vm, CallInfo& call) {
   double t = timeOf(call);
   Parts p = split((std::isnan(t) ? 0 : t) + offsetMs(vm));
-  double y = numberArg(vm, call, 0, std::nan(""));
-  p.f[kYear] = y >= 0 && y < 100 ? y + 1900 : y;
+  if (std::isnan(t)) p.f[kMs] = t;  // an invalid date stays invalid
+  double y = call.args.empty() || call.args[0].isUndefined() ? std::nan("") : vm.toNumber(call.args[0]);
+  // No number is year 0; 0 to 99 are 19xx (negative years stay, unlike
+  // in the constructor).
+  if (!std::isfinite(y)) y = 0;
+  else if (y >= 0 && y < 100) y += 1900;
+  p.f[kYear] = y;
   return setTime(call, join(p) - offsetMs(vm));
 }
 
 Value dateGetYear(Vm& vm, CallInfo& call) {
   double t = timeOf(call);
+  if (std::isinf(t)) return Value(70);
   return Value(std::isnan(t) ? t : split(t + offsetMs(vm)).f[kYear] - 1900);
 }
 
 Value dateGetTime(Vm&, CallInfo& call) { return Value(timeOf(call)); }
 Value dateSetTime(Vm& vm, CallInfo& call) { return setTime(call, std::trunc(numberArg(vm, call, 0, std::nan("")))); }
 Value dateTimezoneOffset(Vm& vm, CallInfo&) { return Value(-vm.host().timezoneOffsetMinutes()); }
-Value dateUtc(Vm& vm, CallInfo& call) { return Value(fromArgs(vm, call)); }
+// Date.UTC needs a year and a month.
+Value dateUtc(Vm& vm, CallInfo& call) {
+  double t = fromArgs(vm, call);  // converts the arguments even when too few
+  if (call.args.size() < 2 || call.args[0].isUndefined() || call.args[1].isUndefined()) return Value();
+  return Value(t);
+}
+
+Value dateGetUtcYear(Vm&, CallInfo& call) {
+  double t = timeOf(call);
+  if (std::isinf(t)) return Value(70);
+  return Value(std::isnan(t) ? t : split(t).f[kYear] - 1900);
+}
 
 Value dateToString(Vm& vm, CallInfo& call) {
   static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -145,8 +186,10 @@ Value dateToString(Vm& vm, CallInfo& call) {
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   double t = timeOf(call);
   if (std::isnan(t)) return Value("Invalid Date");
-  if (!std::isfinite(t)) t = 0;
-  Parts p = split(t + offsetMs(vm));
+  bool infinite = !std::isfinite(t);
+  Parts p = split(infinite ? 0 : t + offsetMs(vm));
+  // An infinite time reads as the epoch, on a Sunday.
+  if (infinite) p.f[kWeekday] = 0;
   int offset = vm.host().timezoneOffsetMinutes();
   int a = offset < 0 ? -offset : offset;
   char buf[80];
@@ -184,7 +227,7 @@ void installDate(Vm& vm) {
       {"setUTCMonth", dateSet<kMonth, true>}, {"setUTCDate", dateSet<kDate, true>},
       {"setUTCHours", dateSet<kHours, true>}, {"setUTCMinutes", dateSet<kMinutes, true>},
       {"setUTCSeconds", dateSet<kSeconds, true>}, {"setUTCMilliseconds", dateSet<kMs, true>},
-      {"getYear", dateGetYear}, {"setYear", dateSetYear}, {"getTime", dateGetTime},
+      {"getYear", dateGetYear}, {"getUTCYear", dateGetUtcYear}, {"setYear", dateSetYear}, {"getTime", dateGetTime},
       {"valueOf", dateGetTime}, {"setTime", dateSetTime}, {"getTimezoneOffset", dateTimezoneOffset},
       {"toString", dateToString},
   };

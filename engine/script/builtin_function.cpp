@@ -5,14 +5,21 @@ namespace {
 
 Value functionConstructor(Vm& vm, CallInfo& call) { return call.construct ? call.thisValue : Value(vm.newObject()); }
 
+// The this of call and apply is always an object: primitives are wrapped,
+// undefined and null give a bare object.
+Value thisFor(Vm& vm, const Value& v) {
+  if (v.isNullish()) return Value(vm.newObject(nullptr));
+  return Value(vm.toObject(v));
+}
+
 Value functionCall(Vm& vm, CallInfo& call) {
   std::span<const Value> rest = call.args.empty() ? call.args : call.args.subspan(1);
-  return vm.call(call.thisValue, call.arg(0), rest);
+  return vm.call(call.thisValue, thisFor(vm, call.arg(0)), rest);
 }
 
 Value functionApply(Vm& vm, CallInfo& call) {
   std::vector<Value> args = elementsOf(vm, call.arg(1).object());
-  return vm.call(call.thisValue, call.arg(0), args);
+  return vm.call(call.thisValue, thisFor(vm, call.arg(0)), args);
 }
 
 }  // namespace

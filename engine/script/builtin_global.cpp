@@ -36,14 +36,16 @@ Value parseIntFn(Vm& vm, CallInfo& call) {
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
   };
   if (!spaced && isHexPrefix(s, i)) {
+    // The prefix goes even when a radix is given: parseInt("0x11", 8) is 9.
     i += 2;
-    radix = 16;
+    if (radix == 0) radix = 16;
     sign();
   } else {
     bool signed_ = i < s.size() && (s[i] == '-' || s[i] == '+');
     sign();
+    // "-0x2" reads as nothing in any radix, " -0x2" as -0.
+    if (signed_ && !spaced && isHexPrefix(s, i)) return Value(std::nan(""));
     if (radix == 0) {
-      if (signed_ && isHexPrefix(s, i)) return Value(std::nan(""));
       bool octal = !spaced && i + 1 < s.size() && s[i] == '0' &&
                    s.find_first_not_of("01234567", i) == std::string::npos;
       radix = octal ? 8 : 10;
@@ -58,6 +60,7 @@ Value parseIntFn(Vm& vm, CallInfo& call) {
 }
 
 Value parseFloatFn(Vm& vm, CallInfo& call) {
+  if (call.args.empty()) return Value();
   std::string s = vm.toString(call.arg(0));
   std::size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;

@@ -6,37 +6,44 @@
 namespace engine::script {
 namespace {
 
-double arg(Vm& vm, CallInfo& call, std::size_t i) { return numberArg(vm, call, i, std::nan("")); }
+// A missing argument is NaN; a given undefined converts as usual (0 before
+// Flash 7).
+double arg(Vm& vm, CallInfo& call, std::size_t i) { return i < call.args.size() ? vm.toNumber(call.args[i]) : std::nan(""); }
 
+// Every argument is converted, even those the function does not use.
 template <double (*F)(double)>
 Value unary(Vm& vm, CallInfo& call) {
-  return Value(F(arg(vm, call, 0)));
+  double x = arg(vm, call, 0);
+  for (std::size_t i = 1; i < call.args.size() && !vm.failed(); ++i) arg(vm, call, i);
+  return Value(F(x));
 }
 
 double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
-Value mathAtan2(Vm& vm, CallInfo& call) { return Value(std::atan2(arg(vm, call, 0), arg(vm, call, 1))); }
-Value mathPow(Vm& vm, CallInfo& call) { return Value(std::pow(arg(vm, call, 0), arg(vm, call, 1))); }
-
-Value mathMax(Vm& vm, CallInfo& call) {
-  double best = -std::numeric_limits<double>::infinity();
-  for (const Value& v : call.args) {
-    double n = vm.toNumber(v);
-    if (std::isnan(n)) return Value(n);
-    best = std::max(best, n);
-  }
-  return Value(best);
+Value mathAtan2(Vm& vm, CallInfo& call) {
+  double y = arg(vm, call, 0);
+  return Value(std::atan2(y, arg(vm, call, 1)));
+}
+Value mathPow(Vm& vm, CallInfo& call) {
+  double x = arg(vm, call, 0);
+  double y = arg(vm, call, 1);
+  // An infinite base gives NaN in Flash.
+  if (std::isinf(x) && y != 0) return Value(std::nan(""));
+  return Value(std::pow(x, y));
 }
 
-Value mathMin(Vm& vm, CallInfo& call) {
-  double best = std::numeric_limits<double>::infinity();
-  for (const Value& v : call.args) {
-    double n = vm.toNumber(v);
-    if (std::isnan(n)) return Value(n);
-    best = std::min(best, n);
-  }
-  return Value(best);
+// min and max compare their first two arguments only: one alone is NaN.
+Value minMax(Vm& vm, CallInfo& call, bool max) {
+  if (call.args.empty()) return Value(max ? -HUGE_VAL : HUGE_VAL);
+  double a = arg(vm, call, 0);
+  double b = arg(vm, call, 1);
+  for (std::size_t i = 2; i < call.args.size() && !vm.failed(); ++i) arg(vm, call, i);
+  if (std::isnan(a) || std::isnan(b)) return Value(std::nan(""));
+  return Value(max ? std::max(a, b) : std::min(a, b));
 }
+
+Value mathMax(Vm& vm, CallInfo& call) { return minMax(vm, call, true); }
+Value mathMin(Vm& vm, CallInfo& call) { return minMax(vm, call, false); }
 
 Value mathRandom(Vm& vm, CallInfo&) { return Value(vm.randomNext() / 4294967296.0); }
 

@@ -30,6 +30,15 @@ Value gotoAnd(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+Value setMask(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  Object* mask = call.arg(0).object();
+  bool isClip = mask && mask->kind == ObjectKind::Clip && vm.host().exists(mask->clip);
+  vm.host().setMask(c, isClip ? mask->clip : kNoClip);
+  return Value(true);
+}
+
 Value clipValue(Vm& vm, ClipId c) { return c ? Value(vm.clipObject(c)) : Value(); }
 
 Value duplicateMovieClip(Vm& vm, CallInfo& call) {
@@ -103,6 +112,49 @@ Value hitTest(Vm& vm, CallInfo& call) {
   return Value(other && other->kind == ObjectKind::Clip && vm.host().hitTestClip(c, other->clip));
 }
 
+Value getBounds(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  ClipId space = c;
+  if (Object* o = call.arg(0).object(); o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip)) space = o->clip;
+  double box[4];
+  // Flash reports an empty clip as this box of the largest twips.
+  if (!vm.host().bounds(c, space, box)) box[0] = box[1] = box[2] = box[3] = 6710886.35;
+  if (box[0] == 6710886.35) box[1] = box[3] = -6710886.35;
+  Object* out = vm.newObject();
+  const char* names[] = {"xMin", "xMax", "yMin", "yMax"};
+  for (int i = 0; i < 4; ++i) vm.set(Value(out), names[i], Value(box[i]));
+  return Value(out);
+}
+
+template <bool ToGlobal>
+Value convertPoint(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  Object* point = call.arg(0).object();
+  if (!c || !point) return Value();
+  Value xv = vm.get(Value(point), "x"), yv = vm.get(Value(point), "y");
+  if (!xv.isNumber() || !yv.isNumber()) return Value();
+  double x = xv.number(), y = yv.number();
+  if (ToGlobal ? vm.host().localToGlobal(c, x, y) : vm.host().globalToLocal(c, x, y)) {
+    vm.set(Value(point), "x", Value(x));
+    vm.set(Value(point), "y", Value(y));
+  }
+  return Value();
+}
+
+Value getInstanceAtDepth(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c || call.args.empty()) return Value();
+  return clipValue(vm, vm.host().instanceAtDepth(c, intArg(vm, call, 0)));
+}
+
+Value getNextHighestDepth(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  return c ? Value(vm.host().nextHighestDepth(c)) : Value();
+}
+
+Value getSwfVersion(Vm& vm, CallInfo& call) { return clipOf(vm, call) ? Value(vm.version()) : Value(-1); }
+
 Value getUrl(Vm& vm, CallInfo& call) {
   UrlRequest req;
   req.url = vm.toString(call.arg(0));
@@ -158,6 +210,7 @@ void installMovieClip(Vm& vm) {
     const char* name;
     NativeFunction fn;
     bool sinceFlash6 = false;
+    std::uint16_t since = 0;  // a version flag, when later than 6
   };
   const Entry methods[] = {
       {"play", timeline<&DisplayObjectBridge::play>},
@@ -186,9 +239,16 @@ void installMovieClip(Vm& vm) {
       {"moveTo", draw<DrawOp::MoveTo, 2>, true},
       {"lineTo", draw<DrawOp::LineTo, 2>, true},
       {"curveTo", draw<DrawOp::CurveTo, 4>, true},
+      {"setMask", setMask, true},
+      {"getBounds", getBounds},
+      {"localToGlobal", convertPoint<true>},
+      {"globalToLocal", convertPoint<false>},
+      {"getInstanceAtDepth", getInstanceAtDepth, false, kVersion7},
+      {"getNextHighestDepth", getNextHighestDepth, false, kVersion7},
+      {"getSWFVersion", getSwfVersion, false, kVersion7},
   };
   for (const Entry& e : methods)
-    vm.defineNative(proto, e.name, e.fn, kDontEnum | kDontDelete | (e.sinceFlash6 ? kVersion6 : 0));
+    vm.defineNative(proto, e.name, e.fn, kDontEnum | kDontDelete | (e.sinceFlash6 ? static_cast<std::uint16_t>(kVersion6) : e.since));
 }
 
 }  // namespace engine::script

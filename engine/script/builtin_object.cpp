@@ -6,8 +6,11 @@ namespace {
 Value objectConstructor(Vm& vm, CallInfo& call) {
   const Value& v = call.arg(0);
   if (v.isObject()) return v;
-  if (!v.isNullish()) return Value(vm.toObject(v));
-  return call.construct ? call.thisValue : Value(vm.newObject());
+  // new Object("a") is a plain object; Object("a") wraps the string.
+  if (!v.isNullish() && !call.construct) return Value(vm.toObject(v));
+  // Called as a function it makes an object without a prototype, which has
+  // no valueOf or toString either.
+  return call.construct ? call.thisValue : Value(vm.newObject(nullptr));
 }
 
 Value objectToString(Vm&, CallInfo& call) {
@@ -19,7 +22,10 @@ Value objectValueOf(Vm&, CallInfo& call) { return call.thisValue; }
 
 Value hasOwnProperty(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
-  return Value(o && !call.args.empty() && vm.hasOwn(o, vm.toString(call.arg(0))));
+  if (!o || call.args.empty()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  // Version bits hide a property from lookups, not from this question.
+  return Value(vm.hasOwn(o, name) || o->props.find(name, vm.caseSensitive()) != nullptr);
 }
 
 Value isPropertyEnumerable(Vm& vm, CallInfo& call) {
@@ -46,6 +52,8 @@ Value addProperty(Vm& vm, CallInfo& call) {
   Object* setter = call.arg(2).object();
   std::string name = vm.toString(call.arg(0));
   if (!o || name.empty() || !getter || !getter->isFunction()) return Value(false);
+  // The setter is a function or null (read-only); anything else fails.
+  if (!call.arg(2).isNull() && !(setter && setter->isFunction())) return Value(false);
   Property* p = o->props.find(name, vm.caseSensitive());
   if (!p) p = &o->props.add(name);
   p->value = Value();
@@ -55,6 +63,46 @@ Value addProperty(Vm& vm, CallInfo& call) {
 }
 
 Value unsupported(Vm&, CallInfo&) { return Value(false); }
+
+bool sameName(Vm& vm, std::string_view a, std::string_view b) {
+  if (vm.caseSensitive()) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// watch(name, callback, data): watching again replaces the callback.
+Value watch(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  Object* callback = call.arg(1).object();
+  if (!o || call.args.size() < 2 || !callback || !callback->isFunction()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  for (Watcher& w : o->watchers)
+    if (sameName(vm, w.name, name)) {
+      w.callback = callback;
+      w.data = call.arg(2);
+      return Value(true);
+    }
+  if (o->watchers.size() >= 4096) return Value(false);
+  o->watchers.push_back(Watcher{name, callback, call.arg(2), false});
+  return Value(true);
+}
+
+Value unwatch(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  if (!o || call.args.empty()) return Value(false);
+  std::string name = vm.toString(call.arg(0));
+  for (auto it = o->watchers.begin(); it != o->watchers.end(); ++it)
+    if (sameName(vm, it->name, name)) {
+      o->watchers.erase(it);
+      return Value(true);
+    }
+  return Value(false);
+}
 
 }  // namespace
 
@@ -68,8 +116,8 @@ void installObject(Vm& vm) {
   vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "isPrototypeOf", isPrototypeOf, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(proto, "watch", unsupported, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(proto, "unwatch", unsupported, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "watch", watch, kDontEnum | kDontDelete | kVersion6);
+  vm.defineNative(proto, "unwatch", unwatch, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(ctor, "registerClass", unsupported);
 }
 

@@ -114,16 +114,18 @@ Value split(Vm& vm, CallInfo& call) {
   std::vector<Value> parts;
   double limit = numberArg(vm, call, 1, 4294967295.0);
   std::size_t max = std::isnan(limit) || limit < 0 ? 0 : static_cast<std::size_t>(std::min(limit, 4294967295.0));
-  if (call.arg(0).isUndefined()) {
+  std::u16string sep = call.arg(0).isUndefined() ? std::u16string() : toUtf16(vm.toString(call.arg(0)));
+  // Flash 5 does not split at an empty separator.
+  if (call.arg(0).isUndefined() || (sep.empty() && vm.version() < 6)) {
     parts.push_back(text(s));
   } else {
-    std::u16string sep = toUtf16(vm.toString(call.arg(0)));
     if (!vm.charge(s.size())) return Value();
     if (sep.empty()) {
       for (std::size_t i = 0; i < s.size() && parts.size() < max; ++i) parts.push_back(text(s.substr(i, 1)));
-    } else if (s.empty()) {
-    parts.push_back(Value(""));
-  } else {
+    } else if (s.empty() && vm.version() >= 6) {
+      // The empty string splits into one empty part whatever the limit.
+      return Value(vm.newArray(std::vector<Value>{Value("")}));
+    } else {
       std::size_t from = 0;
       for (;;) {
         if (parts.size() >= max) break;

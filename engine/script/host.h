@@ -99,6 +99,16 @@ class DisplayObjectBridge {
   virtual void startDrag(ClipId, const DragOptions&) {}
   virtual void stopDrag() {}
   virtual void draw(ClipId, const DrawCommand&) {}
+  // The box of what the clip draws, in the coordinates of `space`
+  // (xMin, xMax, yMin, yMax in pixels); false when it draws nothing.
+  virtual bool bounds(ClipId, ClipId /*space*/, double* /*box4*/) { return false; }
+  // Points between the clip's coordinates and the stage's, in pixels.
+  virtual bool localToGlobal(ClipId, double& /*x*/, double& /*y*/) { return false; }
+  virtual bool globalToLocal(ClipId, double& /*x*/, double& /*y*/) { return false; }
+  virtual ClipId instanceAtDepth(ClipId, int /*depth*/) { return kNoClip; }
+  virtual int nextHighestDepth(ClipId) { return 0; }
+  // Shows the clip only through the shapes of `mask` (kNoClip: unmasked).
+  virtual void setMask(ClipId, ClipId /*mask*/) {}
   virtual ColorTransformValues colorTransform(ClipId) { return {}; }
   virtual void setColorTransform(ClipId, const ColorTransformValues&) {}
   // Text fields: createTextField's, and the fields' own properties (text,

@@ -286,7 +286,8 @@ class Interpreter {
     std::size_t cut = colon != std::string_view::npos ? colon : dot;
     if (cut == std::string_view::npos) {
       if (name.find('/') == std::string_view::npos) return false;
-      object = resolvePath(name, nullptr);
+      // A bare slash path names a clip from the timeline, not the scope chain.
+      object = resolvePath(name, targetObject());
       var = {};
       return true;
     }
@@ -321,8 +322,10 @@ class Interpreter {
   void setVariable(std::string_view name, const Value& value) {
     Object* object = nullptr;
     std::string_view var;
-    if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var)) {
-      if (object && !var.empty()) vm_.set(Value(object), var, value);
+    // A path that names a clip without a variable ("a/b") sets a variable
+    // of that very name here.
+    if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var) && !var.empty()) {
+      if (object) vm_.set(Value(object), var, value);
       return;
     }
     for (std::size_t i = f_.scope.size(); i-- > 1;) {
@@ -434,6 +437,17 @@ class Interpreter {
     return true;
   }
 
+  // An object the script makes (literal, function) takes whatever
+  // _global.<className>.prototype is now, even a number.
+  void adoptPrototype(Object* o, const char* className) {
+    Value cls = vm_.get(Value(vm_.global()), className);
+    Value proto = cls.isObject() ? vm_.get(cls, "prototype") : Value();
+    const Property* current = o->props.find("__proto__", true);
+    if (current && strictEquals(current->value, proto)) return;
+    if (proto.isUndefined()) o->props.remove("__proto__", true);
+    else vm_.define(o, "__proto__", proto, kDontEnum | kDontDelete);
+  }
+
   bool step();
   void doPush(Reader& r);
   void doDefineFunction(Reader& r, bool v2);
@@ -503,6 +517,8 @@ void Interpreter::doDefineFunction(Reader& r, bool v2) {
   f_.pc = fn->end;
   std::string name = fn->name;
   Object* function = vm_.newScriptFunction(std::move(fn));
+  adoptPrototype(function, "Function");
+  if (Object* prototype = vm_.get(Value(function), "prototype").object()) adoptPrototype(prototype, "Object");
   if (name.empty()) push(Value(function));
   else defineLocal(name, Value(function));
 }
@@ -667,6 +683,8 @@ bool Interpreter::step() {
       double b = popNumber();
       double a = popNumber();
       if (b == 0 && f_.version < 5) push(Value("#ERROR#"));
+      // The sign of a zero divisor does not count: 1 / -0 is Infinity.
+      else if (b == 0) push(Value(std::isnan(a) || a == 0 ? std::nan("") : a > 0 ? HUGE_VAL : -HUGE_VAL));
       else push(Value(a / b));
       break;
     }
@@ -807,7 +825,7 @@ bool Interpreter::step() {
       Value fn = name.find_first_of(":/.") == std::string::npos ? lookup(name, &where) : getVariable(name);
       // `this` is the object the function was found on, activations included.
       Value thisValue = where ? Value(where) : Value(targetObject());
-      push(vm_.call(fn, thisValue, args));
+      push(vm_.call(fn, thisValue, args, nullptr, true));
       break;
     }
     case kCallMethod: doCallMethod(false); break;
@@ -827,6 +845,7 @@ bool Interpreter::step() {
       Value promised = stack_.size() > f_.stackBase ? stack_.back() : Value();
       std::vector<Value> items = popArgs();
       Object* array = vm_.newArray(items);
+      adoptPrototype(array, "Array");
       double n = vm_.toNumber(promised);
       if (n > static_cast<double>(items.size()) && n < 2147483647.0) vm_.setArrayLength(array, static_cast<std::uint32_t>(n));
       push(Value(array));
@@ -837,6 +856,7 @@ bool Interpreter::step() {
       std::size_t pairs = std::isfinite(n) && n > 0 ? static_cast<std::size_t>(std::min(n, 1e9)) : 0;
       pairs = std::min(pairs, (stack_.size() - f_.stackBase) / 2);
       Object* o = vm_.newObject();
+      adoptPrototype(o, "Object");
       for (std::size_t i = 0; i < pairs; ++i) {
         Value v = pop();
         vm_.set(Value(o), popString(), v);
@@ -954,10 +974,14 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   f.thisValue = Value(vm.clipObject(clip));
   f.base = f.target = clip;
   f.version = vm.version();
+  Object* caller = vm.runningFunction();
+  vm.runningFunction() = nullptr;
   Interpreter(vm, f).run();
+  vm.runningFunction() = caller;
 }
 
-Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home) {
+Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home,
+                      bool plain) {
   const ScriptFunction& fn = *function->script;
   Frame f;
   f.code = fn.code;
@@ -979,14 +1003,17 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
 
   Object* arguments = vm.newArray(args);
   vm.define(arguments, "callee", Value(function), kDontEnum);
-  vm.define(arguments, "caller", Value::null(), kDontEnum);
+  Object* caller = vm.runningFunction();
+  vm.define(arguments, "caller", caller ? Value(caller) : Value::null(), kDontEnum);
   // super exists for methods and constructors, from Flash 6 on.
   Value super;
-  if (!home && thisValue.object()) home = thisValue.object()->proto();
-  if (fn.version >= 6) {
+  // Without a this, super stands for the function itself.
+  Object* superThis = thisValue.object() ? thisValue.object() : function;
+  if (!home) home = superThis->proto();
+  if (fn.version >= 6 && !plain) {
     Object* s = vm.newObject(nullptr);
     s->kind = ObjectKind::Super;
-    s->superThis = thisValue.object();
+    s->superThis = superThis;
     s->superHome = home;
     super = Value(s);
   }
@@ -1021,7 +1048,9 @@ Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::spa
       vm.define(locals, fn.params[i].name, v);
     }
   }
+  vm.runningFunction() = function;
   Interpreter(vm, f).run();
+  vm.runningFunction() = caller;
   return f.result;
 }
 

@@ -11,8 +11,9 @@ namespace engine::script {
 void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip);
 
 // Runs a function defined by bytecode; `super` reaches above `home`, which
-// is this.__proto__ unless the call came through super.
+// is this.__proto__ unless the call came through super. A plain call (not
+// on an object) has no super.
 Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args,
-                      Object* home);
+                      Object* home, bool plain = false);
 
 }  // namespace engine::script

@@ -18,10 +18,23 @@ const Value kUndefined;
 
 bool visibleIn(std::uint16_t flags, int version) {
   if ((flags & kVersion6) && version < 6) return false;
+  if ((flags & kIgnoredIn6) && version == 6) return false;
   if ((flags & kVersion7) && version < 7) return false;
   if ((flags & kVersion8) && version < 8) return false;
   if ((flags & kVersion9) && version < 9) return false;
   return true;
+}
+
+bool protoLinks(std::uint16_t flags, int version, bool forInstanceOf) {
+  // SWF 5 drops the link for any newer-version bit; later players check only
+  // the bit of the next version (lookups from SWF 7 on not at all).
+  switch (version) {
+    case 5: return !(flags & (kVersion6 | kVersion7 | kVersion8 | kVersion9));
+    case 6: return !(flags & kVersion7);
+    case 7: return !forInstanceOf || !(flags & kVersion8);
+    case 8: return !forInstanceOf || !(flags & kVersion9);
+    default: return version > 8 || !(flags & (kVersion6 | kVersion7 | kVersion8 | kVersion9));
+  }
 }
 
 Property* PropertyMap::find(std::string_view name, bool caseSensitive) {
@@ -77,6 +90,11 @@ Object::~Object() = default;
 Object* Object::proto() const {
   const Property* p = props.find("__proto__", true);
   return p ? p->value.object() : nullptr;
+}
+
+Object* Object::proto(int version, bool forInstanceOf) const {
+  const Property* p = props.find("__proto__", true);
+  return p && protoLinks(p->flags, version, forInstanceOf) ? p->value.object() : nullptr;
 }
 
 }  // namespace engine::script

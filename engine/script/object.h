@@ -16,15 +16,18 @@ class Vm;
 struct ScriptFunction;
 
 // Property attributes, bit for bit as ASSetPropFlags sets them. The version
-// bits hide a property from movies older than that version.
+// bits hide a property from lookups (not from for-in or hasOwnProperty) in
+// movies older than that version.
 enum PropertyFlags : std::uint16_t {
   kDontEnum = 1,
   kDontDelete = 2,
   kReadOnly = 4,
   kVersion6 = 1 << 7,
-  kVersion7 = 1 << 8,
-  kVersion8 = 1 << 10,
-  kVersion9 = 1 << 12,
+  kVersion7 = 1 << 10,
+  kVersion8 = 1 << 12,
+  kVersion9 = 1 << 13,
+  kIgnoredIn6 = 1 << 8,  // hidden from SWF 6 movies only
+  kVersionBits = kVersion6 | kIgnoredIn6 | kVersion7 | kVersion8 | kVersion9,
 };
 
 struct Property {
@@ -37,6 +40,9 @@ struct Property {
 };
 
 bool visibleIn(std::uint16_t flags, int version);
+// Whether a __proto__ with these flags still links in a movie of `version`:
+// lookups and instanceof each drop a link by their own, narrower rule.
+bool protoLinks(std::uint16_t flags, int version, bool forInstanceOf);
 
 // Properties in insertion order, found by exact name (SWF 7+) or ignoring
 // ASCII case (SWF 6 and older).
@@ -57,6 +63,14 @@ class PropertyMap {
 };
 
 enum class ObjectKind : std::uint8_t { Plain, Function, Array, String, Number, Boolean, Date, Clip, Super, Activation };
+
+// Object.watch: a callback run when a property is assigned.
+struct Watcher {
+  std::string name;
+  Object* callback = nullptr;
+  Value data;
+  bool running = false;  // the callback's own assignments do not call it again
+};
 
 struct CallInfo;
 using NativeFunction = Value (*)(Vm& vm, CallInfo& call);
@@ -81,12 +95,14 @@ class Object {
   std::vector<Object*> interfaces;  // implements, for instanceof
   Object* superThis = nullptr;      // a super object: the instance and the prototype
   Object* superHome = nullptr;      // whose __proto__ methods it reaches
+  std::vector<Watcher> watchers;
   bool marked = false;
 
   Object();
   ~Object();
   bool isFunction() const { return native != nullptr || script != nullptr; }
   Object* proto() const;
+  Object* proto(int version, bool forInstanceOf = false) const;
 };
 
 }  // namespace engine::script

@@ -1,6 +1,8 @@
 #include "engine/script/value.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -14,14 +16,29 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 // Digits and decimal exponent of n (> 0) rounded to 15 significant digits,
 // trailing zeros dropped.
+// An exact tie rounds up, not to even as printf does: Flash writes
+// 4096.000244140625 as 4096.00024414063.
 void significantDigits(double n, std::string& digits, int& exponent) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", n);
-  digits.clear();
+  char buf[80];
+  // Enough digits that the one after the 15th is exact.
+  std::snprintf(buf, sizeof buf, "%.40e", n);
+  std::string all;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits += *p;
+    if (*p >= '0' && *p <= '9') all += *p;
   exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  digits = all.substr(0, 15);
+  if (all.size() > 15 && all[15] >= '5') {
+    int i = 14;
+    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<std::size_t>(i)];
+    } else {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    }
+  }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
@@ -58,6 +75,21 @@ std::size_t decimalPrefix(std::string_view s) {
 }
 
 }  // namespace
+
+double Value::freshNaN() {
+  // The payload numbers the NaNs; quiet NaN bits with a 50-bit counter.
+  static std::atomic<std::uint64_t> next{1};
+  std::uint64_t id = next.fetch_add(1, std::memory_order_relaxed) & ((std::uint64_t{1} << 50) - 1);
+  std::uint64_t bits = 0x7FF8000000000000ull | id;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+bool Value::sameNaN(const Value& o) const {
+  if (type_ != Type::Number || o.type_ != Type::Number || n_ == n_ || o.n_ == o.n_) return false;
+  return std::memcmp(&n_, &o.n_, sizeof n_) == 0;
+}
 
 std::string numberToString(double n) {
   if (std::isnan(n)) return "NaN";
@@ -129,10 +161,16 @@ double stringToNumber(std::string_view s, int version) {
     double v = parseHex(digits);
     return negative ? -v : v;
   }
-  if (version >= 6 && s.size() > 1 && s[0] == '0' && s.find_first_not_of("01234567") == std::string_view::npos) {
-    double v = 0;
-    for (char c : s) v = v * 8 + (c - '0');
-    return v;
+  if (version >= 6) {
+    // Octal may have a sign in front, hexadecimal may not.
+    std::string_view o = s;
+    bool negative = !o.empty() && o[0] == '-';
+    if (!o.empty() && (o[0] == '-' || o[0] == '+')) o.remove_prefix(1);
+    if (o.size() > 1 && o[0] == '0' && o.find_first_not_of("01234567") == std::string_view::npos) {
+      double v = 0;
+      for (char c : o) v = v * 8 + (c - '0');
+      return negative ? -v : v;
+    }
   }
   std::size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;

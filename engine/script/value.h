@@ -15,7 +15,9 @@ class Value {
  public:
   Value() = default;
   Value(bool b) : type_(Type::Boolean), b_(b) {}
-  Value(double n) : type_(Type::Number), n_(n) {}
+  // A NaN made here is a new one: Flash compares NaNs by identity, so a copy
+  // equals its original but two NaNs computed apart do not.
+  Value(double n) : type_(Type::Number), n_(n == n ? n : freshNaN()) {}
   Value(int n) : type_(Type::Number), n_(n) {}
   Value(std::string s) : type_(Type::String), s_(std::move(s)) {}
   Value(std::string_view s) : type_(Type::String), s_(s) {}
@@ -36,6 +38,10 @@ class Value {
   double number() const { return n_; }
   const std::string& string() const { return s_; }
   Object* object() const { return type_ == Type::Object ? o_ : nullptr; }
+
+  static double freshNaN();
+  // Whether both are the same NaN (see the constructor).
+  bool sameNaN(const Value& o) const;
 
  private:
   Type type_ = Type::Undefined;

@@ -53,6 +53,15 @@ bool arrayIndex(std::string_view name, std::uint32_t& index) {
   return true;
 }
 
+// "12" or "-3": a name that counts as an element index for the length.
+bool signedIndex(std::string_view name, double& index) {
+  bool negative = !name.empty() && name[0] == '-';
+  std::uint32_t n;
+  if (!arrayIndex(negative ? name.substr(1) : name, n)) return false;
+  index = negative ? -static_cast<double>(n) : static_cast<double>(n);
+  return true;
+}
+
 }  // namespace
 
 Vm::Vm(ScriptHost& host, int swfVersion, Limits limits)
@@ -150,7 +159,15 @@ Object* Vm::clipObject(ClipId clip) {
   if (clip == kNoClip) return nullptr;
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
-  Object* o = newObject(host_.kind(clip) == ClipKind::MovieClip ? protos_.movieClip : protos_.object);
+  Object* proto = protos_.object;
+  if (host_.kind(clip) == ClipKind::MovieClip) {
+    // A new clip takes whatever _global.MovieClip.prototype is now.
+    proto = protos_.movieClip;
+    if (const Property* c = global_->props.find("MovieClip", true); c && c->value.object() && !c->isVirtual())
+      if (const Property* p = c->value.object()->props.find("prototype", true); p && !p->isVirtual())
+        proto = p->value.object();
+  }
+  Object* o = newObject(proto);
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
@@ -286,10 +303,16 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
       return p->value;
     }
+    // A clip's own variables come first, then its children, then its
+    // built-in properties, then its prototypes.
     if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip)) {
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
+      Value special;
+      if (getClipSpecial(o, name, special)) return special;
+      if (host_.kind(o->clip) == ClipKind::TextField && host_.getTextFieldProperty(o->clip, name, special))
+        return special;
     }
-    o = o->proto();
+    o = o->proto(version_);
   }
   return Value();
 }
@@ -299,22 +322,14 @@ Value Vm::get(const Value& object, std::string_view name) {
     case Type::Undefined:
     case Type::Null: return Value();
     case Type::String:
-      if (name == "length") return Value(static_cast<double>(utf16Length(object.string())));
-      return getOn(protos_.string, name, object);
-    case Type::Number: return getOn(protos_.number, name, object);
-    case Type::Boolean: return getOn(protos_.boolean, name, object);
+    case Type::Number:
+    case Type::Boolean: return primitiveMember(object, name);
     case Type::Object: break;
   }
   Object* o = object.object();
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
   if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
     return Value(static_cast<double>(utf16Length(o->primitive.string())));
-  if (o->kind == ObjectKind::Clip) {
-    Value special;
-    if (getClipSpecial(o, name, special)) return special;
-    if (host_.kind(o->clip) == ClipKind::TextField && host_.getTextFieldProperty(o->clip, name, special))
-      return special;
-  }
   if (o->kind == ObjectKind::Super) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
@@ -322,13 +337,46 @@ Value Vm::get(const Value& object, std::string_view name) {
   return getOn(o, name, object);
 }
 
+// A primitive reaches its members through whatever _global.String (Number,
+// Boolean) is now: a script function put there is run as the constructor.
+Value Vm::primitiveMember(const Value& v, std::string_view name) {
+  const char* className = v.isString() ? "String" : v.isNumber() ? "Number" : "Boolean";
+  Value ctor = get(Value(global_), className);
+  Object* c = ctor.object();
+  if (!c || !c->isFunction()) return Value();
+  if (c->native) {
+    if (v.isString() && name == "length") return Value(static_cast<double>(utf16Length(v.string())));
+    Object* proto = get(ctor, "prototype").object();
+    return proto ? getOn(proto, name, v) : Value();
+  }
+  Value args[1] = {v};
+  return get(construct(ctor, args), name);
+}
+
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
+  // An own property hidden from this version is replaced by a plain one, except
+  // that SWF 6 writes through to one hidden only by the SWF 7 bit (and it stays hidden).
+  if (Property* own = o->props.find(name, caseSensitive()); own && !visibleIn(own->flags, version_)) {
+    if (version_ != 6 || !visibleIn(own->flags & ~kVersion7, version_)) {
+      own->value = value;
+      own->getter = own->setter = nullptr;
+      own->flags = 0;
+    } else if (own->isVirtual()) {
+      if (own->setter) {
+        Value arg[1] = {value};
+        call(Value(own->setter), thisValue, arg);
+      }
+    } else if (!(own->flags & kReadOnly)) {
+      own->value = value;
+    }
+    return;
+  }
   Object* p = o;
   for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
-        if (prop->setter) {
+        if (prop->setter && !(prop->flags & kReadOnly)) {
           Value arg[1] = {value};
           call(Value(prop->setter), thisValue, arg);
         }
@@ -338,9 +386,9 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
         if (!(prop->flags & kReadOnly)) prop->value = value;
         return;
       }
-      break;
+      // A plain property up the chain does not hide a setter further up.
     }
-    p = p->proto();
+    p = p->proto(version_);
   }
   o->props.add(std::string(name)).value = value;
 }
@@ -353,19 +401,52 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
       host_.setTextFieldProperty(o->clip, name, value))
     return;
   if (o->kind == ObjectKind::Array) {
+    // length keeps whatever it is given ("har", -4, 3.4); the elements from
+    // its integer part on go.
     if (name == "length") {
       double n = toNumber(value);
-      if (std::isfinite(n) && n >= 0) setArrayLength(o, static_cast<std::uint32_t>(std::min(n, 2147483647.0)));
+      double cut = std::isnan(n) ? 0 : std::trunc(n);
+      std::vector<std::string> doomed;
+      for (const Property& p : o->props.all()) {
+        std::uint32_t index;
+        if (arrayIndex(p.name, index) && static_cast<double>(index) >= cut) doomed.push_back(p.name);
+      }
+      for (const std::string& d : doomed) o->props.remove(d, true);
+      o->primitive = value;
       return;
     }
-    std::uint32_t index;
-    if (arrayIndex(name, index) && index >= arrayLength(o)) o->primitive = Value(static_cast<double>(index) + 1);
+    // An index at or past the length, negative ones too, moves it.
+    double index;
+    if (signedIndex(name, index)) {
+      double length = o->primitive.isObject() ? std::nan("") : primitiveToNumber(o->primitive, version_);
+      if (index >= length) o->primitive = Value(index + 1);
+    }
   }
   if (o->kind == ObjectKind::Super) {
     if (o->superThis) set(Value(o->superThis), name, value);
     return;
   }
+  if (!o->watchers.empty()) {
+    setOwn(o, name, watched(o, name, value), object);
+    return;
+  }
   setOwn(o, name, value, object);
+}
+
+// The value a watcher makes of an assignment: its callback's answer.
+Value Vm::watched(Object* o, std::string_view name, const Value& value) {
+  std::size_t i = 0;
+  for (; i < o->watchers.size(); ++i)
+    if (caseSensitive() ? o->watchers[i].name == name : equalsFolded(o->watchers[i].name, name)) break;
+  if (i == o->watchers.size() || o->watchers[i].running) return value;
+  Value args[4] = {Value(name), get(Value(o), name), value, o->watchers[i].data};
+  Object* callback = o->watchers[i].callback;
+  o->watchers[i].running = true;
+  Value result = call(Value(callback), Value(o), args);
+  // The callback may have unwatched or watched again: find it anew.
+  for (Watcher& w : o->watchers)
+    if (w.callback == callback && (caseSensitive() ? w.name == name : equalsFolded(w.name, name))) w.running = false;
+  return result;
 }
 
 void Vm::define(Object* object, std::string_view name, const Value& value, std::uint16_t flags) {
@@ -414,7 +495,7 @@ std::vector<std::string> Vm::enumerate(Object* object) {
   for (int hops = 0; o && hops < kMaxProtoHops; ++hops, o = o->proto()) {
     const auto& props = o->props.all();
     for (auto it = props.rbegin(); it != props.rend(); ++it) {
-      if (!visibleIn(it->flags, version_) || seenBefore(it->name)) continue;
+      if (seenBefore(it->name)) continue;  // version bits do not hide from for-in
       seen.push_back(it->name);
       if (!(it->flags & kDontEnum)) names.push_back(it->name);
     }
@@ -428,8 +509,9 @@ std::vector<std::string> Vm::enumerate(Object* object) {
 
 std::uint32_t Vm::arrayLength(Object* array) {
   if (array->kind == ObjectKind::Array) {
-    double n = array->primitive.isNumber() ? array->primitive.number() : 0;
-    return static_cast<std::uint32_t>(n);
+    const Value& l = array->primitive;
+    double n = l.isObject() ? std::nan("") : primitiveToNumber(l, version_);
+    return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
   }
   double n = toNumber(get(Value(array), "length"));
   return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 2147483647.0)) : 0;
@@ -452,7 +534,7 @@ void Vm::setArrayLength(Object* array, std::uint32_t length) {
   array->primitive = Value(static_cast<double>(length));
 }
 
-Value Vm::call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home) {
+Value Vm::call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home, bool plain) {
   Object* f = function.object();
   if (failed() || !f) return Value();
   if (f->kind == ObjectKind::Super) {
@@ -472,7 +554,7 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
     CallInfo info{thisValue, args, f, false};
     result = f->native(*this, info);
   } else {
-    result = executeFunction(*this, f, thisValue, args, home);
+    result = executeFunction(*this, f, thisValue, args, home, plain);
   }
   --depth_;
   return result;
@@ -483,7 +565,7 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
   if (failed() || !c || !c->isFunction()) return Value();
   Object* prototype = get(constructor, "prototype").object();
   Object* o = newObject(prototype);
-  define(o, "__constructor__", constructor, kDontEnum);
+  if (version_ >= 6) define(o, "__constructor__", constructor, kDontEnum);
   if (version_ < 7) define(o, "constructor", constructor, kDontEnum);
   if (depth_ >= limits_.maxCallDepth) {
     abort();
@@ -505,8 +587,8 @@ bool Vm::instanceOf(const Value& value, Object* constructor) {
   Object* o = value.object();
   if (!o || !constructor) return false;
   Object* prototype = get(Value(constructor), "prototype").object();
-  Object* p = o->proto();
-  for (int hops = 0; p && hops < kMaxProtoHops; ++hops, p = p->proto()) {
+  Object* p = o->proto(version_, true);
+  for (int hops = 0; p && hops < kMaxProtoHops; ++hops, p = p->proto(version_, true)) {
     if (p == prototype) return true;
     for (Object* i : p->interfaces)
       if (i == constructor) return true;
@@ -542,11 +624,16 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
   Value self = v;
   Value fn = conversionMethod(o, "valueOf", self, found);
   // Without a valueOf the object has no value at all.
-  return fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : Value();
+  Value result = fn.object() && fn.object()->isFunction() ? call(fn, self, {}, found) : Value();
+  // Nor has a Flash 5 function whose valueOf gives an object: it counts as 0.
+  if (version_ < 6 && o->isFunction() && result.isObject()) return Value();
+  return result;
 }
 
 double Vm::toNumber(const Value& v) {
   if (!v.isObject()) return primitiveToNumber(v, version_);
+  // A clip's valueOf is the clip: no number, in every version.
+  if (v.object()->kind == ObjectKind::Clip) return std::nan("");
   Value p = toPrimitive(v, Hint::Number);
   return p.isObject() ? std::nan("") : primitiveToNumber(p, version_);
 }
@@ -557,6 +644,8 @@ std::string Vm::toString(const Value& v) {
   // A conversion that recurses to the depth limit fails quietly, as in Flash.
   if (depth_ >= limits_.maxCallDepth) return "[type Object]";
   if (o->kind == ObjectKind::Clip) return toPrimitive(v).string();
+  // A String object converts to its own text without asking toString.
+  if (o->kind == ObjectKind::String && o->primitive.isString()) return o->primitive.string();
   Object* found = nullptr;
   Value self = v;
   Value method = conversionMethod(o, "toString", self, found);
@@ -662,6 +751,7 @@ void Vm::collectGarbage() {
   }
   for (const Value& v : stack_) markValue(v, work);
   markValue(thrown_, work);
+  if (running_) mark(running_, work);
   while (!work.empty()) {
     Object* o = work.back();
     work.pop_back();
@@ -675,6 +765,10 @@ void Vm::collectGarbage() {
     for (Object* i : o->interfaces) mark(i, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
+    for (const Watcher& w : o->watchers) {
+      mark(w.callback, work);
+      markValue(w.data, work);
+    }
   }
   std::size_t kept = 0;
   for (auto& o : objects_) {

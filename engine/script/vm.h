@@ -90,7 +90,8 @@ class Vm {
   bool remove(Object* object, std::string_view name);
   std::vector<std::string> enumerate(Object* object);
 
-  Value call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home = nullptr);
+  Value call(const Value& function, const Value& thisValue, std::span<const Value> args, Object* home = nullptr,
+             bool plain = false);
   Value construct(const Value& constructor, std::span<const Value> args);
   bool instanceOf(const Value& value, Object* constructor);
 
@@ -124,6 +125,8 @@ class Vm {
   std::vector<Value>& stack() { return stack_; }
   int& depth() { return depth_; }
   std::uint32_t randomNext();
+  // The script function running now (arguments.caller of the next call).
+  Object*& runningFunction() { return running_; }
   void seedRandom(std::uint32_t seed) { random_ = seed; }
 
  private:
@@ -144,6 +147,8 @@ class Vm {
   bool getClipSpecial(Object* clipObj, std::string_view name, Value& out);
   bool setClipSpecial(Object* clipObj, std::string_view name, const Value& value);
   void setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue);
+  Value primitiveMember(const Value& v, std::string_view name);
+  Value watched(Object* o, std::string_view name, const Value& value);
 
   ScriptHost& host_;
   int version_;
@@ -162,6 +167,7 @@ class Vm {
   Status status_ = Status::Normal;
   Value thrown_;
   std::uint32_t random_ = 0;
+  Object* running_ = nullptr;
 };
 
 // Sets up the global object and the built-in classes; the Vm calls it once.

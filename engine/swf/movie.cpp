@@ -76,8 +76,18 @@ class Parser {
       case tag::DefineShape2: defineShape(body, 2); break;
       case tag::DefineShape3: defineShape(body, 3); break;
       case tag::DefineShape4: defineShape(body, 4); break;
+      case tag::DefineMorphShape: defineMorph(body, 1); break;
+      case tag::DefineMorphShape2: defineMorph(body, 2); break;
       case tag::DefineSprite:
         if (!nested) defineSprite(body);
+        break;
+      case tag::DefineButton: defineButton(body, 1); break;
+      case tag::DefineButton2: defineButton(body, 2); break;
+      case tag::DefineButtonCxform:
+        if (Button* b = button(body.u16())) applyButtonCxform({body.here(), body.remaining()}, *b);
+        break;
+      case tag::DefineButtonSound:
+        if (Button* b = button(body.u16())) parseButtonSounds({body.here(), body.remaining()}, *b);
         break;
       case tag::ExportAssets:
         exportAssets(body);
@@ -145,6 +155,21 @@ class Parser {
     m_.editTexts.push_back(std::move(e));
   }
 
+  void defineButton(Reader& body, int version) {
+    std::uint16_t id = body.u16();
+    Button b;
+    if (!body.ok() || !parseButton({body.here(), body.remaining()}, version, b)) return;
+    m_.characters.push_back({id, CharacterKind::Button, static_cast<std::uint32_t>(m_.buttons.size())});
+    m_.buttons.push_back(std::move(b));
+  }
+
+  // A button defined so far; the dictionary is indexed only after loading.
+  Button* button(std::uint16_t id) {
+    for (const Character& c : m_.characters)
+      if (c.id == id && c.kind == CharacterKind::Button) return &m_.buttons[c.index];
+    return nullptr;
+  }
+
   void exportAssets(Reader& body) {
     std::uint16_t count = body.u16();
     for (std::uint16_t i = 0; i < count && body.ok() && !body.atEnd(); ++i) {
@@ -152,6 +177,14 @@ class Parser {
       std::string_view name = body.string();
       if (body.ok()) m_.exports.emplace_back(std::string(name), id);
     }
+  }
+
+  void defineMorph(Reader& body, int version) {
+    std::uint16_t id = body.u16();
+    TwipRect start, end;
+    if (!body.ok() || !readMorphHeader(body, start, end)) return;
+    m_.characters.push_back({id, CharacterKind::Morph, static_cast<std::uint32_t>(m_.morphs.size())});
+    m_.morphs.add(start, end, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
   }
 
   void defineSprite(Reader& body) {
@@ -202,9 +235,11 @@ std::size_t Movie::bytes() const {
     for (const FrameLabel& l : t.labels) n += l.name.capacity() > 15 ? l.name.capacity() : 0;
     return n;
   };
-  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() +
+  std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() + morphs.bytes() +
                   characters.capacity() * sizeof(Character);
   for (const auto& e : exports) n += sizeof(e) + e.first.capacity();
+  for (const Button& b : buttons)
+    n += sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) + b.actions.capacity() * sizeof(ButtonAction);
   for (const Timeline& t : sprites) n += timeline(t);
   for (const Font& f : fonts) {
     n += sizeof(Font) + f.name.capacity() + f.codes.capacity() * 2 + f.advances.capacity() * sizeof(float) +
@@ -253,10 +288,12 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
+  shrinkToFit(m.buttons);
   shrinkToFit(m.fonts);
   shrinkToFit(m.texts);
   shrinkToFit(m.editTexts);
   m.shapes.shrink();
+  m.morphs.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;
   if (!complete) result.message = "the movie is cut short; the frames read so far play";
   result.movie = std::move(movie);

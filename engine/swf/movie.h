@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/swf/button.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
+#include "engine/swf/morph_table.h"
 #include "engine/swf/shape_table.h"
 #include "engine/swf/font.h"
 #include "engine/swf/text_tags.h"
@@ -56,6 +58,8 @@ struct Timeline {
 enum class CharacterKind : std::uint8_t {
   Shape,
   Sprite,
+  Button,
+  Morph,
   Font,
   Text,      // static text
   EditText,
@@ -63,7 +67,7 @@ enum class CharacterKind : std::uint8_t {
 struct Character {
   std::uint16_t id = 0;
   CharacterKind kind = CharacterKind::Shape;
-  std::uint32_t index = 0;  // into shapes, sprites, fonts, texts or editTexts
+  std::uint32_t index = 0;  // into the table of its kind
 };
 
 // A parsed movie, immutable but for shapes turned into paths on first use.
@@ -73,12 +77,14 @@ struct Movie {
   Rgba background{255, 255, 255, 255};
   Timeline root;
   std::vector<Timeline> sprites;
+  std::vector<Button> buttons;
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
   std::vector<Font> fonts;
   std::vector<StaticText> texts;
   std::vector<EditTextDef> editTexts;
+  MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
   std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
   std::bitset<1024> tagsUsed;

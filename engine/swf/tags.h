@@ -9,6 +9,9 @@ enum : std::uint16_t {
   RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
   ExportAssets = 56,
+  DefineButton = 7, DefineButtonSound = 17, DefineButtonCxform = 23, DefineButton2 = 34,
+  DefineMorphShape = 46,
+  DefineMorphShape2 = 84,
   DefineFont = 10, DefineText = 11, DefineFontInfo = 13, DefineText2 = 33, DefineEditText = 37,
   DefineFont2 = 48, DefineFontInfo2 = 62, DefineFont3 = 75,
 };

@@ -227,6 +227,55 @@ LRESULT ShockwaveFlash::handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_MOUSEMOVE: {
+      if (!tracking_) {
+        TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
+        tracking_ = TrackMouseEvent(&t);
+      }
+      player_.mouseMove(static_cast<float>(static_cast<short>(LOWORD(lp))),
+                        static_cast<float>(static_cast<short>(HIWORD(lp))));
+      invalidateChanges();
+      break;
+    }
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      player_.mouseLeave();
+      invalidateChanges();
+      break;
+    case WM_LBUTTONDOWN:
+      SetCapture(hwnd_);
+      player_.mouseDown();
+      invalidateChanges();
+      break;
+    case WM_LBUTTONUP:
+      // Released before the capture goes, which would read as a cancel.
+      player_.mouseUp();
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      invalidateChanges();
+      break;
+    case WM_CAPTURECHANGED:
+      // The host took the mouse (to drag its window, say): no click here.
+      if (reinterpret_cast<HWND>(lp) != hwnd_) {
+        player_.mouseCancel();
+        invalidateChanges();
+      }
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT && player_.handCursor()) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      int key = static_cast<int>(wp);
+      if (m == WM_KEYDOWN)
+        player_.keyDown(key, static_cast<int>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7FFF));
+      else
+        player_.keyUp(key);
+      invalidateChanges();
+      break;
+    }
   }
   return Control::handleMessage(w, m, wp, lp);
 }

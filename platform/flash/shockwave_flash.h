@@ -82,6 +82,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
 
   GdiFonts fonts_;  // before the player, which may ask for glyphs until it goes
   engine::Player player_{this};
+  bool tracking_ = false;  // asked for WM_MOUSELEAVE
   DibSurface dib_;
   FrameClock clock_;
   std::string path_;

@@ -236,7 +236,7 @@ TEST_F(Builtins, GlobalFunctions) {
       {"parseInt", {"0x1A"}, "26"}, {"parseInt", {"010"}, "8"}, {"parseInt", {"12px"}, "12"},
       {"parseInt", {"z", 36}, "35"}, {"parseInt", {""}, "NaN"}, {"parseInt", {"  -7"}, "-7"},
       {"parseInt", {"11", 2}, "3"}, {"parseInt", {"9", 8}, "NaN"}, {"parseInt", {" 0x1A"}, "0"},
-      {"parseInt", {"-0x1A"}, "NaN"}, {"parseInt", {"0x-1A"}, "-26"}, {"parseInt", {"0x1A", 10}, "26"},
+      {"parseInt", {"-0x1A"}, "NaN"}, {"parseInt", {"0x-1A"}, "-26"}, {"parseInt", {"0x1A", 10}, "1"},
       {"parseInt", {" 010"}, "10"}, {"parseInt", {"019"}, "19"}, {"parseInt", {"010.5"}, "10"},
       {"parseFloat", {"3.5e2x"}, "350"}, {"parseFloat", {".5"}, "0.5"}, {"parseFloat", {"abc"}, "NaN"},
       {"parseFloat", {"0x10"}, "0"}, {"isNaN", {"abc"}, "true"}, {"isNaN", {"12"}, "false"},

@@ -4,11 +4,14 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/flash/shockwave_flash.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_loop.h"
 #include "platform/text/wide.h"
+#include "engine/script/tests/assembler.h"
+#include "tools/swfwriter/button_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 
 using namespace platform;
@@ -19,6 +22,15 @@ namespace {
 constexpr int kW = 100, kH = 80;  // stage pixels
 
 // Three frames: the stage red, then green, then blue.
+std::string saveMovie(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  wchar_t dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  std::string path = narrow(dir) + name;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
 std::string writeThreeFrameMovie(const std::string& name, std::uint16_t rate = 20 << 8) {
   swfwriter::MovieWriter::Header h;
   h.stage = {0, kW * 20, 0, kH * 20};
@@ -32,13 +44,31 @@ std::string writeThreeFrameMovie(const std::string& name, std::uint16_t rate = 2
     m.place(id, 1);
     m.showFrame();
   }
-  wchar_t dir[MAX_PATH];
-  GetTempPathW(MAX_PATH, dir);
-  std::string path = narrow(dir) + name;
-  auto bytes = m.bytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-  return path;
+  return saveMovie(name, m.bytes());
+}
+
+// A grey button in the middle of the stage: dark when the mouse is over
+// it; a click on it sends FSCommand("clicked", "yes").
+std::string writeButtonMovie(const std::string& name) {
+  swfwriter::MovieWriter::Header h;
+  h.stage = {0, kW * 20, 0, kH * 20};
+  swfwriter::MovieWriter m(h);
+  m.backgroundColor({255, 255, 255});
+  std::uint16_t idle = m.defineRectangle({30 * 20, 70 * 20, 20 * 20, 60 * 20}, {200, 200, 200});
+  std::uint16_t over = m.defineRectangle({30 * 20, 70 * 20, 20 * 20, 60 * 20}, {60, 60, 60});
+  auto part = [](std::uint8_t states, std::uint16_t character) {
+    swfwriter::ButtonPart p;
+    p.states = states;
+    p.character = character;
+    return p;
+  };
+  std::vector<std::uint8_t> click = engine::script::test::Asm().getUrl("FSCommand:clicked", "yes").bytes();
+  click.push_back(0);
+  std::uint16_t button =
+      swfwriter::defineButton2(m, {part(0x09, idle), part(0x06, over)}, {{0x0800, click}});
+  m.place(button, 1);
+  m.showFrame();
+  return saveMovie(name, m.bytes());
 }
 
 void pump(int ms) {
@@ -158,5 +188,32 @@ TEST_F(FlashControl, MissingBrokenAndUnloadedMoviesLeaveItEmpty) {
   EXPECT_EQ(flash.Movie(), "");
   EXPECT_FALSE(flash.Playing());
   DeleteFileW(widen(junk).c_str());
+  DeleteFileW(widen(path).c_str());
+}
+
+// A real click of the mouse on a button in the movie: the button lights up
+// under the pointer and its FSCommand reaches the control's host.
+TEST_F(FlashControl, ButtonAnswersARealClick) {
+  std::string path = writeButtonMovie("flash-button.swf");
+  std::vector<std::string> commands;
+  flash.onFSCommand = [&](const std::string& command, const std::string& args) {
+    commands.push_back(command + "|" + args);
+  };
+  flash.setMovie(path);
+  flash.Play();
+  pump(50);
+  EXPECT_EQ(pixelAt(flash, 50, 40), RGB(200, 200, 200));
+  POINT centre{50, 40};
+  ClientToScreen(flash.handle(), &centre);
+  SetCursorPos(centre.x, centre.y);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  pump(100);
+  EXPECT_EQ(pixelAt(flash, 50, 40), RGB(60, 60, 60));
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  pump(50);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  pump(100);
+  EXPECT_EQ(commands, std::vector<std::string>{"clicked|yes"});
+  SetCursorPos(0, 0);
   DeleteFileW(widen(path).c_str());
 }

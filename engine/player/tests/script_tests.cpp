@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/player/tests/player_fixture.h"
+#include "engine/script/tests/assembler.h"
+#include "tools/swfwriter/button_writer.h"
+
+using engine::script::test::Asm;
+using engine::script::test::Item;
+namespace op = engine::script;
+
+namespace {
+
+constexpr std::uint16_t kDoAction = 12;
+
+// Records what a movie's scripts tell the host.
+struct RecordingHost : engine::Host {
+  std::vector<std::string> commands, traces;
+  double nowMs() override { return 0; }
+  void fsCommand(std::string_view command, std::string_view arguments) override {
+    commands.push_back(std::string(command) + "|" + std::string(arguments));
+  }
+  void getUrl(std::string_view url, std::string_view target) override {
+    commands.push_back("url " + std::string(url) + "|" + std::string(target));
+  }
+  void trace(std::string_view line) override { traces.emplace_back(line); }
+};
+
+std::vector<std::uint8_t> code(const Asm& a) {
+  std::vector<std::uint8_t> b = a.bytes();
+  b.push_back(0);
+  return b;
+}
+
+swfwriter::ButtonPart part(std::uint8_t states, std::uint16_t character) {
+  swfwriter::ButtonPart p;
+  p.states = states;
+  p.character = character;
+  return p;
+}
+
+}  // namespace
+
+// The classic ending: the last frame's stop() holds it, looping or not.
+TEST(Script, StopOnTheLastFrameHoldsIt) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.showFrame();
+  m.showFrame();
+  m.tag(kDoAction, code(Asm().op(op::kStop)));
+  m.showFrame();
+  engine::Player p;
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  for (int i = 0; i < 10; ++i) p.advance();
+  EXPECT_EQ(p.currentFrame(), 2u);
+  EXPECT_FALSE(p.playing());
+  p.play();  // the user's play goes on: back to the first frame
+  p.advance();
+  EXPECT_EQ(p.currentFrame(), 0u);
+}
+
+// getURL("FSCommand:...") reaches the host as command and arguments, in any
+// case; other URLs go to the host as URLs.
+TEST(Script, FsCommandAndUrlsReachTheHost) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.tag(kDoAction, code(Asm()
+                            .getUrl("FSCommand:fullscreen", "true")
+                            .getUrl("fscommand:quit", "")
+                            .getUrl("http://example.com/", "_blank")
+                            .trace("after")));
+  m.showFrame();
+  RecordingHost host;
+  engine::Player p(&host);
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  EXPECT_EQ(host.commands, (std::vector<std::string>{"fullscreen|true", "quit|", "url http://example.com/|_blank"}));
+  EXPECT_EQ(host.traces, std::vector<std::string>{"after"});
+  EXPECT_TRUE(p.quitRequested());
+}
+
+// An endless loop in a frame script is cut off: the frame ends and the
+// movie plays on, its scripts stopped for good, as Flash Player did.
+TEST(Script, EndlessLoopDoesNotHangThePlayer) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.tag(kDoAction, code(Asm().label("top").jump("top")));
+  m.showFrame();
+  m.tag(kDoAction, code(Asm().trace("frame 2")));
+  m.showFrame();
+  RecordingHost host;
+  engine::Player p(&host);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  p.advance();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(p.currentFrame(), 1u);
+  EXPECT_TRUE(host.traces.empty());
+  EXPECT_LT(seconds, 20.0);
+}
+
+// Frame scripts see the display list: a sprite's name, its properties,
+// and changes a script makes to it show in the frame drawn.
+TEST(Script, ScriptsMoveClipsOnTheStage) {
+  swfwriter::MovieWriter m(stage(40, 20));
+  std::uint16_t box = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
+  swfwriter::SpriteWriter sprite;
+  swfwriter::Placement part;
+  part.character = box;
+  sprite.place(part);
+  sprite.showFrame();
+  std::uint16_t clip = swfwriter::defineSprite(m, sprite);
+  swfwriter::Placement p;
+  p.character = clip;
+  p.name = "box";
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  m.tag(kDoAction, code(Asm().setVar("box._x", Item(25)).traceVar("box._x").traceVar("box._width")));
+  m.showFrame();
+  RecordingHost host;
+  Screen s(m.bytes());
+  engine::Player traced(&host);
+  ASSERT_TRUE(traced.load(m.bytes()).ok());
+  EXPECT_EQ(host.traces, (std::vector<std::string>{"25", "10"}));
+  s.render();
+  EXPECT_EQ(s.at(30, 5), argb(255, 0, 0));
+  EXPECT_EQ(s.at(5, 5), argb(255, 255, 255));
+}
+
+// A button shows its over and down states as the mouse moves and presses,
+// runs its release actions on a click over it, and not on a release
+// outside; the pointer shows a hand over it.
+TEST(Script, ButtonFollowsTheMouse) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  std::uint16_t up = rectangle(m, 10, 10, 30, 30, {255, 0, 0});
+  std::uint16_t over = rectangle(m, 10, 10, 30, 30, {0, 255, 0});
+  std::uint16_t down = rectangle(m, 10, 10, 30, 30, {0, 0, 255});
+  std::uint16_t button = swfwriter::defineButton2(
+      m, {part(0x01, up), part(0x02, over), part(0x04, down), part(0x08, up)},
+      {{0x0800, code(Asm().getUrl("FSCommand:clicked", "yes"))}});
+  m.place(button, 1);
+  m.showFrame();
+  RecordingHost host;
+  engine::Player p(&host);
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  std::vector<std::uint32_t> pixels(40 * 40);
+  engine::render::Surface surface{pixels.data(), 40, 40, 40};
+  p.setViewSize(40, 40);
+  auto colour = [&] {
+    p.render(surface);
+    return pixels[20 * 40 + 20];
+  };
+  EXPECT_EQ(colour(), argb(255, 0, 0));
+  p.mouseMove(20, 20);
+  EXPECT_TRUE(p.handCursor());
+  EXPECT_EQ(colour(), argb(0, 255, 0));
+  p.mouseDown();
+  EXPECT_EQ(colour(), argb(0, 0, 255));
+  p.mouseUp();
+  EXPECT_EQ(colour(), argb(0, 255, 0));
+  EXPECT_EQ(host.commands, std::vector<std::string>{"clicked|yes"});
+  // Pressed over it, released outside: no click.
+  p.mouseDown();
+  p.mouseMove(2, 2);
+  p.mouseUp();
+  EXPECT_FALSE(p.handCursor());
+  EXPECT_EQ(colour(), argb(255, 0, 0));
+  EXPECT_EQ(host.commands.size(), 1u);
+}
+
+// The drawing API: a filled square with an outline, drawn by a frame
+// script into an empty clip, shows on the stage; clear() takes it away.
+TEST(Script, DrawingApiPaintsIntoTheClip) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  Asm a;
+  a.push({Item(1), Item("pad"), Item(2), Item("createEmptyMovieClip")}).op(op::kCallFunction).op(op::kPop);
+  a.callMethod("pad", "lineStyle", {Item(2), Item(0x0000FF), Item(100)}).op(op::kPop);
+  a.callMethod("pad", "beginFill", {Item(0xFF0000), Item(100)}).op(op::kPop);
+  a.callMethod("pad", "moveTo", {Item(10), Item(10)}).op(op::kPop);
+  for (auto [x, y] : {std::pair{30, 10}, {30, 30}, {10, 30}})
+    a.callMethod("pad", "lineTo", {Item(x), Item(y)}).op(op::kPop);
+  a.callMethod("pad", "endFill", {}).op(op::kPop);
+  m.tag(kDoAction, code(a));
+  m.showFrame();
+  m.tag(kDoAction, code(Asm().callMethod("pad", "clear", {}).op(op::kPop).op(op::kStop)));
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  EXPECT_EQ(s.at(20, 20), argb(255, 0, 0));  // the fill
+  EXPECT_EQ(s.at(20, 10), argb(0, 0, 255));  // on the outline
+  EXPECT_EQ(s.at(5, 5), argb(255, 255, 255));
+  s.player.advance();
+  s.render();
+  EXPECT_EQ(s.at(20, 20), argb(255, 255, 255));
+}
