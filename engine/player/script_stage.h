@@ -120,6 +120,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
 
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
+  // A field's _width and _height are its box's, not a scale.
+  static void resizeField(EditText& field, bool width, double pixels);
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
   void queueEventOn(std::deque<Pending>& queue, Clip& clip, std::uint32_t event, const char* method,
                     bool forLeaving = false);

@@ -2,6 +2,7 @@
 // TextField has of its own. A script's field is an empty clip whose entry
 // holds the field, so its place, depth and removal are a clip's.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/player/script_stage.h"
@@ -100,6 +101,16 @@ script::ClipId ScriptStage::createTextField(script::ClipId id, std::string_view 
   h->matrix.ty = static_cast<float>(twips(y));
   h->scripted = true;
   return made->id();
+}
+
+void ScriptStage::resizeField(EditText& field, bool width, double pixels) {
+  swf::TwipRect box = field.definition().bounds;
+  std::int32_t size = std::max(0, twips(pixels));
+  if (width)
+    box.xMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{box.xMin} + size, INT32_MIN, INT32_MAX));
+  else
+    box.yMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{box.yMin} + size, INT32_MIN, INT32_MAX));
+  field.setBounds(box);
 }
 
 bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name, Value& out) {

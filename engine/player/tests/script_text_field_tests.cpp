@@ -48,21 +48,24 @@ TEST(ScriptTextField, CreatedFieldDrawsAndReadsBack) {
   traceMember(a, "t", "text");
   traceMember(a, "t", "backgroundColor");
   traceMember(a, "t", "autoSize");
+  traceMember(a, "t", "_width");
+  setMember(a, "t", "_width", Item(35));  // the box grows; the text keeps its size
+  traceMember(a, "t", "_xscale");
   m.tag(swfwriter::tag::DoAction, a.bytes());
   m.showFrame();
   TraceHost host;
   engine::Player player(&host);
   ASSERT_TRUE(player.load(m.bytes()).ok());
   // Not an HTML field: the tags are its text.
-  EXPECT_EQ(host.lines, (std::vector<std::string>{"<b>a</b>&amp;b", "16711680", "none"}));
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"<b>a</b>&amp;b", "16711680", "none", "30", "100"}));
   std::vector<std::uint32_t> pixels(60 * 40);
   engine::render::Surface s{pixels.data(), 60, 40, 60};
   player.render(s);
   auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 60 + x)]; };
   EXPECT_EQ(at(9, 15), argb(255, 255, 255));
   EXPECT_EQ(at(10, 15), argb(0, 0, 255));  // border at x 10, not 10.5 rounded up
-  EXPECT_EQ(at(39, 29), argb(255, 0, 0));  // the far edge's pixels are background...
-  EXPECT_EQ(at(40, 15), argb(0, 0, 255));  // ...and the border lies beyond them
+  EXPECT_EQ(at(44, 29), argb(255, 0, 0));  // the far edge's pixels are background...
+  EXPECT_EQ(at(45, 15), argb(0, 0, 255));  // ...and the border lies beyond them
   EXPECT_EQ(at(25, 30), argb(0, 0, 255));
-  EXPECT_EQ(at(41, 15), argb(255, 255, 255));
+  EXPECT_EQ(at(46, 15), argb(255, 255, 255));
 }
