@@ -2,7 +2,7 @@
 # Installs what building and testing need on Debian, or says what is missing.
 set -e
 packages="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev
-  wine64 xvfb xauth fonts-wqy-microhei locales zlib1g-dev libjpeg62-turbo-dev
+  wine64 xvfb xauth fonts-wqy-microhei locales zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core"
 missing=""
 for p in $packages; do

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/player/player.h"
+#include "tools/image_decoder/library_decoder.h"
 
 namespace engine::fuzz {
 namespace {
@@ -43,8 +44,16 @@ void reformatFields(Player& player) {
 }  // namespace
 
 void exerciseMovie(const std::uint8_t* data, std::size_t size) {
+  // The decoder the native tools use, so that JPEG and PNG payloads get
+  // as far as they would there.
+  static image_decoder::LibraryDecoder decoder;
   SquareFontHost host;
   Player player(&host);
+  // Enough for any sane frame script, few enough that loops end fast.
+  script::Limits limits;
+  limits.instructionsPerFrame = 200000;
+  player.setScriptLimits(limits);
+  player.setImageDecoder(&decoder);
   if (!player.load(std::span<const std::uint8_t>(data, size)).ok()) return;
   // Small, so that each input runs fast; odd, so that rounding is exercised.
   const int width = 61, height = 47;
@@ -55,6 +64,18 @@ void exerciseMovie(const std::uint8_t* data, std::size_t size) {
     player.advance();
     player.render(surface);
   }
+  // The mouse over the middle, a click, a drag out, and a key: buttons and
+  // the handlers scripts set on clips all run.
+  player.mouseMove(30, 23);
+  player.mouseDown();
+  player.mouseUp();
+  player.mouseDown();
+  player.mouseMove(1, 1);
+  player.mouseUp();
+  player.keyDown(13, 13);
+  player.keyUp(13);
+  player.mouseLeave();
+  player.render(surface);
   reformatFields(player);
   player.gotoFrame(1);
   player.setQuality(Quality::Low);

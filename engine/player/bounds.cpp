@@ -48,6 +48,10 @@ Bounds objectBounds(const DisplayObject& o, const swf::Movie& movie) {
     const swf::TwipRect& r = movie.shapes.bounds(o.definition->index);
     local = {static_cast<float>(r.xMin), static_cast<float>(r.yMin), static_cast<float>(r.xMax),
              static_cast<float>(r.yMax), false};
+  } else if (o.definition && o.definition->kind == swf::CharacterKind::Morph) {
+    swf::TwipRect r = movie.morphs.bounds(o.definition->index, o.ratio);
+    local = {static_cast<float>(r.xMin), static_cast<float>(r.yMin), static_cast<float>(r.xMax),
+             static_cast<float>(r.yMax), false};
   }
   return local.transformed(o.matrix);
 }

@@ -29,7 +29,7 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.rootHolder = &rootHolder_;
   context_.host = host_;
   context_.deviceFonts = &deviceFonts_;
-  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_);
+  script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();
@@ -45,6 +45,7 @@ void Player::unload() {
   pointer_.reset();
   movie_.reset();
   drawer_.reset();
+  bitmaps_.reset();
   deviceFonts_.clear();
   items_.clear();
   previousItems_.clear();

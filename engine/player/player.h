@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/player/bitmap_cache.h"
 #include "engine/player/clip.h"
 #include "engine/player/device_fonts.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
+#include "engine/player/image_decoder.h"
 #include "engine/player/pointer.h"
 #include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
@@ -40,6 +42,10 @@ class Player {
  public:
   explicit Player(Host* host = nullptr) : host_(host), deviceFonts_(host) {}
   ~Player();
+
+  // Decodes the JPEG, PNG and GIF data of bitmaps; without one only
+  // lossless bitmaps are drawn. Not owned; kept across loads.
+  void setImageDecoder(ImageDecoder* decoder) { bitmaps_.setDecoder(decoder); }
 
   LoadResult load(std::span<const std::uint8_t> bytes);
   void unload();
@@ -95,6 +101,9 @@ class Player {
   // The mouse is over a button or a clip that handles it: show a hand.
   bool handCursor() const { return pointer_.overTarget(); }
 
+  // Caps on the scripts of the next movie loaded (tools and fuzzing lower them).
+  void setScriptLimits(const script::Limits& limits) { scriptLimits_ = limits; }
+
   // A script asked for fscommand("quit").
   bool quitRequested() const { return script_ && script_->quitRequested(); }
 
@@ -113,6 +122,7 @@ class Player {
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
   ClipContext context_;
+  script::Limits scriptLimits_;
   DisplayObject rootHolder_;
   std::unique_ptr<ScriptStage> script_;
   std::unique_ptr<Clip> root_;
@@ -128,7 +138,8 @@ class Player {
   std::vector<DrawItem> items_, previousItems_;
   IntRect dirty_;
   render::Rasterizer rasterizer_;
-  ShapeDrawer drawer_{rasterizer_};
+  BitmapCache bitmaps_;
+  ShapeDrawer drawer_{rasterizer_, &bitmaps_};
   DeviceFonts deviceFonts_;
   TextDrawer textDrawer_{rasterizer_};
   std::vector<std::vector<std::uint8_t>> masks_;

@@ -63,9 +63,10 @@ void takeScale(DisplayObject& o) {
 
 }  // namespace
 
-ScriptStage::ScriptStage(const swf::Movie& movie, ClipContext& context, Host* host, const std::uint32_t& tick)
+ScriptStage::ScriptStage(const swf::Movie& movie, ClipContext& context, Host* host, const std::uint32_t& tick,
+                         const script::Limits& limits)
     : movie_(movie), context_(context), host_(host), tick_(tick) {
-  vm_ = std::make_unique<script::Vm>(*this, movie.header.version);
+  vm_ = std::make_unique<script::Vm>(*this, movie.header.version, limits);
   vm_->seedRandom(0);
 }
 

@@ -20,7 +20,8 @@ namespace engine {
 // as the timelines step and run once the step is over, as Flash Player does.
 class ScriptStage final : public script::ScriptHost, public TimelineListener {
  public:
-  ScriptStage(const swf::Movie& movie, ClipContext& context, Host* host, const std::uint32_t& tick);
+  ScriptStage(const swf::Movie& movie, ClipContext& context, Host* host, const std::uint32_t& tick,
+              const script::Limits& limits);
   ~ScriptStage() override;
 
   void setRoot(Clip* root) { root_ = root; }

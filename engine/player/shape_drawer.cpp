@@ -113,9 +113,26 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::ShapeStore& stor
       return true;
     }
     case swf::FillKind::Bitmap:
-      return false;  // bitmaps come with the image decoders
+      return bitmapPaint(movie, store.bitmapFills[f.index], toDevice, cx, out);
   }
   return false;
+}
+
+// The fill's matrix maps bitmap pixels to shape twips. A missing or
+// undecodable bitmap (id 65535 is the authoring tool's "none") draws nothing.
+// Low quality does not smooth bitmaps, as in Flash Player.
+bool ShapeDrawer::bitmapPaint(const swf::Movie& movie, const swf::BitmapFill& b, const Matrix& toDevice,
+                              const ColorTransform& cx, render::Paint& out) {
+  const render::Surface* bitmap = bitmaps_ ? bitmaps_->get(movie, b.bitmap) : nullptr;
+  if (!bitmap) return false;
+  out = render::Paint{};
+  out.kind = render::Paint::Kind::Bitmap;
+  out.toPaint = (toDevice * b.matrix).inverse();
+  out.bitmap = bitmap;
+  out.repeat = b.repeat;
+  out.smooth = b.smooth && ras_.quality() == render::Quality::High;
+  out.bitmapTransform = cx;
+  return true;
 }
 
 void ShapeDrawer::stroke(render::Surface& target, const swf::Movie& movie, const swf::ShapeStore& store,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/player/bitmap_cache.h"
 #include "engine/render/paint.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/surface.h"
@@ -13,7 +14,8 @@ namespace engine {
 // Feeds a parsed shape's paths to the rasterizer under a device matrix.
 class ShapeDrawer {
  public:
-  explicit ShapeDrawer(render::Rasterizer& rasterizer) : ras_(rasterizer) {}
+  explicit ShapeDrawer(render::Rasterizer& rasterizer, BitmapCache* bitmaps = nullptr)
+      : ras_(rasterizer), bitmaps_(bitmaps) {}
 
   // Forgets what belonged to the last movie.
   void reset();
@@ -37,6 +39,8 @@ class ShapeDrawer {
             bool closeRings);
   bool fillPaint(const swf::Movie& movie, const swf::ShapeStore& store, const swf::FillStyle& f,
                  const Matrix& toDevice, const ColorTransform& cx, render::Paint& out);
+  bool bitmapPaint(const swf::Movie& movie, const swf::BitmapFill& b, const Matrix& toDevice,
+                   const ColorTransform& cx, render::Paint& out);
   void stroke(render::Surface& target, const swf::Movie& movie, const swf::ShapeStore& store,
               const swf::LineStyle& l, const Matrix& toDevice, const ColorTransform& cx, float viewScale);
 
@@ -46,6 +50,7 @@ class ShapeDrawer {
                                    const ColorTransform& cx);
 
   render::Rasterizer& ras_;
+  BitmapCache* bitmaps_;
   render::GradientRamp ramp_;
   std::vector<std::uint32_t> rampSlot_;  // per gradient: 1 + index into ramps_, 0 none
   std::vector<render::GradientRamp> ramps_;

@@ -118,8 +118,9 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      gatherCrossings(row);
-      if (!emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
+      bool done = active_.size() == 2 && emitTwoEdges<NonZero>(row, runs);
+      if (!done) gatherCrossings(row);
+      if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
         emitCells<NonZero>(runs);
       }
@@ -180,6 +181,34 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   active_.resize(n);
   stride_ = stride;
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
+}
+
+// The commonest row of all: two edges, both through all four sub-scanlines.
+// Their crossings go straight to the row's two ends, without the crossing
+// lists; the edges move on only if the row is done here.
+template <bool NonZero>
+bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
+  Edge& e = active_[0];
+  Edge& f = active_[1];
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
+  if (NonZero && e.dir + f.dir != 0) return false;
+  const std::int64_t left = std::int64_t(area_.x0) << 2;
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
+  std::int32_t lo[4], hi[4];
+  for (int k = 0; k < 4; ++k) {
+    std::int32_t u = std::int32_t(std::clamp<std::int64_t>(((e.x + k * e.step + 0xFFFF) >> 16) - left, 0, width));
+    std::int32_t v = std::int32_t(std::clamp<std::int64_t>(((f.x + k * f.step + 0xFFFF) >> 16) - left, 0, width));
+    lo[k] = std::min(u, v), hi[k] = std::max(u, v);
+  }
+  if (!emitEnds(lo, hi, runs)) return false;
+  std::size_t n = 2;
+  if (f.bottom <= sub1) --n;
+  else f.x += 4 * f.step;
+  if (e.bottom <= sub1) e = active_[--n];
+  else e.x += 4 * e.step;
+  active_.resize(n);
+  return true;
 }
 
 // One sub-scanline per row: the active edges stay in the order of their
@@ -297,32 +326,69 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
     if (NonZero && p[0].dir + p[1].dir != 0) return false;
     lo[k] = std::min(p[0].at, p[1].at), hi[k] = std::max(p[0].at, p[1].at);
   }
+  return emitEnds(lo, hi, runs);
+}
+
+// From each sub-scanline's one interval inside, [lo, hi): false unless the
+// pixels holding the left ends are all left of those holding the right ends.
+// Called first in a row, with no runs built yet.
+bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs) {
   std::int32_t a0 = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])) >> 2;
   std::int32_t a1 = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3])) >> 2;
   std::int32_t b0 = (std::min(std::min(hi[0], hi[1]), std::min(hi[2], hi[3])) - 1) >> 2;
   std::int32_t b1 = (std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])) - 1) >> 2;
   if (a1 >= b0) return false;
   // Within one pixel each end leaves 1..4 of its sub-scanline's samples.
-  if (a0 == a1) {
-    runs.from(a0, std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3])));
-  } else {
-    for (std::int32_t p = a0; p <= a1; ++p) {
-      std::int32_t n = 0;
-      for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
-      runs.from(p, std::uint32_t(n));
-    }
+  std::uint32_t l = std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]));
+  std::uint32_t r = std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0);
+  if (a0 == a1 && b0 == b1) {
+    // Mostly so: one pixel at each end. These are the row's first runs,
+    // written straight, without the builder's branches but as maximal.
+    CoverageRun* out = runs.runs + runs.end;
+    const std::int32_t x0 = runs.x0;
+    int m = 0;
+    out[0] = {x0 + a0, 1, l * 16};
+    m += l != 16;
+    std::int32_t from = a0 + (l != 16), to = b0 + (r == 16);
+    out[m] = {x0 + from, to - from, 256};
+    m += to > from;
+    out[m] = {x0 + b0, 1, r * 16};
+    m += r != 16;
+    if (to == from && l == r) out[0].n = 2, m = 1;  // two equal end pixels side by side
+    runs.end += m;
+    runs.start = b0 + 1;
+    runs.count = 0;
+    return true;
   }
-  runs.from(a1 + 1, 16);
-  if (b0 == b1) {
-    runs.from(b0, std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0));
-  } else {
-    for (std::int32_t p = b0; p <= b1; ++p) {
-      std::int32_t n = 0;
-      for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
-      runs.from(p, std::uint32_t(n));
-    }
+  // Otherwise a few pixels at either end, each with at least one sample
+  // inside, and all in a row: a pixel joins the run before it where the
+  // coverage is the same. Without branches, as the row ends vary so.
+  CoverageRun* next = runs.runs + runs.end;
+  CoverageRun* const first = next;
+  const std::int32_t x0 = runs.x0;
+  CoverageRun none{0, 0, ~0u};
+  CoverageRun* last = &none;
+  auto put = [&](std::int32_t p, std::int32_t n, std::uint32_t count) {
+    bool same = last->cover == count * 16;
+    *next = {x0 + p, n, count * 16};
+    last->n += same ? n : 0;
+    last = same ? last : next;
+    next += !same;
+  };
+  for (std::int32_t p = a0; p <= a1; ++p) {
+    std::int32_t n = 0;
+    for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
+    put(p, 1, std::uint32_t(n));
   }
-  runs.from(b1 + 1, 0);
+  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, 16);
+  for (std::int32_t p = b0; p <= b1; ++p) {
+    std::int32_t n = 0;
+    for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
+    put(p, 1, std::uint32_t(n));
+  }
+  runs.end += static_cast<std::int32_t>(next - first);
+  runs.start = b1 + 1;
+  runs.count = 0;
   return true;
 }
 

@@ -58,6 +58,8 @@ class CoverageScanner {
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
+  template <bool NonZero> bool emitTwoEdges(std::int32_t row, RunBuilder& runs);
+  static bool emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs);
   template <bool NonZero> bool emitAligned(RunBuilder& runs);
   template <bool NonZero> void emitLow(RunBuilder& runs);
   template <bool NonZero> void emitCells(RunBuilder& runs);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/gradient_lanes.h"
+#include "engine/render/paint_bitmap.h"
 #include "engine/render/pixel.h"
 
 namespace engine::render {
@@ -95,47 +96,6 @@ void fetchRadial(const Paint& p, Point at, int from, int n, std::uint32_t* out) 
   }
 }
 
-int wrap(int v, int size) {
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
-std::uint32_t texel(const Surface& s, int u, int v, bool repeat) {
-  u = repeat ? wrap(u, s.width) : std::clamp(u, 0, s.width - 1);
-  v = repeat ? wrap(v, s.height) : std::clamp(v, 0, s.height - 1);
-  return s.pixels[std::size_t(v) * s.stride + u];
-}
-
-// Both weights in one sum, so that equal texels come back unchanged.
-std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-  std::uint32_t rb = ((a & 0x00FF00FF) * (256 - f) + (b & 0x00FF00FF) * f) >> 8 & 0x00FF00FF;
-  std::uint32_t ag = ((a >> 8 & 0x00FF00FF) * (256 - f) + (b >> 8 & 0x00FF00FF) * f) & 0xFF00FF00;
-  return rb | ag;
-}
-
-void fetchBitmap(const Paint& p, Point at, int n, std::uint32_t* out) {
-  const Surface& s = *p.bitmap;
-  float dx = p.toPaint.a, dy = p.toPaint.b;
-  float far = float(1 << 24);
-  for (int i = 0; i < n; ++i) {
-    float u = clampFinite(at.x + dx * i, -far, far), v = clampFinite(at.y + dy * i, -far, far);
-    if (!p.smooth) {
-      out[i] = texel(s, int(std::floor(u)), int(std::floor(v)), p.repeat);
-      continue;
-    }
-    // Bilinear between the four nearest texel centres, 8-bit weights.
-    u -= 0.5f, v -= 0.5f;
-    float fu = std::floor(u), fv = std::floor(v);
-    int iu = int(fu), iv = int(fv);
-    std::uint32_t wu = std::uint32_t((u - fu) * 256), wv = std::uint32_t((v - fv) * 256);
-    std::uint32_t top = lerp(texel(s, iu, iv, p.repeat), texel(s, iu + 1, iv, p.repeat), wu);
-    std::uint32_t bottom = lerp(texel(s, iu, iv + 1, p.repeat), texel(s, iu + 1, iv + 1, p.repeat), wu);
-    out[i] = lerp(top, bottom, wv);
-  }
-  if (p.bitmapTransform.isIdentity()) return;
-  for (int i = 0; i < n; ++i) out[i] = premultiply(p.bitmapTransform.apply(unpremultiply(out[i])));
-}
-
 }  // namespace
 
 void fetchSpan(const Paint& paint, int x, int y, int n, std::uint32_t* out) {
@@ -152,7 +112,7 @@ void fetchSpan(const Paint& paint, int x, int y, int n, std::uint32_t* out) {
       break;
     case Paint::Kind::Bitmap:
       if (paint.bitmap && paint.bitmap->width > 0 && paint.bitmap->height > 0)
-        return fetchBitmap(paint, at, n, out);
+        return fetchBitmapSpan(paint, at, n, out);
       break;
   }
   std::fill(out, out + n, 0u);

@@ -33,6 +33,7 @@ enum class Quality : std::uint8_t { Low, High };
 class Rasterizer {
  public:
   void setQuality(Quality q);
+  Quality quality() const { return quality_; }
   void setClip(IntRect clip);  // device pixels; also bounds every buffer. Unset: the target
   // Optional 8-bit mask (one byte per pixel of the surface, stride = width):
   // coverage is multiplied by it. nullptr: no mask.

@@ -50,10 +50,26 @@ Value broadcastMessage(Vm& vm, CallInfo& call) {
   return told ? Value(true) : Value();
 }
 
+// As AsBroadcaster.initialize does it: the add and remove methods are
+// AsBroadcaster's own, broadcastMessage a function of the object's own.
 void makeBroadcaster(Vm& vm, Object* o) {
-  vm.define(o, "_listeners", Value(vm.newArray()), kDontEnum);
-  vm.defineNative(o, "addListener", addListener);
-  vm.defineNative(o, "removeListener", removeListener);
+  Object* list = vm.newArray();
+  if (const Property* c = vm.protos().array->props.find("constructor", true))
+    vm.define(list, "constructor", c->value, kDontEnum | kDontDelete);
+  vm.define(o, "_listeners", Value(list), kDontEnum);
+  const Property* b = vm.global()->props.find("AsBroadcaster", true);
+  Object* source = b ? b->value.object() : nullptr;
+  struct Shared {
+    const char* name;
+    NativeFunction fn;
+  };
+  for (const Shared& s : {Shared{"addListener", addListener}, Shared{"removeListener", removeListener}}) {
+    const char* name = s.name;
+    NativeFunction fn = s.fn;
+    const Property* shared = source ? source->props.find(name, true) : nullptr;
+    if (shared && source != o) vm.define(o, name, shared->value, kDontEnum | kDontDelete);
+    else vm.defineNative(o, name, fn);
+  }
   vm.defineNative(o, "broadcastMessage", broadcastMessage);
 }
 
@@ -89,6 +105,9 @@ void installBroadcasters(Vm& vm) {
   Object* g = vm.global();
   Object* broadcaster = vm.newObject();
   vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum | kVersion6);
+  vm.defineNative(broadcaster, "addListener", addListener);
+  vm.defineNative(broadcaster, "removeListener", removeListener);
+  vm.defineNative(broadcaster, "broadcastMessage", broadcastMessage);
   vm.defineNative(broadcaster, "initialize", initialize);
 
   Object* key = vm.newObject();

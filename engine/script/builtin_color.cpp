@@ -3,18 +3,18 @@
 namespace engine::script {
 namespace {
 
-// The clip a Color was made for; it is kept in a hidden property.
+// The clip a Color was made for: its target property, a clip or a path to one.
 ClipId targetOf(Vm& vm, CallInfo& call) {
   Object* self = call.thisObject();
-  Object* clip = self ? vm.get(Value(self), "__target").object() : nullptr;
+  Value target = self ? vm.get(Value(self), "target") : Value();
+  Object* clip = target.isString() ? clipAtPath(vm, target.string()) : target.object();
   return clip && clip->kind == ObjectKind::Clip && vm.host().exists(clip->clip) ? clip->clip : kNoClip;
 }
 
 Value colorConstructor(Vm& vm, CallInfo& call) {
   Object* self = call.construct ? call.thisObject() : vm.newObject();
-  Object* clip = call.arg(0).object();
-  if (call.arg(0).isString()) clip = clipAtPath(vm, call.arg(0).string());
-  if (clip && clip->kind == ObjectKind::Clip) vm.define(self, "__target", Value(clip), kDontEnum);
+  vm.define(self, "target", call.arg(0));
+  addFlagsToAll(self, kDontEnum | kDontDelete | kReadOnly);
   return Value(self);
 }
 
@@ -76,6 +76,7 @@ void installColor(Vm& vm) {
   vm.defineNative(proto, "getRGB", getRGB);
   vm.defineNative(proto, "setTransform", setTransform);
   vm.defineNative(proto, "getTransform", getTransform);
+  addFlagsToAll(proto, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace engine::script

@@ -227,11 +227,14 @@ void installDate(Vm& vm) {
       {"setUTCMonth", dateSet<kMonth, true>}, {"setUTCDate", dateSet<kDate, true>},
       {"setUTCHours", dateSet<kHours, true>}, {"setUTCMinutes", dateSet<kMinutes, true>},
       {"setUTCSeconds", dateSet<kSeconds, true>}, {"setUTCMilliseconds", dateSet<kMs, true>},
-      {"getYear", dateGetYear}, {"getUTCYear", dateGetUtcYear}, {"setYear", dateSetYear}, {"getTime", dateGetTime},
-      {"valueOf", dateGetTime}, {"setTime", dateSetTime}, {"getTimezoneOffset", dateTimezoneOffset},
+      {"getYear", dateGetYear}, {"setYear", dateSetYear}, {"getTime", dateGetTime},
+      {"getUTCYear", dateGetUtcYear}, {"setTime", dateSetTime}, {"getTimezoneOffset", dateTimezoneOffset},
       {"toString", dateToString},
   };
   for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+  // valueOf is getTime itself, not a copy of it.
+  vm.define(proto, "valueOf", vm.get(Value(proto), "getTime"), kDontEnum | kDontDelete);
+  addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace engine::script

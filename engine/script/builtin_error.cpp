@@ -17,9 +17,9 @@ void installError(Vm& vm) {
   Object* proto = vm.newObject();
   vm.protos().error = proto;
   defineClass(vm, "Error", errorConstructor, proto);
-  vm.define(proto, "name", Value("Error"), kDontEnum);
-  vm.define(proto, "message", Value("Error"), kDontEnum);
-  vm.defineNative(proto, "toString", errorToString);
+  vm.define(proto, "name", Value("Error"));
+  vm.define(proto, "message", Value("Error"));
+  defineMethodWithPrototype(vm, proto, "toString", errorToString, 0);
 }
 
 }  // namespace engine::script

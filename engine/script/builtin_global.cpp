@@ -148,9 +148,11 @@ Value asSetPropFlags(Vm& vm, CallInfo& call) {
   auto set = static_cast<std::uint16_t>(toInt32(numberArg(vm, call, 2, 0)));
   auto clear = static_cast<std::uint16_t>(toInt32(numberArg(vm, call, 3, 0)));
   auto apply = [&](Property& p) { p.flags = static_cast<std::uint16_t>((p.flags & ~clear) | set); };
+  auto applyToLength = [&] { o->lengthFlags = static_cast<std::uint16_t>((o->lengthFlags & ~clear) | set); };
   const Value& names = call.arg(1);
   if (names.isNull()) {
     for (Property& p : o->props.all()) apply(p);
+    if (o->hasBuiltinLength()) applyToLength();
     return Value();
   }
   std::vector<std::string> list;
@@ -163,8 +165,10 @@ Value asSetPropFlags(Vm& vm, CallInfo& call) {
       list.push_back(s.substr(from, comma - from));
     list.push_back(s.substr(from));
   }
-  for (const std::string& n : list)
+  for (const std::string& n : list) {
     if (Property* p = o->props.find(n, vm.caseSensitive())) apply(*p);
+    else if (n == "length" && o->hasBuiltinLength()) applyToLength();
+  }
   return Value();
 }
 
@@ -186,7 +190,7 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "setInterval", setIntervalFn);
   vm.defineNative(g, "setTimeout", setTimeoutFn);
   vm.defineNative(g, "clearInterval", clearIntervalFn);
-  vm.defineNative(g, "clearTimeout", clearIntervalFn);
+  vm.define(g, "clearTimeout", vm.get(Value(g), "clearInterval"), kDontEnum | kDontDelete);
   vm.defineNative(g, "ASSetPropFlags", asSetPropFlags);
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));

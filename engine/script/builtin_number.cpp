@@ -72,6 +72,7 @@ void installNumberAndBoolean(Vm& vm) {
   defineConstant(vm, ctor, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));
   defineConstant(vm, ctor, "NEGATIVE_INFINITY", Value(-std::numeric_limits<double>::infinity()));
   defineConstant(vm, ctor, "POSITIVE_INFINITY", Value(std::numeric_limits<double>::infinity()));
+  addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 
   Object* bproto = vm.newObject();
   vm.protos().boolean = bproto;

@@ -110,15 +110,17 @@ void installObject(Vm& vm) {
   Object* proto = vm.protos().object;
   Object* ctor = defineClass(vm, "Object", objectConstructor, proto);
   vm.defineNative(proto, "toString", objectToString);
-  vm.defineNative(proto, "toLocaleString", objectToString);
+  defineMethodWithPrototype(vm, proto, "toLocaleString", objectToString);
   vm.defineNative(proto, "valueOf", objectValueOf);
   vm.defineNative(proto, "hasOwnProperty", hasOwnProperty, kDontEnum | kDontDelete | kVersion6);
+  vm.asNatives[101 << 16 | 5] = hasOwnProperty;
   vm.defineNative(proto, "isPropertyEnumerable", isPropertyEnumerable, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "isPrototypeOf", isPrototypeOf, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "watch", watch, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "unwatch", unwatch, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(ctor, "registerClass", unsupported);
+  addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace engine::script

@@ -29,6 +29,8 @@ Value stringConstructor(Vm& vm, CallInfo& call) {
   if (!call.construct) return Value(s);
   Object* o = call.thisObject();
   o->kind = ObjectKind::String;
+  // A String object's length is an ordinary property, fixed when it is made.
+  vm.define(o, "length", Value(static_cast<double>(utf16Length(s))), kDontEnum | kDontDelete);
   o->primitive = Value(std::move(s));
   return Value(o);
 }

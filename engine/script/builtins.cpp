@@ -12,6 +12,86 @@ void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& valu
   vm.define(on, name, value, kDontEnum | kDontDelete | kReadOnly);
 }
 
+void addFlagsToAll(Object* o, std::uint16_t flags) {
+  for (Property& p : o->props.all()) p.flags = static_cast<std::uint16_t>(p.flags | flags);
+}
+
+Object* defineMethodWithPrototype(Vm& vm, Object* on, std::string_view name, NativeFunction fn, std::uint16_t flags) {
+  Object* f = vm.newNative(fn, vm.newObject());
+  vm.define(on, name, Value(f), flags);
+  return f;
+}
+
+Object* flashPackage(Vm& vm, std::string_view name) {
+  Object* g = vm.global();
+  const Property* found = g->props.find("flash", true);
+  Object* flash = found ? found->value.object() : nullptr;
+  if (!flash) {
+    flash = vm.newObject();
+    // Only SWF 8 movies see the package at first.
+    vm.define(g, "flash", Value(flash), kDontEnum | kVersion8);
+  }
+  const Property* inside = flash->props.find(name, true);
+  Object* pkg = inside ? inside->value.object() : nullptr;
+  if (!pkg) {
+    pkg = vm.newObject();
+    vm.define(flash, name, Value(pkg));
+  }
+  return pkg;
+}
+
+Object* defineScriptClass(Vm& vm, Object* on, std::string_view name, NativeFunction constructor,
+                          std::uint16_t flags) {
+  Object* proto = vm.newObject();
+  Object* c = vm.newNative(constructor, proto);
+  vm.define(on, name, Value(c), flags);
+  return c;
+}
+
+namespace {
+
+Value slotGet(Vm&, CallInfo& call) {
+  Object* self = call.thisObject();
+  auto key = static_cast<std::uint32_t>(call.callee ? call.callee->primitive.number() : 0) & 0x7FFFFFFFu;
+  std::size_t slot = key & 0xFFFF;
+  if (!self || self->nativeClass != key >> 16 || slot >= self->slots.size()) return Value();
+  return self->slots[slot];
+}
+
+Value slotSet(Vm& vm, CallInfo& call) {
+  Object* self = call.thisObject();
+  auto key = static_cast<std::uint32_t>(call.callee ? call.callee->primitive.number() : 0);
+  bool numeric = key & 0x80000000u;
+  key &= 0x7FFFFFFFu;
+  std::size_t slot = key & 0xFFFF;
+  if (self && self->nativeClass == key >> 16 && slot < self->slots.size())
+    self->slots[slot] = numeric ? Value(vm.toNumber(call.arg(0))) : call.arg(0);
+  return Value();
+}
+
+}  // namespace
+
+void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint16_t cls, std::size_t slot,
+                        bool numeric) {
+  std::uint32_t bits = (static_cast<std::uint32_t>(cls) & 0x7FFF) << 16 | (slot & 0xFFFF);
+  double key = static_cast<double>(bits | (numeric ? 0x80000000u : 0));
+  Property& p = proto->props.add(std::string(name));
+  p.getter = vm.newNative(slotGet);
+  p.getter->primitive = Value(key);
+  p.setter = vm.newNative(slotSet);
+  p.setter->primitive = Value(key);
+}
+
+void makeNativeInstance(Object* o, std::uint16_t cls, std::span<const Value> defaults) {
+  o->nativeClass = cls;
+  o->slots.assign(defaults.begin(), defaults.end());
+}
+
+Object* nativeInstance(const CallInfo& call, std::uint16_t cls) {
+  Object* o = call.thisObject();
+  return o && o->nativeClass == cls ? o : nullptr;
+}
+
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback) {
   return i < call.args.size() && !call.args[i].isUndefined() ? vm.toNumber(call.args[i]) : fallback;
 }
@@ -53,6 +133,11 @@ void installBuiltins(Vm& vm) {
   installBroadcasters(vm);
   installColor(vm);
   installSound(vm);
+  installAsNative(vm);
+  installGeom(vm);
+  installFilters(vm);
+  installServices(vm);
+  installContextMenu(vm);
 }
 
 }  // namespace engine::script

@@ -20,12 +20,40 @@ void installError(Vm& vm);
 void installBroadcasters(Vm& vm);
 void installColor(Vm& vm);
 void installSound(Vm& vm);
+void installAsNative(Vm& vm);
+void installGeom(Vm& vm);
+void installFilters(Vm& vm);
+void installServices(Vm& vm);
+void installContextMenu(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
 void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& value);
+// Adds `flags` to every own property of `o`, as ASSetPropFlags(o, null, flags) does.
+void addFlagsToAll(Object* o, std::uint16_t flags);
+// A native method that, like the player's own script-made ones, has a prototype object.
+Object* defineMethodWithPrototype(Vm& vm, Object* on, std::string_view name, NativeFunction fn,
+                                  std::uint16_t flags = kDontEnum | kDontDelete);
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback);
 std::vector<Value> elementsOf(Vm& vm, Object* array);
+// The object at `_global.flash.<name>`, made on first use.
+Object* flashPackage(Vm& vm, std::string_view name);
+// A class the player defines in script: methods are plain properties with prototypes.
+Object* defineScriptClass(Vm& vm, Object* on, std::string_view name, NativeFunction constructor,
+                          std::uint16_t flags = kDontEnum | kDontDelete);
+// A property of instances of native class `cls` that reads and writes their slot `slot`.
+// A numeric one stores what it is given as a number.
+void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint16_t cls, std::size_t slot,
+                        bool numeric = false);
+// Gives `o` the slots of native class `cls`, filled from `defaults`.
+void makeNativeInstance(Object* o, std::uint16_t cls, std::span<const Value> defaults);
+Object* nativeInstance(const CallInfo& call, std::uint16_t cls);
+// Native classes with slots; the numbers only need to differ.
+enum NativeClass : std::uint16_t {
+  kColorTransformClass = 1,
+  kSoundClass = 2,
+  kFilterClassBase = 16,  // + the filter's number
+};
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.
 Object* clipAtPath(Vm& vm, std::string_view path);
 

@@ -11,6 +11,12 @@
 namespace engine::script {
 namespace {
 
+// Literals are made by the built-in class even when a movie replaced the global name.
+Value builtinConstructor(Object* prototype) {
+  const Property* c = prototype ? prototype->props.find("constructor", true) : nullptr;
+  return c ? c->value : Value();
+}
+
 constexpr std::size_t kMaxStack = 1u << 20;
 
 // Bounds-checked reading of one action's payload: past the end, numbers
@@ -846,6 +852,7 @@ bool Interpreter::step() {
       std::vector<Value> items = popArgs();
       Object* array = vm_.newArray(items);
       adoptPrototype(array, "Array");
+      vm_.define(array, "constructor", builtinConstructor(vm_.protos().array), kDontEnum | kDontDelete);
       double n = vm_.toNumber(promised);
       if (n > static_cast<double>(items.size()) && n < 2147483647.0) vm_.setArrayLength(array, static_cast<std::uint32_t>(n));
       push(Value(array));
@@ -857,6 +864,7 @@ bool Interpreter::step() {
       pairs = std::min(pairs, (stack_.size() - f_.stackBase) / 2);
       Object* o = vm_.newObject();
       adoptPrototype(o, "Object");
+      vm_.define(o, "constructor", builtinConstructor(vm_.protos().object), kDontEnum | kDontDelete);
       for (std::size_t i = 0; i < pairs; ++i) {
         Value v = pop();
         vm_.set(Value(o), popString(), v);

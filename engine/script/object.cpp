@@ -12,7 +12,7 @@ std::string fold(std::string_view s) {
   return out;
 }
 
-const Value kUndefined;
+const Value kUndefined{};
 
 }  // namespace
 

@@ -97,6 +97,13 @@ class Object {
   Object* superHome = nullptr;      // whose __proto__ methods it reaches
   std::vector<Watcher> watchers;
   bool marked = false;
+  // The length of an array is no stored property; these are its attributes.
+  std::uint16_t lengthFlags = kDontEnum | kDontDelete;
+  // Values a native class keeps out of sight of scripts (a filter's settings),
+  // and which class they belong to (0: none).
+  std::vector<Value> slots;
+  std::uint16_t nativeClass = 0;
+  bool hasBuiltinLength() const { return kind == ObjectKind::Array; }
 
   Object();
   ~Object();

@@ -461,7 +461,7 @@ void Vm::define(Object* object, std::string_view name, const Value& value, std::
 }
 
 bool Vm::hasOwn(Object* object, std::string_view name) {
-  if (object->kind == ObjectKind::Array && name == "length") return true;
+  if (object->hasBuiltinLength() && name == "length") return true;
   return findVisible(object, name) != nullptr;
 }
 
@@ -494,6 +494,10 @@ std::vector<std::string> Vm::enumerate(Object* object) {
   Object* o = object;
   for (int hops = 0; o && hops < kMaxProtoHops; ++hops, o = o->proto()) {
     const auto& props = o->props.all();
+    if (hops == 0 && o->hasBuiltinLength() && o != protos_.array) {
+      seen.push_back("length");
+      if (!(o->lengthFlags & kDontEnum)) names.push_back("length");
+    }
     for (auto it = props.rbegin(); it != props.rend(); ++it) {
       if (seenBefore(it->name)) continue;  // version bits do not hide from for-in
       seen.push_back(it->name);
@@ -565,7 +569,7 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
   if (failed() || !c || !c->isFunction()) return Value();
   Object* prototype = get(constructor, "prototype").object();
   Object* o = newObject(prototype);
-  if (version_ >= 6) define(o, "__constructor__", constructor, kDontEnum);
+  define(o, "__constructor__", constructor, kDontEnum | kVersion6);
   if (version_ < 7) define(o, "constructor", constructor, kDontEnum);
   if (depth_ >= limits_.maxCallDepth) {
     abort();
@@ -669,6 +673,7 @@ Object* Vm::toObject(const Value& v) {
   Object* o = newObject(proto);
   o->kind = kind;
   o->primitive = v;
+  if (kind == ObjectKind::String) define(o, "length", Value(static_cast<double>(utf16Length(v.string()))), kDontEnum | kDontDelete);
   return o;
 }
 
@@ -763,6 +768,7 @@ void Vm::collectGarbage() {
     if (o->script)
       for (Object* s : o->script->scope) mark(s, work);
     for (Object* i : o->interfaces) mark(i, work);
+    for (const Value& v : o->slots) markValue(v, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
     for (const Watcher& w : o->watchers) {

@@ -72,6 +72,8 @@ class Vm {
   Object* global() { return global_; }
   const Prototypes& protos() const { return protos_; }
   Prototypes& protos() { return protos_; }
+  // Native functions by ASnative number (a << 16 | b), as built-ins register them.
+  std::unordered_map<std::uint32_t, NativeFunction> asNatives;
 
   Object* newObject(Object* proto);
   Object* newObject() { return newObject(protos_.object); }

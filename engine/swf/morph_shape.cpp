@@ -1,7 +1,6 @@
 #include "engine/swf/morph_shape.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/swf/shape_paths.h"
 
@@ -200,32 +199,36 @@ void pairEdges(const std::vector<Step>& start, const std::vector<Step>& end, Mor
   }
 }
 
-std::int32_t lerp(std::int32_t a, std::int32_t b, double t) {
-  return static_cast<std::int32_t>(std::lround(a + (static_cast<double>(b) - a) * t));
+// a + (b - a) * ratio / 65535, rounded half away from zero; in integers,
+// so that the same two ends give the same point for every edge sharing it.
+std::int32_t lerp(std::int32_t a, std::int32_t b, std::uint16_t ratio) {
+  std::int64_t d = (std::int64_t{b} - a) * ratio;
+  return static_cast<std::int32_t>(a + (d >= 0 ? d + 32767 : d - 32767) / 65535);
 }
 
-TwipPoint lerp(TwipPoint a, TwipPoint b, double t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
+TwipPoint lerp(TwipPoint a, TwipPoint b, std::uint16_t ratio) { return {lerp(a.x, b.x, ratio), lerp(a.y, b.y, ratio)}; }
 
-std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, double t) {
-  return static_cast<std::uint8_t>(std::clamp<std::int32_t>(lerp(a, b, t), 0, 255));
+std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, std::uint16_t ratio) {
+  return static_cast<std::uint8_t>(lerp(a, b, ratio));
 }
 
-Rgba lerp(Rgba a, Rgba b, double t) {
-  return {lerp8(a.r, b.r, t), lerp8(a.g, b.g, t), lerp8(a.b, b.b, t), lerp8(a.a, b.a, t)};
+Rgba lerp(Rgba a, Rgba b, std::uint16_t ratio) {
+  return {lerp8(a.r, b.r, ratio), lerp8(a.g, b.g, ratio), lerp8(a.b, b.b, ratio), lerp8(a.a, b.a, ratio)};
 }
 
-float lerpf(float a, float b, double t) { return static_cast<float>(a + (static_cast<double>(b) - a) * t); }
+float lerpf(float a, float b, float t) { return a + (b - a) * t; }
 
-Matrix lerp(const Matrix& a, const Matrix& b, double t) {
+Matrix lerp(const Matrix& a, const Matrix& b, float t) {
   return {lerpf(a.a, b.a, t), lerpf(a.b, b.b, t), lerpf(a.c, b.c, t),
           lerpf(a.d, b.d, t), lerpf(a.tx, b.tx, t), lerpf(a.ty, b.ty, t)};
 }
 
-void fillAt(const MorphDefinition& d, const MorphFillStyle& m, double t, ShapeStore& s) {
+void fillAt(const MorphDefinition& d, const MorphFillStyle& m, std::uint16_t ratio, ShapeStore& s) {
+  const float t = ratio / 65535.0f;
   FillStyle f;
   f.kind = m.kind;
   if (m.kind == FillKind::Solid) {
-    f.color = lerp(m.startColor, m.endColor, t);
+    f.color = lerp(m.startColor, m.endColor, ratio);
   } else if (m.kind == FillKind::Bitmap) {
     BitmapFill b;
     b.matrix = lerp(m.startMatrix, m.endMatrix, t);
@@ -244,7 +247,7 @@ void fillAt(const MorphDefinition& d, const MorphFillStyle& m, double t, ShapeSt
     g.focal = lerpf(m.startFocal, m.endFocal, t);
     for (std::uint32_t i = 0; i < m.stopCount; ++i) {
       const MorphGradientStop& stop = d.stops[m.firstStop + i];
-      s.stops.push_back({lerp8(stop.startRatio, stop.endRatio, t), lerp(stop.startColor, stop.endColor, t)});
+      s.stops.push_back({lerp8(stop.startRatio, stop.endRatio, ratio), lerp(stop.startColor, stop.endColor, ratio)});
     }
     f.index = static_cast<std::uint32_t>(s.gradients.size());
     s.gradients.push_back(g);
@@ -252,10 +255,10 @@ void fillAt(const MorphDefinition& d, const MorphFillStyle& m, double t, ShapeSt
   s.fills.push_back(f);
 }
 
-LineStyle lineAt(const MorphLineStyle& m, double t) {
+LineStyle lineAt(const MorphLineStyle& m, std::uint16_t ratio) {
   LineStyle l;
-  l.width = static_cast<std::uint16_t>(lerp(m.startWidth, m.endWidth, t));
-  l.color = lerp(m.startColor, m.endColor, t);
+  l.width = static_cast<std::uint16_t>(lerp(m.startWidth, m.endWidth, ratio));
+  l.color = lerp(m.startColor, m.endColor, ratio);
   l.startCap = m.startCap;
   l.endCap = m.endCap;
   l.join = m.join;
@@ -284,7 +287,7 @@ bool parseMorphShape(Reader r, int version, MorphDefinition& out) {
     r.u8();  // which kinds of strokes it uses
   }
   std::uint32_t endOffset = r.u32();
-  std::size_t endAt = r.pos() + endOffset;
+  const std::size_t endAt = r.pos() + endOffset, size = r.pos() + r.remaining();
   Reader endRecords = r;
   if (!r.ok() || !readStyles(r, version, out)) {
     out = MorphDefinition{};
@@ -292,9 +295,9 @@ bool parseMorphShape(Reader r, int version, MorphDefinition& out) {
   }
   std::vector<Step> start, end;
   readSteps(r, true, out, start);
-  // The end records are where the offset says; an offset that points
-  // nowhere useful is taken to mean right after the start records.
-  if (endOffset != 0 && endAt > r.pos() && endAt < r.pos() + r.remaining()) {
+  // The end records are where the offset says; a zero offset or one past
+  // the body is taken to mean right after the start records.
+  if (endOffset != 0 && endAt < size) {
     endRecords.skip(endAt - endRecords.pos());
   } else {
     r.align();
@@ -306,12 +309,11 @@ bool parseMorphShape(Reader r, int version, MorphDefinition& out) {
 }
 
 TwipRect morphBounds(const TwipRect& a, const TwipRect& b, std::uint16_t ratio) {
-  double t = ratio / 65535.0;
-  return {lerp(a.xMin, b.xMin, t), lerp(a.xMax, b.xMax, t), lerp(a.yMin, b.yMin, t), lerp(a.yMax, b.yMax, t)};
+  return {lerp(a.xMin, b.xMin, ratio), lerp(a.xMax, b.xMax, ratio), lerp(a.yMin, b.yMin, ratio),
+          lerp(a.yMax, b.yMax, ratio)};
 }
 
 void morphAt(const MorphDefinition& d, std::uint16_t ratio, ShapeScratch& sc, ShapeStore& s, Shape& out) {
-  const double t = ratio / 65535.0;
   s.points.clear();
   s.compactPoints.clear();
   s.refs.clear();
@@ -321,8 +323,8 @@ void morphAt(const MorphDefinition& d, std::uint16_t ratio, ShapeScratch& sc, Sh
   s.gradients.clear();
   s.stops.clear();
   s.bitmapFills.clear();
-  for (const MorphFillStyle& f : d.fills) fillAt(d, f, t, s);
-  for (const MorphLineStyle& l : d.lines) s.lines.push_back(lineAt(l, t));
+  for (const MorphFillStyle& f : d.fills) fillAt(d, f, ratio, s);
+  for (const MorphLineStyle& l : d.lines) s.lines.push_back(lineAt(l, ratio));
 
   // Points as the shape parser lays them out: an edge starts at its point
   // index, and one that starts where the last ended shares its point.
@@ -330,7 +332,7 @@ void morphAt(const MorphDefinition& d, std::uint16_t ratio, ShapeScratch& sc, Sh
   sc.points.clear();
   sc.edges.clear();
   for (const MorphEdge& e : d.edges) {
-    TwipPoint from = lerp(e.startFrom, e.endFrom, t);
+    TwipPoint from = lerp(e.startFrom, e.endFrom, ratio);
     if (sc.points.empty() || !(sc.points.back() == from)) sc.points.push_back(from);
     RawEdge raw;
     raw.start = static_cast<std::uint32_t>(sc.points.size() - 1);
@@ -338,8 +340,8 @@ void morphAt(const MorphDefinition& d, std::uint16_t ratio, ShapeScratch& sc, Sh
     raw.fill1 = e.fill1;
     raw.line = e.line;
     raw.curve = e.curve;
-    if (e.curve) sc.points.push_back(lerp(e.startControl, e.endControl, t));
-    sc.points.push_back(lerp(e.startTo, e.endTo, t));
+    if (e.curve) sc.points.push_back(lerp(e.startControl, e.endControl, ratio));
+    sc.points.push_back(lerp(e.startTo, e.endTo, ratio));
     sc.edges.push_back(raw);
   }
 

@@ -1,6 +1,7 @@
 #include "engine/swf/movie.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/swf/container.h"
 #include "engine/swf/shrink.h"
@@ -16,12 +17,28 @@ struct TagHeader {
 
 class Parser {
  public:
-  explicit Parser(Movie& m) : m_(m) {}
+  // `base` is the first byte of the movie's data as this parser reads it:
+  // kept tags and shapes are noted as offsets from it.
+  Parser(Movie& m, const std::uint8_t* base) : m_(m), base_(base) {}
+
+  // The movie's data, when it has to be copied from where it is read.
+  void copyInto(std::vector<std::uint8_t>& data, std::size_t size) {
+    copy_ = &data;
+    size_ = size;
+    data.reserve(size);
+  }
+  void copyUpTo(std::size_t end) {
+    end = std::min(end, size_);
+    if (copy_ && copy_->size() < end) copy_->insert(copy_->end(), base_ + copy_->size(), base_ + end);
+  }
+
 
   // Reads tags into `t` until End or the end of the data; false when a tag
   // runs past the data.
   bool readTimeline(Reader r, Timeline& t, bool nested) {
     while (!r.atEnd()) {
+      skimPlacements(r, t);
+      if (r.atEnd()) break;
       TagHeader h;
       if (!readTagHeader(r, h)) return false;
       m_.tagsUsed.set(h.code);
@@ -92,6 +109,20 @@ class Parser {
       case tag::ExportAssets:
         exportAssets(body);
         break;
+      case tag::DefineBits:
+      case tag::DefineBitsJPEG2:
+      case tag::DefineBitsJPEG3:
+      case tag::DefineBitsJPEG4:
+      case tag::DefineBitsLossless:
+      case tag::DefineBitsLossless2:
+        defineBitmap(h.code, body);
+        break;
+      case tag::JPEGTables:
+        if (!m_.jpegTablesLength) {
+          m_.jpegTablesOffset = offset(body);
+          m_.jpegTablesLength = static_cast<std::uint32_t>(body.remaining());
+        }
+        break;
       case tag::DefineFont: defineFont(body, 1); break;
       case tag::DefineFont2: defineFont(body, 2); break;
       case tag::DefineFont3: defineFont(body, 3); break;
@@ -105,7 +136,71 @@ class Parser {
     }
   }
 
-  std::uint32_t offset(const Reader& body) const { return static_cast<std::uint32_t>(body.here() - m_.data.data()); }
+  // Most of a long movie's tags place, move and remove characters, frame
+  // after frame. Those are kept here in a loop that holds its place in a
+  // register: the generic path's reader lives in memory, and every tag would
+  // wait on it. Stops at any other tag, and at one the data cuts short, for
+  // the generic path to deal with.
+  void skimPlacements(Reader& r, Timeline& t) {
+    const std::uint8_t* const start = r.here();
+    const std::uint8_t* const end = start + r.remaining();
+    const std::uint8_t* p = start;
+    std::size_t grownAt = t.tags.size();
+    const std::uint8_t* grownFrom = p;
+    bool frames = false, places = false, removes = false;
+    std::size_t copied = copy_ ? copy_->size() : SIZE_MAX;
+    while (end - p >= 2) {
+      // The copy follows a little ahead, in small steps that the processor
+      // overlaps with the reading, which mostly waits on each tag's length.
+      if (static_cast<std::size_t>(p - base_) + kCopyStep / 2 > copied) {
+        copyUpTo(static_cast<std::size_t>(p - base_) + kCopyStep);
+        copied = copy_->size();
+      }
+      std::uint32_t v = p[0] | p[1] << 8, code = v >> 6, length = v & 0x3F;
+      std::size_t head = 2;
+      if (length == 0x3F) {
+        if (end - p < 6) break;
+        length = p[2] | p[3] << 8 | p[4] << 16 | static_cast<std::uint32_t>(p[5]) << 24;
+        head = 6;
+      }
+      if (length > static_cast<std::size_t>(end - p) - head) break;
+      if (code == tag::ShowFrame) {
+        t.frameEnds.push_back(static_cast<std::uint32_t>(t.tags.size()));
+        frames = true;
+      } else if (code == tag::PlaceObject2 || code == tag::RemoveObject2) {
+        if (t.tags.size() == t.tags.capacity()) {
+          reserveFor(t, t.tags.size() - grownAt, static_cast<std::size_t>(p - grownFrom), static_cast<std::size_t>(end - p));
+          grownAt = t.tags.size(), grownFrom = p;
+        }
+        t.tags.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(p + head - base_), length});
+        (code == tag::PlaceObject2 ? places : removes) = true;
+      } else {
+        break;
+      }
+      p += head + length;
+    }
+    if (frames) m_.tagsUsed.set(tag::ShowFrame);
+    if (places) m_.tagsUsed.set(tag::PlaceObject2);
+    if (removes) m_.tagsUsed.set(tag::RemoveObject2);
+    r.skip(static_cast<std::size_t>(p - start));
+  }
+
+  // Room for the tags still to come: at first doubling, then judged from
+  // the bytes per tag since the last growth (`since` tags ago, `bytes`
+  // back), with an eighth to spare, and never more than the `left` bytes
+  // could hold. The list then grows a few times early and is not copied
+  // again, nor shrunk at the end.
+  static void reserveFor(Timeline& t, std::size_t since, std::size_t bytes, std::size_t left) {
+    std::size_t have = t.tags.size(), want = std::max<std::size_t>(2 * have, 64);
+    if (since >= 4096) {
+      std::size_t more = static_cast<std::size_t>(static_cast<double>(left) * static_cast<double>(since) /
+                                                  static_cast<double>(bytes));
+      want = have + more + more / 8 + 64;
+    }
+    t.tags.reserve(std::min(want, have + left / 2 + 1));
+  }
+
+  std::uint32_t offset(const Reader& body) const { return static_cast<std::uint32_t>(body.here() - base_); }
 
   void keepControl(std::uint16_t code, Reader& body, Timeline& t) {
     t.tags.push_back({code, offset(body), static_cast<std::uint32_t>(body.remaining())});
@@ -187,6 +282,15 @@ class Parser {
     m_.morphs.add(start, end, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
   }
 
+  void defineBitmap(std::uint16_t code, Reader& body) {
+    std::uint32_t start = offset(body);
+    std::uint16_t id = body.u16();
+    BitmapDef b;
+    if (!body.ok() || !readBitmapTag(code, body, start, b)) return;
+    m_.characters.push_back({id, CharacterKind::Bitmap, static_cast<std::uint32_t>(m_.bitmaps.size())});
+    m_.bitmaps.push_back(b);
+  }
+
   void defineSprite(Reader& body) {
     std::uint16_t id = body.u16();
     Timeline t;
@@ -197,7 +301,11 @@ class Parser {
     m_.sprites.push_back(std::move(t));
   }
 
+  static constexpr std::size_t kCopyStep = 2048;
   Movie& m_;
+  const std::uint8_t* base_;
+  std::vector<std::uint8_t>* copy_ = nullptr;
+  std::size_t size_ = 0;
   bool backgroundSet_ = false;
 };
 
@@ -236,7 +344,7 @@ std::size_t Movie::bytes() const {
     return n;
   };
   std::size_t n = sizeof(Movie) + timeline(root) + data.capacity() + store.bytes() + shapes.bytes() + morphs.bytes() +
-                  characters.capacity() * sizeof(Character);
+                  characters.capacity() * sizeof(Character) + bitmaps.capacity() * sizeof(BitmapDef);
   for (const auto& e : exports) n += sizeof(e) + e.first.capacity();
   for (const Button& b : buttons)
     n += sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) + b.actions.capacity() * sizeof(ButtonAction);
@@ -266,13 +374,15 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   m.header.compressed = c.compressed;
   m.header.fileLength = c.fileLength;
   // Kept whole: control tags are read from it as they run, shapes when
-  // first drawn.
-  if (c.compressed)
+  // first drawn. An uncompressed movie is read where it lies and copied as
+  // the reading goes.
+  std::span<const std::uint8_t> bytes = c.body;
+  if (c.compressed) {
     m.data = std::move(c.inflated);
-  else
-    m.data.assign(c.body.begin(), c.body.end());
-  trimSlack(m.data);
-  Reader r(m.data.data(), m.data.size());
+    trimSlack(m.data);
+    bytes = m.data;
+  }
+  Reader r(bytes.data(), bytes.size());
   m.header.stage = readRect(r);
   m.header.frameRate = r.u16() / 256.0f;
   m.header.frameCount = r.u16();
@@ -281,14 +391,17 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
     result.message = "the movie header is cut short";
     return result;
   }
-  Parser p(m);
+  Parser p(m, bytes.data());
+  if (!c.compressed) p.copyInto(m.data, bytes.size());
   m.root.frameCount = m.header.frameCount;
   bool complete = p.readTimeline(r, m.root, false) && !c.truncated;
+  p.copyUpTo(bytes.size());
   indexCharacters(m.characters);
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);
   shrinkToFit(m.buttons);
+  shrinkToFit(m.bitmaps);
   shrinkToFit(m.fonts);
   shrinkToFit(m.texts);
   shrinkToFit(m.editTexts);

@@ -9,6 +9,7 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/swf/button.h"
+#include "engine/swf/bitmap_tags.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/shape.h"
 #include "engine/swf/morph_table.h"
@@ -60,6 +61,7 @@ enum class CharacterKind : std::uint8_t {
   Sprite,
   Button,
   Morph,
+  Bitmap,
   Font,
   Text,      // static text
   EditText,
@@ -87,6 +89,8 @@ struct Movie {
   MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
   std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
+  std::vector<BitmapDef> bitmaps;
+  std::uint32_t jpegTablesOffset = 0, jpegTablesLength = 0;  // the first JPEGTables, for DefineBits
   std::bitset<1024> tagsUsed;
 
   const Character* find(std::uint16_t id) const;

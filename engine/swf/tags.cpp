@@ -60,6 +60,7 @@ const char* name(std::uint16_t code) {
     case 84: return "DefineMorphShape2";
     case 86: return "DefineSceneAndFrameLabelData";
     case 88: return "DefineFontName";
+    case 90: return "DefineBitsJPEG4";
     default: return nullptr;
   }
 }

@@ -15,6 +15,10 @@ enum : std::uint16_t {
   DefineFont = 10, DefineText = 11, DefineFontInfo = 13, DefineText2 = 33, DefineEditText = 37,
   DefineFont2 = 48, DefineFontInfo2 = 62, DefineFont3 = 75,
 };
+enum : std::uint16_t {
+  DefineBits = 6, JPEGTables = 8, DefineBitsLossless = 20, DefineBitsJPEG2 = 21,
+  DefineBitsJPEG3 = 35, DefineBitsLossless2 = 36, DefineBitsJPEG4 = 90,
+};
 
 const char* name(std::uint16_t code);  // nullptr for a code we do not know
 

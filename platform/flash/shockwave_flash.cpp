@@ -51,6 +51,7 @@ engine::Rgba rgbaOf(std::uint32_t rgb) {
 
 ShockwaveFlash::ShockwaveFlash(forms::Container& parent, const ShockwaveFlashArgs& a)
     : Control(parent, a.name) {
+  player_.setImageDecoder(&images_);
   registerWindowClass();
   create(kWindowClass, WS_CLIPSIBLINGS, 0, a.at, "", a.visible, true);
   fitViewToWindow();

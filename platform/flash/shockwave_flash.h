@@ -9,6 +9,7 @@
 #include "platform/flash/frame_clock.h"
 #include "platform/flash/gdi_fonts.h"
 #include "platform/forms/control.h"
+#include "platform/imaging/wic_decoder.h"
 
 namespace platform {
 
@@ -80,6 +81,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void invalidateChanges();
   void paint();
 
+  WicDecoder images_;
   GdiFonts fonts_;  // before the player, which may ask for glyphs until it goes
   engine::Player player_{this};
   bool tracking_ = false;  // asked for WM_MOUSELEAVE

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/swfrender/image_decoding.h"
+
 #ifdef SWFRENDER_DEVICE_FONTS
 #include "tools/freetype_host/freetype_host.h"
 #endif
@@ -10,6 +12,7 @@ namespace swfrender {
 
 bool openMovie(engine::Player& player, const std::vector<std::uint8_t>& movie, int& width, int& height,
                std::string& error) {
+  player.setImageDecoder(&imageDecoder());
   engine::LoadResult loaded = player.load(movie);
   if (!loaded.ok()) {
     error = loaded.message;

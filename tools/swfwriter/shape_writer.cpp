@@ -24,6 +24,16 @@ FillStyle FillStyle::gradient(Kind kind, const Rect& box, std::vector<GradientSt
   return f;
 }
 
+FillStyle FillStyle::bitmapFill(Kind kind, std::uint16_t bitmap, double scale, std::int32_t x, std::int32_t y) {
+  FillStyle f;
+  f.kind = kind;
+  f.bitmap = bitmap;
+  f.matrix.scaleX = f.matrix.scaleY = 20 * scale;
+  f.matrix.translateX = x;
+  f.matrix.translateY = y;
+  return f;
+}
+
 int ShapeWriter::addFill(const FillStyle& f) {
   tables_.back().fills.push_back(f);
   return static_cast<int>(tables_.back().fills.size());
@@ -150,6 +160,11 @@ void ShapeWriter::writeFill(BitWriter& w, const FillStyle& f) const {
     version_ >= 3 ? writeRgba(w, f.color) : writeRgb(w, f.color);
     return;
   }
+  if (f.kind >= FillStyle::BitmapRepeat) {
+    w.u16(f.bitmap);
+    writeMatrix(w, f.matrix);
+    return;
+  }
   writeMatrix(w, f.matrix);
   w.ub(f.spread, 2);
   w.ub(f.interpolation, 2);
@@ -205,13 +220,19 @@ std::vector<std::uint8_t> ShapeWriter::body(std::uint16_t id) const {
     w.ub(nonZero_, 1);
     w.ub(0, 2);
   }
+  writeStyles(w, tables_[0]);
+  writeRecords(w, tables_[0].fills.size(), tables_[0].lines.size());
+  return w.take();
+}
+
+void ShapeWriter::writeRecords(BitWriter& w, std::size_t fills, std::size_t lines) const {
   std::size_t table = 0;
-  auto bitsOf = [this](std::size_t t, bool fills) {
-    std::size_t n = fills ? tables_[t].fills.size() : tables_[t].lines.size();
+  auto bitsOf = [this](std::size_t t, bool ofFills) {
+    std::size_t n = ofFills ? tables_[t].fills.size() : tables_[t].lines.size();
     return BitWriter::unsignedBits({static_cast<std::uint32_t>(n)});
   };
-  writeStyles(w, tables_[0]);
-  int fillBits = bitsOf(0, true), lineBits = bitsOf(0, false);
+  int fillBits = BitWriter::unsignedBits({static_cast<std::uint32_t>(fills)});
+  int lineBits = BitWriter::unsignedBits({static_cast<std::uint32_t>(lines)});
   w.ub(static_cast<std::uint32_t>(fillBits), 4);
   w.ub(static_cast<std::uint32_t>(lineBits), 4);
   for (const Op& op : ops_) {
@@ -274,7 +295,6 @@ std::vector<std::uint8_t> ShapeWriter::body(std::uint16_t id) const {
     }
   }
   w.ub(0, 6);
-  return w.take();
 }
 
 std::uint16_t defineShape(MovieWriter& movie, const ShapeWriter& shape) {

@@ -12,7 +12,11 @@ struct GradientStop {
 };
 
 struct FillStyle {
-  enum Kind : std::uint8_t { Solid = 0x00, Linear = 0x10, Radial = 0x12, Focal = 0x13 };
+  enum Kind : std::uint8_t {
+    Solid = 0x00, Linear = 0x10, Radial = 0x12, Focal = 0x13,
+    // Bitmaps: repeating or clipped, smoothed or not.
+    BitmapRepeat = 0x40, BitmapClipped = 0x41, BitmapRepeatHard = 0x42, BitmapClippedHard = 0x43,
+  };
   Kind kind = Solid;
   Rgba color;
   Matrix matrix;  // gradient square (-16384..16384) to shape twips
@@ -20,10 +24,14 @@ struct FillStyle {
   std::uint8_t spread = 0;         // 0 pad, 1 reflect, 2 repeat
   std::uint8_t interpolation = 0;  // 0 RGB, 1 linear RGB
   double focal = 0;                // -1..1
+  std::uint16_t bitmap = 0;        // a bitmap's character id; its matrix maps bitmap pixels to twips
 
   static FillStyle solid(Rgba c);
   // A gradient across the box (twips), left to right for linear, centred for radial.
   static FillStyle gradient(Kind kind, const Rect& box, std::vector<GradientStop> stops);
+  // A bitmap's pixels `scale` pixels wide, its corner at (x, y) twips.
+  static FillStyle bitmapFill(Kind kind, std::uint16_t bitmap, double scale = 1, std::int32_t x = 0,
+                              std::int32_t y = 0);
 };
 
 struct LineStyle {
@@ -62,6 +70,10 @@ class ShapeWriter {
   std::uint16_t tagCode() const;
   std::vector<std::uint8_t> body(std::uint16_t id) const;
   Rect bounds() const;
+  // The drawing alone (bit counts, records, end record) for a first style
+  // table of `fills` and `lines` styles written elsewhere, as a morph shape
+  // holds it for each of its two outlines.
+  void writeRecords(BitWriter& w, std::size_t fills, std::size_t lines) const;
 
  private:
   struct Table {

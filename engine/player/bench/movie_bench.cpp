@@ -3,9 +3,12 @@
 //   a memcpy of the file and against a loop reading every byte once
 //   memory of the parsed movie / file size (goal <= 4), just parsed and
 //   again once every shape has been drawn (shapes become paths then)
-//   allocations per frame while a movie loops (goal 0)
+//   allocations per frame while a movie loops (goal 0), and while morphs
+//   change their ratio every frame (goal 0), with the share of that frame's
+//   time spent remaking them
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,8 @@
 #include "engine/player/player.h"
 #include "engine/swf/movie.h"
 #include "tools/swfwriter/benchmark_movie.h"
+#include "tools/swfwriter/morph_writer.h"
+#include "tools/swfwriter/timeline_writer.h"
 
 namespace {
 
@@ -98,6 +103,75 @@ void steadyState() {
               static_cast<double>(allocations.load() - before) / o.frames);
 }
 
+// 100 morphs of 64 edges each, from circles to stars, moving their ratios
+// on every frame.
+std::vector<std::uint8_t> morphMovie(int frames) {
+  swfwriter::MovieWriter m;
+  swfwriter::MorphWriter morph;
+  int fill = morph.addFill(swfwriter::FillStyle::solid({255, 0, 0}), swfwriter::FillStyle::solid({0, 0, 255}));
+  int line = morph.addLine({20, {0, 0, 0}}, {60, {0, 128, 0}});
+  morph.start().fill1(fill);
+  morph.start().line(line);
+  morph.start().ellipse(400, 400, 380, 380);
+  const int points = 64;
+  for (int k = 0; k <= points; ++k) {
+    double angle = 6.283185307179586 * k / points, r = k % 2 ? 150 : 380;
+    auto x = static_cast<std::int32_t>(400 + r * std::cos(angle)), y = static_cast<std::int32_t>(400 + r * std::sin(angle));
+    k == 0 ? morph.end().moveTo(x, y) : morph.end().lineTo(x, y);
+  }
+  for (int k = 0; k < points - 8; ++k) morph.start().curveTo(780, 400, 780, 400);  // pairs for the star's edges
+  std::uint16_t id = swfwriter::defineMorph(m, morph);
+  for (int f = 0; f < frames; ++f) {
+    for (int i = 0; i < 100; ++i) {
+      swfwriter::Placement p;
+      p.depth = static_cast<std::uint16_t>(i + 1);
+      p.move = f > 0;
+      if (f == 0) {
+        p.character = id;
+        p.matrix = swfwriter::Matrix{};
+        p.matrix->translateX = (i % 10) * 1100;
+        p.matrix->translateY = (i / 10) * 800;
+      }
+      p.ratio = static_cast<std::uint16_t>(f * 65535 / frames);
+      m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+    }
+    m.showFrame();
+  }
+  return m.bytes();
+}
+
+// Allocations per frame, and the share of a frame's time that remaking
+// the morphs at their new ratios takes.
+void morphSteadyState() {
+  const int frames = 60;
+  engine::Player player;
+  player.load(morphMovie(frames));
+  std::vector<std::uint32_t> pixels(550 * 400);
+  engine::render::Surface surface{pixels.data(), 550, 400, 550};
+  player.setViewSize(550, 400);
+  for (int i = 0; i < 2 * frames; ++i) {
+    player.advance();
+    player.render(surface);
+  }
+  long before = allocations.load();
+  double frameMs = bestMs(3, [&] {
+    for (int i = 0; i < frames; ++i) {
+      player.advance();
+      player.render(surface);
+    }
+  }) / frames;
+  long allocated = allocations.load() - before;
+  const engine::swf::MorphTable& morphs = player.movie()->morphs;
+  std::size_t paths = 0;
+  double remakeMs = bestMs(3, [&] {
+    for (int i = 0; i < frames; ++i)
+      for (int k = 0; k < 100; ++k) paths += morphs.at(0, static_cast<std::uint16_t>((i * 100 + k) * 7)).pathCount;
+  }) / frames;
+  std::printf("morphs changing ratio: 100 morphs of 64 edges, allocations_per_frame=%.2f frame_ms=%.3f "
+              "remake_ms=%.3f remake/frame=%.2f\n",
+              static_cast<double>(allocated) / (3 * frames), frameMs, remakeMs, remakeMs / frameMs);
+}
+
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -127,5 +201,6 @@ int main(int argc, char** argv) {
   big.frames = 1;
   parseFigures("shapes only, uncompressed", swfwriter::benchmarkMovie(big));
   steadyState();
+  morphSteadyState();
   return 0;
 }

@@ -81,7 +81,7 @@ TEST(Hostile, HugeCountsOnTheStackAreClamped) {
   Asm a;
   a.push({1e9}).op(kInitArray).push({"length"}).op(kGetMember).op(kTrace);
   a.push({2e9}).op(kInitObject).op(kTypeOf).op(kTrace);
-  a.push({1e9, "trace"}).op(kCallFunction).op(kPop);
+  a.push({1e9, "noSuchFunction"}).op(kCallFunction).op(kPop);
   a.push({"a", 1e9}).op(kNewObject).op(kTypeOf).op(kTrace);
   EXPECT_EQ(r.run(a), Status::Normal);
   // The array is as long as promised, but sparse: nothing was allocated for it.

@@ -165,6 +165,37 @@ TEST(Movie, CountsBeyondTheDataDefineNothing) {
   EXPECT_LE(r.movie->bytes(), 16u * 1024);
 }
 
+// Runs of placements are kept by a loop of their own: every tag, short and
+// long header alike, must keep its code and body, and the movie's copy of
+// the data must be whole, however the run ends.
+TEST(Movie, LongRunsOfPlacementsKeepEveryTagAndItsBody) {
+  swfwriter::MovieWriter w;
+  std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> kept;
+  for (int i = 0; i < 3000; ++i) {
+    std::uint16_t code = i % 7 == 6 ? swfwriter::tag::RemoveObject2 : swfwriter::tag::PlaceObject2;
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(i % 80), static_cast<std::uint8_t>(i));
+    w.tag(code, body);
+    kept.push_back({code, body});
+    if (i % 10 == 9) w.showFrame();
+    if (i == 1500) w.tag(999 & 0x3FF, {1, 2});  // another tag in the middle of the run
+  }
+  std::vector<std::uint8_t> plain = w.bytes();
+  for (bool compressed : {false, true}) {
+    ParseResult r = parseMovie(compressed ? w.bytes(true) : plain);
+    ASSERT_EQ(r.status, LoadStatus::Ok) << r.message;
+    const Movie& m = *r.movie;
+    EXPECT_EQ(m.data, std::vector<std::uint8_t>(plain.begin() + 8, plain.end()));
+    EXPECT_EQ(m.root.frameEnds.size(), 300u);
+    ASSERT_EQ(m.root.tags.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      std::span<const std::uint8_t> body = m.body(m.root.tags[i]);
+      ASSERT_EQ(m.root.tags[i].code, kept[i].first) << i;
+      ASSERT_EQ(std::vector<std::uint8_t>(body.begin(), body.end()), kept[i].second) << i;
+    }
+    EXPECT_LE(m.bytes(), 2 * plain.size() + 4096);
+  }
+}
+
 TEST(Movie, FirstDefinitionOfAnIdWins) {
   swfwriter::MovieWriter w;
   swfwriter::ShapeWriter red, blue;

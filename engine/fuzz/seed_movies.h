@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace engine::fuzz {
+
+// Small movies made with our writer that reach what the corpus rarely
+// does: morph shapes of both versions, with every kind of fill and line,
+// changing ratio, as masks and inside sprites. The fuzzer starts from them.
+std::vector<std::vector<std::uint8_t>> seedMovies();
+
+}  // namespace engine::fuzz

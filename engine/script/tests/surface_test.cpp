@@ -1,0 +1,139 @@
+// The built-in objects' surface: version bits on properties, and the small
+// classes whose arithmetic is ours (flash.geom, flash.filters).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/script/builtins.h"
+#include "engine/script/tests/fake_host.h"
+
+namespace engine::script::test {
+namespace {
+
+struct Surface {
+  explicit Surface(int version) : vm(host, version) {}
+  Value global(const char* name) { return vm.get(Value(vm.global()), name); }
+  Value path(std::initializer_list<const char*> names) {
+    Value v(vm.global());
+    for (const char* n : names) v = vm.get(v, n);
+    return v;
+  }
+  Value construct(const Value& ctor, std::vector<Value> args) { return vm.construct(ctor, args); }
+  Value call(const Value& self, const char* method, std::vector<Value> args = {}) {
+    Value result;
+    vm.callMethod(self, method, args, &result);
+    return result;
+  }
+  void setFlags(Object* o, const char* name, int set) {
+    Value args[] = {Value(o), Value(name), Value(set), Value(0)};
+    vm.call(global("ASSetPropFlags"), Value(), args);
+  }
+  FakeHost host;
+  Vm vm;
+};
+
+TEST(Surface, VersionBitsHideFromLookupsOnly) {
+  struct Case {
+    int version, flag;
+    bool visible;
+  } cases[] = {
+      {5, kVersion6, false}, {6, kVersion6, true},  {6, kIgnoredIn6, false}, {7, kIgnoredIn6, true},
+      {5, kIgnoredIn6, true}, {6, kVersion7, false}, {7, kVersion7, true},   {7, kVersion8, false},
+      {8, kVersion8, true},  {8, kVersion9, false}, {9, kVersion9, true},
+  };
+  for (const Case& c : cases) {
+    Surface s(c.version);
+    Object* o = s.vm.newObject();
+    s.vm.set(Value(o), "p", Value(1));
+    s.setFlags(o, "p", c.flag);
+    SCOPED_TRACE(testing::Message() << "SWF " << c.version << " flag " << c.flag);
+    EXPECT_EQ(!s.vm.get(Value(o), "p").isUndefined(), c.visible);
+    EXPECT_EQ(s.vm.enumerate(o), std::vector<std::string>{"p"}) << "for-in still lists it";
+    EXPECT_TRUE(s.vm.toBoolean(s.call(Value(o), "hasOwnProperty", {Value("p")})) || c.version < 6);
+  }
+}
+
+TEST(Surface, WritingAHiddenPropertyReplacesIt) {
+  Surface s7(7);
+  Object* o = s7.vm.newObject();
+  s7.vm.set(Value(o), "p", Value(1));
+  s7.setFlags(o, "p", kVersion8 | kReadOnly);
+  s7.vm.set(Value(o), "p", Value(2));
+  EXPECT_EQ(s7.vm.toNumber(s7.vm.get(Value(o), "p")), 2) << "a new, plain property";
+  // SWF 6 writes through to a property hidden by the SWF 7 bit, which stays hidden.
+  Surface s6(6);
+  Object* q = s6.vm.newObject();
+  s6.vm.set(Value(q), "p", Value(1));
+  s6.setFlags(q, "p", kVersion7);
+  s6.vm.set(Value(q), "p", Value(2));
+  EXPECT_TRUE(s6.vm.get(Value(q), "p").isUndefined());
+  Value clear[] = {Value(q), Value("p"), Value(0), Value(kVersion7)};
+  s6.vm.call(s6.global("ASSetPropFlags"), Value(), clear);
+  EXPECT_EQ(s6.vm.toNumber(s6.vm.get(Value(q), "p")), 2);
+}
+
+TEST(Surface, HiddenProtoLinkCutsInheritanceBySwf6Rule) {
+  for (auto [flag, inherits] : {std::pair{int(kVersion7), false}, std::pair{int(kVersion8), true}}) {
+    Surface s(6);
+    Object* base = s.vm.newObject();
+    s.vm.set(Value(base), "inherited", Value(1));
+    Object* o = s.vm.newObject(base);
+    s.setFlags(o, "__proto__", flag);
+    EXPECT_EQ(!s.vm.get(Value(o), "inherited").isUndefined(), inherits) << flag;
+  }
+}
+
+TEST(Surface, GeometryArithmetic) {
+  Surface s(8);
+  Value point = s.path({"flash", "geom", "Point"});
+  Value matrixClass = s.path({"flash", "geom", "Matrix"});
+  Value p = s.construct(point, {Value(3), Value(4)});
+  EXPECT_EQ(s.vm.toString(p), "(x=3, y=4)");
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(p, "length")), 5);
+  Value q = s.construct(point, {Value(1), Value(0)});
+  EXPECT_EQ(s.vm.toString(s.call(p, "subtract", {q})), "(x=2, y=4)");
+  Value mid = s.call(point, "interpolate", {p, q, Value(0.5)});
+  EXPECT_EQ(s.vm.toString(mid), "(x=2, y=2)");
+  // (2 0 10 / 0 4 20), inverted, takes its own image of p back to p.
+  Value m = s.construct(matrixClass, {Value(2), Value(0), Value(0), Value(4), Value(10), Value(20)});
+  Value image = s.call(m, "transformPoint", {p});
+  EXPECT_EQ(s.vm.toString(image), "(x=16, y=36)");
+  s.call(m, "invert");
+  EXPECT_EQ(s.vm.toString(s.call(m, "transformPoint", {image})), "(x=3, y=4)");
+  EXPECT_EQ(s.vm.toString(s.call(m, "deltaTransformPoint", {p})), "(x=1.5, y=1)");
+}
+
+TEST(Surface, ColorTransformAndFiltersConvertWhatTheyAreGiven) {
+  Surface s(8);
+  Value ct = s.construct(s.path({"flash", "geom", "ColorTransform"}), {});
+  s.vm.set(ct, "rgb", Value(0x123456));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(ct, "greenOffset")), 0x34);
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(ct, "redMultiplier")), 0);
+  s.vm.set(ct, "blueOffset", Value("7"));
+  EXPECT_TRUE(s.vm.get(ct, "blueOffset").isNumber());
+  Value blur = s.construct(s.path({"flash", "filters", "BlurFilter"}), {Value(-1), Value(1e9), Value(20.7)});
+  EXPECT_EQ(s.vm.toString(s.vm.get(blur, "blurX")), "0");
+  EXPECT_EQ(s.vm.toString(s.vm.get(blur, "blurY")), "255");
+  EXPECT_EQ(s.vm.toString(s.vm.get(blur, "quality")), "15");
+  Value copy = s.call(blur, "clone");
+  s.vm.set(blur, "blurY", Value(3));
+  EXPECT_EQ(s.vm.toString(s.vm.get(copy, "blurY")), "255") << "a clone has settings of its own";
+  // SWF 7 movies get the classes without the accessors.
+  Surface old(7);
+  Value oldBlur = old.construct(old.path({"flash", "filters", "BlurFilter"}), {});
+  EXPECT_TRUE(old.vm.get(oldBlur, "blurX").isUndefined());
+}
+
+TEST(Surface, AsSetNativeNamesCarryTheirVersion) {
+  Surface s(7);
+  Object* o = s.vm.newObject();
+  Value args[] = {Value(o), Value(103), Value("plain,7seven,8eight")};
+  s.vm.call(s.global("ASSetNative"), Value(), args);
+  EXPECT_EQ(s.vm.typeOf(s.vm.get(Value(o), "plain")), "function");
+  EXPECT_EQ(s.vm.typeOf(s.vm.get(Value(o), "seven")), "function");
+  EXPECT_TRUE(s.vm.get(Value(o), "eight").isUndefined());
+  EXPECT_EQ(s.vm.enumerate(o).size(), 3u);
+}
+
+}  // namespace
+}  // namespace engine::script::test
