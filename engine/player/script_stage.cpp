@@ -650,7 +650,7 @@ void ScriptStage::buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t co
   DisplayObject* o = parent.at(depth);
   if (!o || !o->definition || o->definition->kind != swf::CharacterKind::Button) return;
   for (const swf::ButtonAction& a : movie_.buttons[o->definition->index].actions)
-    if (a.conditions & condition & 0xFF01) queue_.push_back({parent.id(), a.actions, nullptr});
+    if (a.conditions & condition & 0xFF01) queue_.push_back({parent.id(), movie_.bytes(a.actions), nullptr});
   runQueue();
 }
 
@@ -676,7 +676,8 @@ void ScriptStage::buttonKeys(Clip& clip, std::uint8_t code) {
   for (const DisplayObject& o : clip.objects()) {
     if (o.definition && o.definition->kind == swf::CharacterKind::Button)
       for (const swf::ButtonAction& a : movie_.buttons[o.definition->index].actions)
-        if (swf::button_condition::keyCode(a.conditions) == code) queue_.push_back({clip.id(), a.actions, nullptr});
+        if (swf::button_condition::keyCode(a.conditions) == code)
+          queue_.push_back({clip.id(), movie_.bytes(a.actions), nullptr});
     if (o.sprite) buttonKeys(*o.sprite, code);
   }
 }

@@ -44,12 +44,16 @@ bool readRecords(Reader& r, int version, Button& out) {
 
 }  // namespace
 
-bool parseButton(std::span<const std::uint8_t> body, int version, Button& out) {
+bool parseButton(std::span<const std::uint8_t> body, std::uint32_t offset, int version, Button& out) {
   out = Button{};
   Reader r(body.data(), body.size());
+  auto range = [&](std::size_t from, std::size_t length) {
+    return ByteRange{offset + static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(length)};
+  };
   if (version == 1) {
     if (!readRecords(r, 1, out)) return !out.records.empty();
-    if (!r.atEnd()) out.actions.push_back({button_condition::OverDownToOverUp, {r.here(), r.remaining()}});
+    std::size_t at = static_cast<std::size_t>(r.here() - body.data());
+    if (!r.atEnd()) out.actions.push_back({button_condition::OverDownToOverUp, range(at, r.remaining())});
     return true;
   }
   out.trackAsMenu = r.u8() & 0x01;
@@ -63,7 +67,7 @@ bool parseButton(std::span<const std::uint8_t> body, int version, Button& out) {
     std::uint16_t conditions = static_cast<std::uint16_t>(body[pos + 2] << 8 | body[pos + 3]);
     std::size_t end = size ? pos + size : body.size();
     if (end > body.size() || end < pos + 4) end = body.size();
-    out.actions.push_back({conditions, body.subspan(pos + 4, end - pos - 4)});
+    out.actions.push_back({conditions, range(pos + 4, end - pos - 4)});
     if (size == 0) break;
     pos = end;
   }
@@ -77,7 +81,7 @@ void applyButtonCxform(std::span<const std::uint8_t> body, Button& button) {
   for (ButtonRecord& rec : button.records) rec.colorTransform = cx;
 }
 
-void parseButtonSounds(std::span<const std::uint8_t> body, Button& button) {
+void parseButtonSounds(std::span<const std::uint8_t> body, std::uint32_t offset, Button& button) {
   Reader r(body.data(), body.size());
   for (int i = 0; i < 4 && r.ok() && !r.atEnd(); ++i) {
     std::uint16_t id = r.u16();
@@ -91,7 +95,8 @@ void parseButtonSounds(std::span<const std::uint8_t> body, Button& button) {
     if (flags & 0x08) r.skip(static_cast<std::size_t>(r.u8()) * 8);  // envelope
     if (!r.ok()) return;
     button.sounds[static_cast<std::size_t>(i)] = id;
-    button.soundInfo[static_cast<std::size_t>(i)] = {start, static_cast<std::size_t>(r.here() - start)};
+    button.soundInfo[static_cast<std::size_t>(i)] = {offset + static_cast<std::uint32_t>(start - body.data()),
+                                                     static_cast<std::uint32_t>(r.here() - start)};
   }
 }
 

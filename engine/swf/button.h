@@ -32,9 +32,15 @@ struct ButtonRecord {
   ColorTransform colorTransform;
 };
 
+// Bytes of the movie's data, by place: the data is copied into the movie
+// while it is read, so no pointer into what was read survives.
+struct ByteRange {
+  std::uint32_t offset = 0, length = 0;
+};
+
 struct ButtonAction {
   std::uint16_t conditions = 0;
-  std::span<const std::uint8_t> actions;
+  ByteRange actions;
 };
 
 struct Button {
@@ -45,15 +51,16 @@ struct Button {
   // over-up-to-over-down and over-down-to-over-up (0 none), and each one's
   // SOUNDINFO bytes.
   std::array<std::uint16_t, 4> sounds{};
-  std::array<std::span<const std::uint8_t>, 4> soundInfo{};
+  std::array<ByteRange, 4> soundInfo{};
 };
 
-// DefineButton (version 1) or DefineButton2 (2), the body after the id.
-// False when nothing usable could be read.
-bool parseButton(std::span<const std::uint8_t> body, int version, Button& out);
+// DefineButton (version 1) or DefineButton2 (2), the body after the id,
+// which starts at `offset` in the movie's data. False when nothing usable
+// could be read.
+bool parseButton(std::span<const std::uint8_t> body, std::uint32_t offset, int version, Button& out);
 // DefineButtonCxform: one colour transform for every record of a button.
 void applyButtonCxform(std::span<const std::uint8_t> body, Button& button);
 // DefineButtonSound, the body after the id.
-void parseButtonSounds(std::span<const std::uint8_t> body, Button& button);
+void parseButtonSounds(std::span<const std::uint8_t> body, std::uint32_t offset, Button& button);
 
 }  // namespace engine::swf

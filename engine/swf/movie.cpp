@@ -104,7 +104,7 @@ class Parser {
         if (Button* b = button(body.u16())) applyButtonCxform({body.here(), body.remaining()}, *b);
         break;
       case tag::DefineButtonSound:
-        if (Button* b = button(body.u16())) parseButtonSounds({body.here(), body.remaining()}, *b);
+        if (Button* b = button(body.u16())) parseButtonSounds({body.here(), body.remaining()}, offset(body), *b);
         break;
       case tag::ExportAssets:
         exportAssets(body);
@@ -253,7 +253,7 @@ class Parser {
   void defineButton(Reader& body, int version) {
     std::uint16_t id = body.u16();
     Button b;
-    if (!body.ok() || !parseButton({body.here(), body.remaining()}, version, b)) return;
+    if (!body.ok() || !parseButton({body.here(), body.remaining()}, offset(body), version, b)) return;
     m_.characters.push_back({id, CharacterKind::Button, static_cast<std::uint32_t>(m_.buttons.size())});
     m_.buttons.push_back(std::move(b));
   }

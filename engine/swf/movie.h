@@ -96,6 +96,7 @@ struct Movie {
   const Character* find(std::uint16_t id) const;
   const Font* font(std::uint16_t id) const;  // null when `id` is no font
   std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
+  std::span<const std::uint8_t> bytes(const ByteRange& r) const { return {data.data() + r.offset, r.length}; }
   std::size_t bytes() const;  // memory held, for the size budget
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -140,7 +141,10 @@ TEST(Script, ButtonFollowsTheMouse) {
   m.showFrame();
   RecordingHost host;
   engine::Player p(&host);
-  ASSERT_TRUE(p.load(m.bytes()).ok());
+  std::vector<std::uint8_t> file = m.bytes();
+  ASSERT_TRUE(p.load(file).ok());
+  // The player keeps what it needs: the file it was given may go.
+  std::fill(file.begin(), file.end(), std::uint8_t{0});
   std::vector<std::uint32_t> pixels(40 * 40);
   engine::render::Surface surface{pixels.data(), 40, 40, 40};
   p.setViewSize(40, 40);
