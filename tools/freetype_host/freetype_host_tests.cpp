@@ -14,13 +14,13 @@ TEST(FreeTypeHost, DeviceTextDrawsInsideItsField) {
   h.stage = {0, 4000, 0, 2000};
   swfwriter::MovieWriter m(h);
   m.backgroundColor({255, 255, 255});
-  swfwriter::EditTextSpec e;
+  swfwriter::EditTextFields e;
   e.bounds = {400, 3600, 400, 1600};  // pixels 20..180 x 20..80
   e.hasColor = true;
   e.color = {0, 0, 0};
   e.multiline = e.wordWrap = true;
   e.text = "Hamburgefonstiv Hamburgefonstiv Hamburgefonstiv";  // wraps: more than one line
-  swfwriter::FontSpec sans;
+  swfwriter::FontDesc sans;
   sans.name = "_sans";
   sans.glyphs.clear();
   e.font = swfwriter::defineFont(m, sans, 2);

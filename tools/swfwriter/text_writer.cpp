@@ -51,7 +51,7 @@ void writeName(BitWriter& w, const std::string& name) {
   for (char c : name) w.u8(static_cast<std::uint8_t>(c));
 }
 
-std::vector<std::uint8_t> font1Body(std::uint16_t id, const FontSpec& f) {
+std::vector<std::uint8_t> font1Body(std::uint16_t id, const FontDesc& f) {
   std::vector<std::vector<std::uint8_t>> shapes;
   for (const Glyph& g : f.glyphs) shapes.push_back(glyphShape(g, 1));
   BitWriter w;
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> font1Body(std::uint16_t id, const FontSpec& f) {
   return w.take();
 }
 
-std::vector<std::uint8_t> fontInfoBody(std::uint16_t id, const FontSpec& f, bool info2) {
+std::vector<std::uint8_t> fontInfoBody(std::uint16_t id, const FontDesc& f, bool info2) {
   BitWriter w;
   w.u16(id);
   writeName(w, f.name);
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> fontInfoBody(std::uint16_t id, const FontSpec& f, bool
   return w.take();
 }
 
-std::vector<std::uint8_t> font2Body(std::uint16_t id, const FontSpec& f, bool font3) {
+std::vector<std::uint8_t> font2Body(std::uint16_t id, const FontDesc& f, bool font3) {
   const int scale = font3 ? 20 : 1;
   std::vector<std::vector<std::uint8_t>> shapes;
   for (const Glyph& g : f.glyphs) shapes.push_back(glyphShape(g, scale));
@@ -118,7 +118,7 @@ Glyph Glyph::box(std::uint16_t code, std::int32_t x0, std::int32_t y0, std::int3
   return g;
 }
 
-std::uint16_t defineFont(MovieWriter& movie, const FontSpec& font, int version, bool info2) {
+std::uint16_t defineFont(MovieWriter& movie, const FontDesc& font, int version, bool info2) {
   std::uint16_t id = movie.newCharacterId();
   if (version == 1) {
     movie.tag(texttag::DefineFont, font1Body(id, font));
@@ -168,7 +168,7 @@ std::uint16_t defineText(MovieWriter& movie, const Rect& bounds, const std::vect
   return id;
 }
 
-std::uint16_t defineEditText(MovieWriter& movie, const EditTextSpec& s) {
+std::uint16_t defineEditText(MovieWriter& movie, const EditTextFields& s) {
   std::uint16_t id = movie.newCharacterId();
   BitWriter w;
   w.u16(id);

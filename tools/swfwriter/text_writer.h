@@ -29,7 +29,7 @@ struct Glyph {
                    std::int16_t advance = 1024);
 };
 
-struct FontSpec {
+struct FontDesc {
   std::string name = "Boxes";
   bool bold = false, italic = false;
   bool layout = true;  // ascent, descent, leading and advances
@@ -41,7 +41,7 @@ struct FontSpec {
 // DefineFont (its codes and name in a DefineFontInfo or DefineFontInfo2
 // behind it), DefineFont2 or DefineFont3 (coordinates 20 times finer);
 // returns the font's character id.
-std::uint16_t defineFont(MovieWriter& movie, const FontSpec& font, int version, bool info2 = false);
+std::uint16_t defineFont(MovieWriter& movie, const FontDesc& font, int version, bool info2 = false);
 
 // One TEXTRECORD: a style change, then glyph indices with their advances.
 struct TextRecord {
@@ -62,7 +62,7 @@ struct TextRecord {
 std::uint16_t defineText(MovieWriter& movie, const Rect& bounds, const std::vector<TextRecord>& records,
                          bool text2 = true, const Matrix& matrix = {});
 
-struct EditTextSpec {
+struct EditTextFields {
   Rect bounds;
   std::uint16_t font = 0;  // 0: none
   std::uint16_t height = 240;
@@ -79,6 +79,6 @@ struct EditTextSpec {
   std::string text;  // bytes as the movie stores them
 };
 
-std::uint16_t defineEditText(MovieWriter& movie, const EditTextSpec& spec);
+std::uint16_t defineEditText(MovieWriter& movie, const EditTextFields& fields);
 
 }  // namespace swfwriter

@@ -16,8 +16,8 @@ constexpr swfwriter::Rgba kWhite{255, 255, 255};
 
 // 'A' fills its em square; 'b' fills its left half; ' ' draws nothing;
 // 0xE9 (é) is a square a quarter of the em, at the baseline.
-swfwriter::FontSpec boxFont(bool bold = false) {
-  swfwriter::FontSpec f;
+swfwriter::FontDesc boxFont(bool bold = false) {
+  swfwriter::FontDesc f;
   f.bold = bold;
   f.ascent = 1024;
   f.descent = 0;
@@ -129,7 +129,7 @@ TEST(TextRender, EditTextAlignment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.align});
     swfwriter::MovieWriter m = movie();
-    swfwriter::EditTextSpec e;
+    swfwriter::EditTextFields e;
     e.bounds = {200, 1800, 100, 1000};
     e.font = swfwriter::defineFont(m, boxFont(), 2);
     e.height = 400;
@@ -154,8 +154,8 @@ TEST(TextRender, EditTextAlignment) {
 // <u> underlines; entities are characters.
 TEST(TextRender, HtmlBoldColourAndLines) {
   swfwriter::MovieWriter m = movie();
-  swfwriter::FontSpec regular = boxFont(), bold = boxFont(true);
-  swfwriter::EditTextSpec e;
+  swfwriter::FontDesc regular = boxFont(), bold = boxFont(true);
+  swfwriter::EditTextFields e;
   e.bounds = {0, 2000, 0, 1200};
   e.font = swfwriter::defineFont(m, regular, 2);
   swfwriter::defineFont(m, bold, 2);
@@ -186,7 +186,7 @@ TEST(TextRender, TextInTheMoviesEncoding) {
   for (int version : {5, 6}) {
     SCOPED_TRACE(version);
     swfwriter::MovieWriter m = movie(version);
-    swfwriter::EditTextSpec e;
+    swfwriter::EditTextFields e;
     e.bounds = {0, 2000, 0, 1200};
     e.font = swfwriter::defineFont(m, boxFont(), 2);
     e.height = 400;
@@ -218,10 +218,10 @@ struct Windows1252Host : engine::Host {
 // sign, which the host decodes the text's byte 80 to.
 TEST(TextRender, ByteCodedFontsFollowTheCodePage) {
   swfwriter::MovieWriter m = movie(5);
-  swfwriter::FontSpec f = boxFont();
+  swfwriter::FontDesc f = boxFont();
   f.wideCodes = false;
   f.glyphs[0].code = 0x80;
-  swfwriter::EditTextSpec e;
+  swfwriter::EditTextFields e;
   e.bounds = {0, 2000, 0, 1200};
   e.font = swfwriter::defineFont(m, f, 2);
   e.height = 400;
@@ -264,10 +264,10 @@ struct BoxDeviceHost : engine::Host {
 // breaks at the space that would pass the width.
 TEST(TextRender, DeviceTextWrapsAtSpaces) {
   swfwriter::MovieWriter m = movie();
-  swfwriter::FontSpec named;
+  swfwriter::FontDesc named;
   named.name = "Arial";
   named.glyphs.clear();
-  swfwriter::EditTextSpec e;
+  swfwriter::EditTextFields e;
   e.bounds = {0, 1600, 0, 1200};
   e.font = swfwriter::defineFont(m, named, 2);
   e.height = 1024 / 4;  // 0.25 twips per em unit: boxes 128 x 192, advance 160
@@ -288,7 +288,7 @@ TEST(TextRender, DeviceTextWrapsAtSpaces) {
 // Setting the text through the field's own interface draws the new text.
 TEST(TextRender, SetTextRedraws) {
   swfwriter::MovieWriter m = movie();
-  swfwriter::EditTextSpec e;
+  swfwriter::EditTextFields e;
   e.bounds = {0, 2000, 0, 1200};
   e.font = swfwriter::defineFont(m, boxFont(), 3);
   e.height = 400;
@@ -317,7 +317,7 @@ TEST(TextRender, SetTextRedraws) {
 // line stays at the left.
 TEST(TextRender, JustifiedLinesFillTheWidth) {
   swfwriter::MovieWriter m = movie();
-  swfwriter::EditTextSpec e;
+  swfwriter::EditTextFields e;
   e.bounds = {0, 1000, 0, 1200};
   e.font = swfwriter::defineFont(m, boxFont(), 2);
   e.height = 400;  // 'b' and ' ' each advance 200
@@ -337,7 +337,7 @@ TEST(TextRender, JustifiedLinesFillTheWidth) {
 // keep their size, laid out from the box's corner.
 TEST(TextRender, DeviceTextKeepsItsSizeInScaledFields) {
   swfwriter::MovieWriter m = movie();
-  swfwriter::EditTextSpec e;
+  swfwriter::EditTextFields e;
   e.bounds = {0, 800, 0, 400};  // no font: 12 points, boxes 120 x 180 twips, advance 150
   e.color = {0, 0, 200};
   e.text = "xx";

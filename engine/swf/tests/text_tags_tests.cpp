@@ -7,8 +7,8 @@ using namespace engine::swf;
 
 namespace {
 
-swfwriter::FontSpec twoGlyphFont() {
-  swfwriter::FontSpec f;
+swfwriter::FontDesc twoGlyphFont() {
+  swfwriter::FontDesc f;
   f.name = "Boxes";
   f.bold = true;
   f.ascent = 900;
@@ -95,7 +95,7 @@ TEST(TextTags, StaticTextKeepsPenAcrossRecords) {
 
 TEST(TextTags, EditTextFields) {
   swfwriter::MovieWriter m;
-  swfwriter::EditTextSpec s;
+  swfwriter::EditTextFields s;
   s.bounds = {20, 2020, 40, 640};
   s.font = 7;
   s.height = 360;
@@ -140,7 +140,7 @@ TEST(TextTags, TruncatedBodiesAreSafe) {
   r.height = 200;
   r.glyphs = {{0, 100}, {1, 100}};
   swfwriter::defineText(m, {0, 100, 0, 100}, {r});
-  swfwriter::EditTextSpec s;
+  swfwriter::EditTextFields s;
   s.font = font;
   s.text = "abc";
   swfwriter::defineEditText(m, s);
