@@ -50,6 +50,27 @@ void Drawing::apply(const script::DrawCommand& c) {
       fill_.fill.color = colour(c.count > 0 ? c.args[0] : 0, c.count > 1 ? c.args[1] : 100);
       fill_.start = pen_;
       return;
+    case DrawOp::BeginGradientFill: {
+      endFill();
+      const script::GradientCommand& g = c.gradient;
+      filling_ = !g.colors.empty();
+      fill_ = Part{};
+      fill_.fill.kind = g.radial ? (g.focal != 0 ? swf::FillKind::Focal : swf::FillKind::Radial) : swf::FillKind::Linear;
+      for (std::size_t i = 0; i < g.colors.size(); ++i) {
+        Rgba col = colour(g.colors[i], g.alphas[i]);
+        double r = std::isfinite(g.ratios[i]) ? std::clamp(g.ratios[i], 0.0, 255.0) : 0;
+        fill_.stops.push_back({static_cast<std::uint8_t>(r), col});
+      }
+      auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+      fill_.gradient.matrix = {static_cast<float>(finite(g.a)), static_cast<float>(finite(g.b)),
+                               static_cast<float>(finite(g.c)), static_cast<float>(finite(g.d)),
+                               static_cast<float>(finite(g.tx) * 20), static_cast<float>(finite(g.ty) * 20)};
+      fill_.gradient.spread = static_cast<swf::SpreadMode>(g.spread);
+      fill_.gradient.linearRgb = g.linearRgb;
+      fill_.gradient.focal = static_cast<float>(g.focal);
+      fill_.start = pen_;
+      return;
+    }
     case DrawOp::EndFill:
       endFill();
       filling_ = false;
@@ -117,7 +138,16 @@ void Drawing::addPath(const Part& part) {
     store_.lines.push_back(part.stroke);
     path.style = static_cast<std::uint32_t>(store_.lines.size() - 1);
   } else {
-    store_.fills.push_back(part.fill);
+    swf::FillStyle fill = part.fill;
+    if (fill.kind != swf::FillKind::Solid) {
+      swf::Gradient g = part.gradient;
+      g.firstStop = static_cast<std::uint32_t>(store_.stops.size());
+      g.stopCount = static_cast<std::uint8_t>(part.stops.size());
+      store_.stops.insert(store_.stops.end(), part.stops.begin(), part.stops.end());
+      fill.index = static_cast<std::uint32_t>(store_.gradients.size());
+      store_.gradients.push_back(g);
+    }
+    store_.fills.push_back(fill);
     path.style = static_cast<std::uint32_t>(store_.fills.size() - 1);
   }
   int margin = part.line ? part.stroke.width / 2 + 20 : 0;
@@ -156,6 +186,8 @@ void Drawing::rebuild() {
   store_.paths.clear();
   store_.fills.clear();
   store_.lines.clear();
+  store_.gradients.clear();
+  store_.stops.clear();
   shape_ = swf::Shape{};
   for (const Part& p : parts_) addPath(p);
   addPath(fill_);

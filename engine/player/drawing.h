@@ -36,6 +36,8 @@ class Drawing {
   struct Part {
     bool line = false;
     swf::FillStyle fill;
+    swf::Gradient gradient;  // for a gradient fill; its stops follow
+    std::vector<swf::GradientStop> stops;
     swf::LineStyle stroke;
     swf::TwipPoint start;  // a fill closes back to it
     std::vector<Segment> segments;

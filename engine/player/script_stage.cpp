@@ -250,6 +250,8 @@ script::ClipId ScriptStage::parent(script::ClipId id) {
 script::ClipId ScriptStage::child(script::ClipId id, std::string_view name, bool caseSensitive) {
   Clip* c = find(id);
   if (!c) return script::kNoClip;
+  // A search of a long list costs the script its length.
+  vm_->charge(c->objects().size() / 16);
   DisplayObject* o = c->named(name, caseSensitive);
   return o && o->sprite ? o->sprite->id() : script::kNoClip;
 }

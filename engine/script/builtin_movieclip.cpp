@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/script/builtins.h"
@@ -27,6 +28,53 @@ Value gotoAnd(Vm& vm, CallInfo& call) {
   double n = frame.isString() ? stringToNumber(frame.string(), 7) : vm.toNumber(frame);
   if (frame.isString() && std::isnan(n)) vm.host().gotoLabel(c, frame.string(), Play);
   else if (std::isfinite(n)) vm.host().gotoFrame(c, static_cast<int>(n), Play);
+  return Value();
+}
+
+// beginGradientFill(type, colors, alphas, ratios, matrix[, spread, interpolation, focal]).
+// The matrix comes as {a, b, c, d, tx, ty}, as the older {a, b, d, e, g, h}
+// of a unit square, or as a box {matrixType: "box", x, y, w, h, r}.
+Value beginGradientFill(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  DrawCommand cmd;
+  cmd.op = DrawOp::BeginGradientFill;
+  GradientCommand& g = cmd.gradient;
+  std::string type = vm.toString(call.arg(0));
+  if (type != "linear" && type != "radial") return Value();
+  g.radial = type == "radial";
+  Object* colors = call.arg(1).object();
+  Object* alphas = call.arg(2).object();
+  Object* ratios = call.arg(3).object();
+  Object* m = call.arg(4).object();
+  if (!colors || !alphas || !ratios || !m) return Value();
+  std::uint32_t n = std::min({vm.arrayLength(colors), vm.arrayLength(alphas), vm.arrayLength(ratios), 15u});
+  for (std::uint32_t i = 0; i < n; ++i) {
+    g.colors.push_back(static_cast<std::uint32_t>(toInt32(vm.toNumber(vm.element(colors, i)))));
+    g.alphas.push_back(vm.toNumber(vm.element(alphas, i)));
+    g.ratios.push_back(vm.toNumber(vm.element(ratios, i)));
+  }
+  auto num = [&](const char* name) { return vm.toNumber(vm.get(Value(m), name)); };
+  if (vm.toString(vm.get(Value(m), "matrixType")) == "box") {
+    double w = num("w"), h = num("h"), r = num("r");
+    g.a = std::cos(r) * w / 1638.4;
+    g.b = std::sin(r) * w / 1638.4;
+    g.c = -std::sin(r) * h / 1638.4;
+    g.d = std::cos(r) * h / 1638.4;
+    g.tx = num("x") + w / 2;
+    g.ty = num("y") + h / 2;
+  } else if (vm.get(Value(m), "tx").isUndefined()) {
+    // This form scales a unit square, the others the gradient's own.
+    g.a = num("a") / 1638.4, g.b = num("b") / 1638.4, g.c = num("d") / 1638.4, g.d = num("e") / 1638.4;
+    g.tx = num("g"), g.ty = num("h");
+  } else {
+    g.a = num("a"), g.b = num("b"), g.c = num("c"), g.d = num("d"), g.tx = num("tx"), g.ty = num("ty");
+  }
+  std::string spread = vm.toString(call.arg(5));
+  g.spread = spread == "reflect" ? 1 : spread == "repeat" ? 2 : 0;
+  g.linearRgb = vm.toString(call.arg(6)) == "linearRGB";
+  if (call.args.size() > 7) g.focal = std::clamp(vm.toNumber(call.arg(7)), -1.0, 1.0);
+  vm.host().draw(c, cmd);
   return Value();
 }
 
@@ -240,6 +288,7 @@ void installMovieClip(Vm& vm) {
       {"lineTo", draw<DrawOp::LineTo, 2>, true},
       {"curveTo", draw<DrawOp::CurveTo, 4>, true},
       {"setMask", setMask, true},
+      {"beginGradientFill", beginGradientFill, true},
       {"getBounds", getBounds},
       {"localToGlobal", convertPoint<true>},
       {"globalToLocal", convertPoint<false>},

@@ -48,12 +48,26 @@ struct ColorTransformValues {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
 };
 
-enum class DrawOp : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo };
+enum class DrawOp : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo, BeginGradientFill };
+
+// beginGradientFill's colours (0xRRGGBB), alphas (percent) and ratios
+// (0..255), one stop each, and the matrix from the gradient's square
+// (-819.2..819.2 pixels each way) to the clip, in pixels.
+struct GradientCommand {
+  bool radial = false;
+  std::vector<std::uint32_t> colors;
+  std::vector<double> alphas, ratios;
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  std::uint8_t spread = 0;  // 0 pad, 1 reflect, 2 repeat
+  bool linearRgb = false;
+  double focal = 0;
+};
 
 struct DrawCommand {
   DrawOp op = DrawOp::Clear;
   double args[6] = {};  // lineStyle: width, rgb, alpha; beginFill: rgb, alpha; moveTo/lineTo: x, y; curveTo: cx, cy, x, y
   int count = 0;        // how many args the script gave
+  GradientCommand gradient;  // BeginGradientFill
 };
 
 // The display list as the interpreter reaches it. Values given to

@@ -65,7 +65,8 @@ bool signedIndex(std::string_view name, double& index) {
 }  // namespace
 
 Vm::Vm(ScriptHost& host, int swfVersion, Limits limits)
-    : host_(host), version_(swfVersion), limits_(limits), budget_(limits.instructionsPerFrame) {
+    : host_(host), version_(swfVersion), limits_(limits), budget_(limits.instructionsPerFrame),
+      frameStart_(std::chrono::steady_clock::now()) {
   protos_.object = newObject(nullptr);
   protos_.function = newObject(protos_.object);
   global_ = newObject(protos_.object);
@@ -75,7 +76,11 @@ Vm::Vm(ScriptHost& host, int swfVersion, Limits limits)
 
 Vm::~Vm() = default;
 
-void Vm::beginFrame() { budget_ = limits_.instructionsPerFrame; }
+void Vm::beginFrame() {
+  budget_ = limits_.instructionsPerFrame;
+  frameStart_ = std::chrono::steady_clock::now();
+  sinceClock_ = 0;
+}
 
 Status Vm::finish() {
   Status s = status_;
@@ -706,7 +711,14 @@ Value Vm::takeThrown() {
 }
 
 bool Vm::charge(std::uint64_t steps) {
-  if (budget_ < steps) {
+  bool overTime = false;
+  sinceClock_ += steps;
+  if (sinceClock_ >= 65536) {
+    sinceClock_ = 0;
+    std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - frameStart_;
+    overTime = spent.count() > limits_.msPerFrame;
+  }
+  if (budget_ < steps || overTime) {
     budget_ = 0;
     abort();
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@ namespace engine::script {
 
 struct Limits {
   std::uint64_t instructionsPerFrame = 10'000'000;  // then the frame's scripts stop, the movie goes on
+  double msPerFrame = 5000;  // the same for time, as some steps cost far more than others
   int maxCallDepth = 256;                           // as Flash Player
   std::size_t maxObjects = 2'000'000;
   std::size_t maxStringBytes = 16u << 20;
@@ -166,6 +168,8 @@ class Vm {
   int depth_ = 0;
   int nesting_ = 0;  // run() inside run(), as a host callback may do
   std::uint64_t budget_ = 0;
+  std::chrono::steady_clock::time_point frameStart_;
+  std::uint64_t sinceClock_ = 0;  // steps charged since the clock was last read
   Status status_ = Status::Normal;
   Value thrown_;
   std::uint32_t random_ = 0;

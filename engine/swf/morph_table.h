@@ -51,7 +51,8 @@ class MorphTable {
   };
 
   const std::vector<std::uint8_t>& data_;
-  // Held apart so that a shape handed out stays put while more are added.
+  // Each on its own: an entry holds a whole store, too much to move as
+  // the table grows while loading.
   std::vector<std::unique_ptr<Entry>> entries_;
   mutable std::unique_ptr<ShapeScratch> scratch_;
 };

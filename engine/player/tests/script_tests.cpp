@@ -195,3 +195,26 @@ TEST(Script, DrawingApiPaintsIntoTheClip) {
   s.render();
   EXPECT_EQ(s.at(20, 20), argb(255, 255, 255));
 }
+
+// A loop that makes clips and looks names up among them grows each step's
+// cost; the frame's time limit still cuts it off, and the movie plays on.
+TEST(Script, LoopOverGrowingClipListEnds) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  Asm a;
+  a.push({Item(0)}).storeRegister(1).op(op::kPop);
+  a.label("top");
+  a.push({Item::reg(1), Item("x"), Item(2), Item("createEmptyMovieClip")}).op(op::kCallFunction).op(op::kPop);
+  a.push({Item::reg(1)}).op(op::kIncrement).storeRegister(1).op(op::kPop);
+  a.getVar("nothing").op(op::kPop);
+  a.jump("top");
+  m.tag(kDoAction, code(a));
+  m.showFrame();
+  m.showFrame();
+  auto start = std::chrono::steady_clock::now();
+  engine::Player p;
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  p.advance();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(p.currentFrame(), 1u);
+  EXPECT_LT(seconds, 20.0);
+}
