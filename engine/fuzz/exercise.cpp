@@ -60,7 +60,11 @@ void exerciseMovie(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint32_t> pixels(width * height);
   render::Surface surface{pixels.data(), width, height, width};
   player.render(surface);
+  // A frame's worth of sound between frames, as a host pulls it.
+  std::vector<std::int16_t> sound(2 * 3675);
   for (int i = 0; i < 6; ++i) {
+    player.mixAudio(sound.data(), 3675);
+    player.streamFramesDue();
     player.advance();
     player.render(surface);
   }
@@ -81,6 +85,7 @@ void exerciseMovie(const std::uint8_t* data, std::size_t size) {
   player.setQuality(Quality::Low);
   player.zoom(50);
   player.render(surface);
+  player.mixAudio(sound.data(), 3675);
   player.gotoFrame(0);
   player.zoom(0);
   player.render(surface);

@@ -8,5 +8,7 @@ namespace engine::fuzz {
 // does: morph shapes of both versions, with every kind of fill and line,
 // changing ratio, as masks and inside sprites. The fuzzer starts from them.
 std::vector<std::vector<std::uint8_t>> seedMovies();
+// The same for the bitmap tags, whose payloads random bytes seldom make.
+std::vector<std::vector<std::uint8_t>> bitmapSeedMovies();
 
 }  // namespace engine::fuzz

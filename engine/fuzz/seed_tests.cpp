@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "engine/fuzz/exercise.h"
@@ -49,19 +51,22 @@ std::vector<std::uint8_t> cutTag(const std::vector<std::uint8_t>& m, const TagSp
 
 }  // namespace
 
-// The fuzzer's seeds play through, whole and with each morph definition
-// cut short at every byte, so that a cut lands in every field of it.
-TEST(FuzzSeeds, EverySeedAndEveryCutOfItsMorphsPlaysThrough) {
+// The fuzzer's seeds play through, whole and with each morph and bitmap
+// definition cut short at every byte, so that a cut lands in every field.
+TEST(FuzzSeeds, EverySeedAndEveryCutOfItsDefinitionsPlaysThrough) {
   int cuts = 0;
-  for (const std::vector<std::uint8_t>& movie : engine::fuzz::seedMovies()) {
+  std::vector<std::vector<std::uint8_t>> movies = engine::fuzz::seedMovies();
+  for (auto& m : engine::fuzz::bitmapSeedMovies()) movies.push_back(std::move(m));
+  const std::uint16_t cutCodes[] = {46, 84, 6, 8, 20, 21, 35, 36, 90};
+  for (const std::vector<std::uint8_t>& movie : movies) {
     engine::fuzz::exerciseMovie(movie.data(), movie.size());
     for (const TagSpan& t : tagsOf(movie)) {
-      if (t.code != 46 && t.code != 84) continue;
+      if (std::find(std::begin(cutCodes), std::end(cutCodes), t.code) == std::end(cutCodes)) continue;
       for (std::size_t keep = 0; keep < t.end - t.body; ++keep, ++cuts) {
         std::vector<std::uint8_t> cut = cutTag(movie, t, keep);
         engine::fuzz::exerciseMovie(cut.data(), cut.size());
       }
     }
   }
-  EXPECT_GT(cuts, 0);  // the seeds hold morphs to cut
+  EXPECT_GT(cuts, 0);  // the seeds hold definitions to cut
 }

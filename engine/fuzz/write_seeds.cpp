@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int n = 0;
-  for (const std::vector<std::uint8_t>& movie : engine::fuzz::seedMovies()) {
+  std::vector<std::vector<std::uint8_t>> movies = engine::fuzz::seedMovies();
+  for (auto& m : engine::fuzz::bitmapSeedMovies()) movies.push_back(std::move(m));
+  for (const std::vector<std::uint8_t>& movie : movies) {
     std::string path = std::string(argv[1]) + "/seed-" + std::to_string(++n) + ".swf";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(movie.data(), 1, movie.size(), f) != movie.size() || std::fclose(f) != 0) {

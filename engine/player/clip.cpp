@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/player/movie_sounds.h"
 #include "engine/swf/tags.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ bool sameName(std::string_view a, std::string_view b, bool caseSensitive) {
 }
 
 const swf::Timeline& emptyTimeline() {
-  static const swf::Timeline empty{1, {}, {}, {}};
+  static const swf::Timeline empty{1, {}, {}, {}, {}};
   return empty;
 }
 
@@ -44,6 +45,7 @@ Clip::~Clip() {
   objects_.clear();
   previous_.clear();
   if (context_->listener) context_->listener->clipRemoved(*this);
+  if (context_->sounds) context_->sounds->timelineGone(this);
   --context_->liveClips;
 }
 
@@ -72,6 +74,8 @@ void Clip::gotoFrame(std::uint32_t target, std::uint32_t tick) {
 }
 
 void Clip::step(std::uint32_t tick, bool loop) {
+  // A stopped timeline's stream sound stops with it.
+  if (!playing_ && context_->sounds) context_->sounds->timelineStopped(this);
   if (!playing_ || bornTick_ == tick) return;
   if (frame_ + 1 < frameCount())
     gotoFrame(frame_ + 1, tick);
@@ -100,6 +104,13 @@ void Clip::runFrame(std::uint32_t frame, std::uint32_t tick, bool actions) {
         if (swf::parseRemove(t.code, movie.body(t), depth)) remove(depth);
         break;
       }
+      case swf::tag::StartSound:
+      case swf::tag::StartSound2:
+        if (context_->sounds) context_->sounds->startTag(this, frame, t);
+        break;
+      case swf::tag::SoundStreamBlock:
+        if (context_->sounds) context_->sounds->streamFrame(this, *timeline_, frame);
+        break;
       case swf::tag::DoAction:
         if (actions && context_->listener) context_->listener->frameActions(*this, movie.body(t));
         break;
@@ -141,6 +152,7 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   if (p.hasRatio) o->ratio = p.ratio;
   if (p.hasName) o->name = p.name;
   if (p.hasClipDepth) o->clipDepth = p.clipDepth;
+  if (p.blendMode) o->blendMode = p.blendMode;
   if (fresh) {
     o->clipActions = p.clipActions;
     std::int32_t depth = o->depth;

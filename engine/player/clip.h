@@ -16,6 +16,7 @@ namespace engine {
 
 class Clip;
 class Host;
+class MovieSounds;
 struct DisplayObject;
 using ClipId = std::uint32_t;  // unique for the movie's lifetime; 0 is none
 
@@ -41,6 +42,7 @@ class TimelineListener {
 // sprites that place and remove each other cannot grow without end.
 struct ClipContext {
   const swf::Movie* movie = nullptr;
+  MovieSounds* sounds = nullptr;
   TimelineListener* listener = nullptr;
   DisplayObject* rootHolder = nullptr;  // the root's own properties
   Host* host = nullptr;  // for the text of old movies, in the author's code page
@@ -64,6 +66,7 @@ struct DisplayObject {
   std::uint16_t character = 0;
   std::uint16_t clipDepth = 0;  // non-zero: a mask for the depths up to it
   std::uint16_t ratio = 0;
+  std::uint8_t blendMode = 0;  // as PlaceObject3 gives it; 0 and 1 are normal
   Matrix matrix;
   ColorTransform colorTransform;
   std::string name;

@@ -86,6 +86,22 @@ class Builder {
   }
 
   void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
+    // A blend mode other than normal draws the object apart, then blends it
+    // in; inside a mask only the shapes count.
+    if (o.blendMode >= 2 && o.blendMode <= 14 && !mask && groupDepth_ < kMaxGroupDepth && !full()) {
+      ++groupDepth_;
+      push(DrawItem::Kind::GroupBegin);
+      out_.back().blend = o.blendMode;
+      drawUnblended(o, m, cx);
+      push(DrawItem::Kind::GroupEnd);
+      out_.back().blend = o.blendMode;
+      --groupDepth_;
+      return;
+    }
+    drawUnblended(o, m, cx, mask);
+  }
+
+  void drawUnblended(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask = false) {
     if (o.sprite) {
       if (o.sprite->maskUsers() > 0 && !mask) return;  // drawn only as a mask
       Clip* by = mask ? nullptr : o.sprite->maskedBy();
@@ -170,12 +186,14 @@ class Builder {
   std::vector<DrawItem>& out_;
   int maskDepth_ = 0;
   int buttonNesting_ = 0;
+  static constexpr int kMaxGroupDepth = 4;
+  int groupDepth_ = 0;
 };
 
 }  // namespace
 
 bool DrawItem::operator==(const DrawItem& o) const {
-  return kind == o.kind && shape == o.shape && morph == o.morph && drawing == o.drawing && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
+  return kind == o.kind && shape == o.shape && morph == o.morph && drawing == o.drawing && blend == o.blend && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
          sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision;
 }
 

@@ -17,6 +17,8 @@ struct DrawItem {
     MaskBegin,  // start building a mask one level deeper
     MaskApply,  // the mask is complete: what follows is drawn through it
     MaskEnd,    // back to the mask one level up
+    GroupBegin, // what follows is drawn apart, to be blended in by `blend`
+    GroupEnd,   // blend the group in
     Text,       // draw static text `shape` (an index into the movie's texts)
     EditText,   // draw `editText` as it is at `revision`
   };
@@ -25,6 +27,7 @@ struct DrawItem {
   bool morph = false;
   Drawing* drawing = nullptr;  // a script's drawing instead; `shape` holds its version
   std::uint16_t ratio = 0;  // of a morph
+  std::uint8_t blend = 0;   // of a group
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
   IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text and EditText

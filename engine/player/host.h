@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/sound/decoder.h"
 #include "engine/swf/font.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ class Host {
   // FSCommand and getURL requests a movie's script makes.
   virtual void fsCommand(std::string_view command, std::string_view arguments) = 0;
   virtual void getUrl(std::string_view url, std::string_view target) = 0;
+  // Decoders for MP3 sound; null leaves it silent.
+  virtual sound::Mp3DecoderFactory* mp3Decoders() { return nullptr; }
   // A script's trace() line; players have nowhere to show it.
   virtual void trace(std::string_view /*line*/) {}
   // Wall-clock time for the script's Date, in ms since 1970 UTC.
@@ -26,6 +29,8 @@ class Host {
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
   }
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
+  // Where the movie came from, as its _url shows it.
+  virtual std::string movieUrl() { return {}; }
   // Device text: the outline of `code` in the system's font `name` (a
   // movie's font name, or _sans, _serif, _typewriter), in em units of
   // GlyphOutline::kEmUnits, and its advance in the same units. False when

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/blend.h"
+
+#include "engine/swf/tags.h"
+
 namespace engine {
 namespace {
 
@@ -25,6 +29,8 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   movie_ = std::move(parsed.movie);
   context_ = ClipContext{};
   context_.movie = movie_.get();
+  sounds_ = std::make_unique<MovieSounds>(*movie_, host_ ? host_->mp3Decoders() : nullptr);
+  context_.sounds = sounds_.get();
   rootHolder_ = DisplayObject{};
   context_.rootHolder = &rootHolder_;
   context_.host = host_;
@@ -33,14 +39,19 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();
+  sounds_->flush();
   view_.setStage(movie_->header.stage);
   viewChanged();
   return result;
 }
 
 void Player::unload() {
+  // Sounds stop first; the timelines then tell them they are gone.
+  if (sounds_) sounds_->stopAll();
   context_.listener = nullptr;
   root_.reset();
+  context_.sounds = nullptr;
+  sounds_.reset();
   script_.reset();
   pointer_.reset();
   movie_.reset();
@@ -72,16 +83,21 @@ void Player::setBackgroundColor(Rgba c) {
   invalidate();
 }
 
+// Pausing pauses the movie's sounds; playing on resumes them.
 void Player::play() {
   if (root_) root_->setPlaying(true);
+  if (sounds_) sounds_->setPaused(false);
 }
 void Player::stop() {
   if (root_) root_->setPlaying(false);
+  if (sounds_) sounds_->setPaused(true);
 }
 
 void Player::gotoFrame(std::uint32_t frame) {
   if (!root_) return;
   context_.creationsLeft = ClipContext::kMaxCreationsPerStep;
+  // A seek silences what played; the target frame starts its own sounds.
+  sounds_->stopAll();
   root_->gotoFrame(frame, ++tick_);
   script_->afterJump();
   frameChanged();
@@ -166,12 +182,33 @@ void Player::keyUp(int keyCode) {
   frameChanged();
 }
 
+bool Player::hasSound() const {
+  if (!movie_) return false;
+  const auto& used = movie_->tagsUsed;
+  return used[swf::tag::DefineSound] || used[swf::tag::SoundStreamHead] || used[swf::tag::SoundStreamHead2];
+}
+
+void Player::mixAudio(std::int16_t* out, std::size_t frames) {
+  if (sounds_)
+    sounds_->mix(out, frames);
+  else
+    std::fill_n(out, 2 * frames, std::int16_t{0});
+}
+
+int Player::streamFramesDue(std::uint64_t lag) const {
+  if (!sounds_ || !root_ || !root_->playing()) return -1;
+  return sounds_->framesDue(root_.get(), root_->frame(), lag);
+}
+
 void Player::viewChanged() {
   invalidate();
   if (root_) buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
 }
 
+// Every step (a tick, a jump, input a script answered) ends here: the
+// sounds its frames asked for start now.
 void Player::frameChanged() {
+  sounds_->flush();
   previousItems_.swap(items_);
   buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
   dirty_ = unite(dirty_, changedArea(previousItems_, items_));
@@ -205,6 +242,15 @@ void Player::render(render::Surface& target) {
   }
 }
 
+render::Surface& Player::groupLayer(int level, const render::Surface& target) {
+  if (groups_.size() < static_cast<std::size_t>(level)) groups_.resize(static_cast<std::size_t>(level));
+  Group& g = groups_[static_cast<std::size_t>(level - 1)];
+  std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
+  if (g.pixels.size() != size) g.pixels.assign(size, 0);
+  g.surface = {g.pixels.data(), target.width, target.height, target.width};
+  return g.surface;
+}
+
 std::uint8_t* Player::maskLevel(int level, std::size_t size) {
   if (masks_.size() <= static_cast<std::size_t>(level)) masks_.resize(static_cast<std::size_t>(level) + 1);
   if (masks_[static_cast<std::size_t>(level)].size() != size) masks_[static_cast<std::size_t>(level)].assign(size, 0);
@@ -212,6 +258,10 @@ std::uint8_t* Player::maskLevel(int level, std::size_t size) {
 }
 
 void Player::renderItems(render::Surface& target, const IntRect& area) {
+  // Groups with a blend mode are drawn into layers of their own; `out` is
+  // where drawing goes now.
+  render::Surface* out = &target;
+  int group = 0;
   const std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
   const int w = target.width;
   const float viewScale = view_.matrix().a;
@@ -221,13 +271,13 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
     switch (item.kind) {
       case DrawItem::Kind::Shape:
         if (overlaps(item.bounds, area) && item.drawing)
-          drawer_.draw(target, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
+          drawer_.draw(*out, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
                        viewScale);
         else if (overlaps(item.bounds, area) && item.morph)
-          drawer_.draw(target, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
+          drawer_.draw(*out, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
         else if (overlaps(item.bounds, area))
-          drawer_.draw(target, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
+          drawer_.draw(*out, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
         mask = maskLevel(++level, size);
@@ -254,6 +304,21 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         }
         rasterizer_.setMask(mask);
         break;
+      case DrawItem::Kind::GroupBegin: {
+        render::Surface& layer = groupLayer(++group, target);
+        for (int y = area.y0; y < area.y1; ++y)
+          std::fill_n(layer.pixels + static_cast<std::ptrdiff_t>(y) * layer.stride + area.x0, area.x1 - area.x0, 0u);
+        out = &layer;
+        break;
+      }
+      case DrawItem::Kind::GroupEnd: {
+        if (group == 0) break;
+        render::Surface& under = group > 1 ? groups_[static_cast<std::size_t>(group - 2)].surface : target;
+        render::blendLayer(*out, under, area, static_cast<render::BlendMode>(item.blend));
+        --group;
+        out = &under;
+        break;
+      }
       case DrawItem::Kind::Text:
         if (overlaps(item.bounds, area))
           textDrawer_.drawStatic(target, *movie_, movie_->texts[item.shape], item.matrix, item.colorTransform);

@@ -11,6 +11,7 @@
 #include "engine/player/device_fonts.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
+#include "engine/player/movie_sounds.h"
 #include "engine/player/image_decoder.h"
 #include "engine/player/pointer.h"
 #include "engine/player/script_stage.h"
@@ -89,6 +90,18 @@ class Player {
   // and forgets it.
   void render(render::Surface& target);
 
+  // Sound, which the host pulls as it plays it: 44.1 kHz stereo 16-bit,
+  // `frames` left/right pairs. Silence when no movie is loaded.
+  bool hasSound() const;
+  void mixAudio(std::int16_t* out, std::size_t frames);
+  // With stream sound on the main timeline: the frames to advance now to be
+  // in step with the sound as heard (`lag` frames behind what was mixed);
+  // the timeline drops frames rather than fall behind it and waits rather
+  // than run ahead. -1 when no stream plays: the host paces by its clock.
+  int streamFramesDue(std::uint64_t lag = 0) const;
+  // For buttons and scripts: start and stop sounds, volume and pan.
+  MovieSounds* sounds() { return sounds_.get(); }
+
   // Input from the host: positions in view pixels, key codes as Windows'
   // virtual keys, `ascii` the character typed (0 none).
   void mouseMove(float x, float y);
@@ -118,9 +131,11 @@ class Player {
   void frameChanged();
   void renderItems(render::Surface& target, const IntRect& area);
   std::uint8_t* maskLevel(int level, std::size_t size);
+  render::Surface& groupLayer(int level, const render::Surface& target);
 
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
+  std::unique_ptr<MovieSounds> sounds_;
   ClipContext context_;
   script::Limits scriptLimits_;
   DisplayObject rootHolder_;
@@ -143,6 +158,11 @@ class Player {
   DeviceFonts deviceFonts_;
   TextDrawer textDrawer_{rasterizer_};
   std::vector<std::vector<std::uint8_t>> masks_;
+  struct Group {
+    std::vector<std::uint32_t> pixels;
+    render::Surface surface;
+  };
+  std::vector<Group> groups_;  // layers of blended groups, one per nesting level
 };
 
 }  // namespace engine

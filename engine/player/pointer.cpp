@@ -1,6 +1,7 @@
 #include "engine/player/pointer.h"
 
 #include "engine/player/bounds.h"
+#include "engine/player/movie_sounds.h"
 #include "engine/player/script_stage.h"
 #include "engine/swf/clip_actions.h"
 
@@ -47,6 +48,17 @@ PointerTarget hitIn(Clip& clip, const swf::Movie& movie, ScriptStage& stage, Poi
   return {};
 }
 
+// The four transitions a button has sounds for, in DefineButtonSound's order.
+void buttonSound(ScriptStage& stage, Clip& parent, std::int32_t depth, std::uint16_t condition) {
+  int transition = condition == cond::OverUpToIdle       ? 0
+                   : condition == cond::IdleToOverUp     ? 1
+                   : condition == cond::OverUpToOverDown ? 2
+                   : condition == cond::OverDownToOverUp ? 3
+                                                         : -1;
+  const DisplayObject* o = parent.at(depth);
+  if (transition >= 0 && o && stage.sounds()) stage.sounds()->buttonSound(o->character, transition);
+}
+
 }  // namespace
 
 PointerTarget Pointer::hit(Clip& root, const swf::Movie& movie, ScriptStage& stage) const {
@@ -60,6 +72,7 @@ void Pointer::transition(ScriptStage& stage, const PointerTarget& t, std::uint16
   if (!c) return;
   if (t.button) {
     c->setButtonState(t.depth, shown, tick);
+    buttonSound(stage, *c, t.depth, condition);
     stage.buttonEvent(*c, t.depth, condition);
     return;
   }
@@ -80,6 +93,7 @@ void Pointer::transition(ScriptStage& stage, const PointerTarget& t, std::uint16
 void Pointer::move(Clip& root, const swf::Movie& movie, ScriptStage& stage, Point at, std::uint32_t tick) {
   at_ = at;
   inside_ = true;
+  stage.mouseAt(at);
   PointerTarget now = hit(root, movie, stage);
   stage.mouseEvent(swf::clip_event::MouseMove, "onMouseMove");
   if (now == over_) return;

@@ -81,7 +81,6 @@ void ScriptStage::clipCreated(Clip& clip) {
   clips_[clip.id()] = &clip;
   if (clip.parent()) return;
   root_ = &clip;
-  vm_->set(Value(vm_->clipObject(clip.id())), "$version", Value("WIN 9,0,100,0"));
 }
 
 void ScriptStage::clipRemoved(Clip& clip) {
@@ -291,13 +290,16 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     }
     case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
     case ClipProperty::DropTarget: return Value("");
-    case ClipProperty::Url: return Value("");
+    case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
     case ClipProperty::FocusRect: return Value(1.0);
     case ClipProperty::SoundBufTime: return Value(5.0);
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::XMouse:
-    case ClipProperty::YMouse: return Value(0.0);
+    case ClipProperty::YMouse: {
+      Point local = engine::worldMatrix(*c).inverse().apply(mouse_);
+      return Value(std::round(property == ClipProperty::XMouse ? local.x : local.y) / 20);
+    }
     default: return {};
   }
 }
@@ -578,6 +580,46 @@ int ScriptStage::nextHighestDepth(script::ClipId id) {
   return highest + 1;
 }
 
+void ScriptStage::mouseAt(Point stageTwips) {
+  mouse_ = stageTwips;
+  followMouse();
+}
+
+void ScriptStage::startDrag(script::ClipId id, const script::DragOptions& options) {
+  Clip* c = find(id);
+  DisplayObject* h = c ? c->holder() : nullptr;
+  if (!h || !c->parent()) return;
+  dragged_ = id;
+  drag_ = options;
+  Point inParent = engine::worldMatrix(*c->parent()).inverse().apply(mouse_);
+  dragOffset_ = options.lockCenter ? Point{} : Point{h->matrix.tx - inParent.x, h->matrix.ty - inParent.y};
+  followMouse();
+}
+
+// The dragged clip's origin goes where the mouse is (less where it was
+// grabbed), kept inside the rectangle given, in its parent's pixels.
+void ScriptStage::followMouse() {
+  Clip* c = dragged_ ? find(dragged_) : nullptr;
+  DisplayObject* h = c ? c->holder() : nullptr;
+  if (!h || !c->parent()) {
+    dragged_ = 0;
+    return;
+  }
+  Point p = engine::worldMatrix(*c->parent()).inverse().apply(mouse_);
+  float x = p.x + dragOffset_.x, y = p.y + dragOffset_.y;
+  if (drag_.constrained) {
+    auto clampTo = [](float v, double a, double b) {
+      double lo = std::min(a, b) * 20, hi = std::max(a, b) * 20;
+      return static_cast<float>(std::clamp(static_cast<double>(v), lo, hi));
+    };
+    x = clampTo(x, drag_.left, drag_.right);
+    y = clampTo(y, drag_.top, drag_.bottom);
+  }
+  h->matrix.tx = std::round(x);
+  h->matrix.ty = std::round(y);
+  h->scripted = true;
+}
+
 void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {
   Clip* c = find(id);
   if (!c) return;
@@ -585,6 +627,10 @@ void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {
   Clip* mask = maskId == id ? nullptr : find(maskId);
   c->setMaskedBy(mask);
   if (mask) mask->addMaskUser(1);
+  // A timeline mask that takes part in a script's masking, either way,
+  // masks by its depth no more, as in Flash Player.
+  for (Clip* involved : {c, mask})
+    if (DisplayObject* h = involved ? involved->holder() : nullptr) h->clipDepth = 0;
 }
 
 void ScriptStage::draw(script::ClipId id, const script::DrawCommand& command) {

@@ -89,6 +89,10 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double bytesTotal(script::ClipId clip) override;
   void draw(script::ClipId clip, const script::DrawCommand& command) override;
   void setMask(script::ClipId clip, script::ClipId mask) override;
+  void startDrag(script::ClipId clip, const script::DragOptions& options) override;
+  void stopDrag() override { dragged_ = 0; }
+  // Where the mouse is, in stage twips; a dragged clip follows it.
+  void mouseAt(Point stageTwips);
   bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
   bool localToGlobal(script::ClipId clip, double& x, double& y) override;
   bool globalToLocal(script::ClipId clip, double& x, double& y) override;
@@ -110,6 +114,12 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double stageWidth() override;
   double stageHeight() override;
   std::string legacyTextToUtf8(std::string_view bytes) override;
+  // The Sound class and stopAllSounds, over the movie's sounds (script_sounds.cpp).
+  void stopSounds() override;
+  void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
+  void stopSound(script::ClipId owner, std::string_view linkage) override;
+  void setSoundTransform(script::ClipId owner, double volume, double pan) override;
+  MovieSounds* sounds() const { return context_.sounds; }
 
  private:
   struct Pending {
@@ -155,6 +165,11 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   bool leaving(Clip& clip);
   void purgeRemoved();
   std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
+  void followMouse();
+  Point mouse_;
+  ClipId dragged_ = 0;
+  script::DragOptions drag_;
+  Point dragOffset_;  // from the mouse to the clip's origin, in its parent's twips
   std::vector<ClipId> order_;  // kept between frames: no allocation per frame
   std::unordered_set<int> keysDown_;
   int lastKey_ = 0, lastAscii_ = 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
-#include "engine/render/gradient_lanes.h"
 #include "engine/render/paint_bitmap.h"
 #include "engine/render/pixel.h"
 
@@ -11,12 +13,12 @@ namespace engine::render {
 
 namespace {
 
-using gradient::kChunk;
-using gradient::kFarPosition;
-using gradient::kOne;
+// Ramp positions go through 16.16 fixed point, 1.0 = the whole ramp. The
+// loops below are plain arithmetic over arrays so that compilers vectorize
+// them: positions first, then ramp indices, then the lookup.
+constexpr float kOne = 65536;
+constexpr float kFarPosition = 1 << 29;  // keeps the fixed point in range
 
-// The loops below are plain arithmetic over arrays so that compilers
-// vectorize them: positions first, then ramp indices, then the lookup.
 void toWrapped(Spread spread, const float* t, int n, std::int32_t* out) {
   for (int i = 0; i < n; ++i) {
     std::int32_t v = std::int32_t(clampFinite(t[i] * kOne, -kFarPosition, kFarPosition));
@@ -30,6 +32,9 @@ void toWrapped(Spread spread, const float* t, int n, std::int32_t* out) {
   }
 }
 
+// Positions are computed a chunk at a time into small stack buffers.
+constexpr int kChunk = 256;
+
 void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, int n,
             std::uint32_t* __restrict out) {
   std::int32_t index[kChunk];
@@ -42,18 +47,112 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-// One wide store per four colours: the blend's wide load of them then takes
-// them straight from the store instead of waiting for four narrow ones.
-// Returns the pixels done, a multiple of 4.
-int fetchGradient4(const Paint& p, Point at, int n, std::uint32_t* out) {
-  int done = 0;
-  gradient::withLanes(p, at, [&](const auto& colors) {
-    for (; done + 4 <= n; done += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), colors(done));
-  });
-  return done;
+// The same positions and indices as the loops below, four pixels at a time
+// in the same float operations per pixel (so the same colours), without
+// their arrays and remainder loops. Returns the pixels done: all of them.
+struct Lanes {
+  __m128 chunk, offset;  // per pixel: its chunk's first index and its index within the chunk
+  explicit Lanes(int i) {
+    __m128i index = _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i first = _mm_and_si128(index, _mm_set1_epi32(~(kChunk - 1)));
+    chunk = _mm_cvtepi32_ps(first);
+    offset = _mm_cvtepi32_ps(_mm_sub_epi32(index, first));
+  }
+};
+
+__m128i rampIndices(Spread spread, __m128 t) {
+  if (spread == Spread::Pad) {
+    __m128 v = _mm_add_ps(_mm_mul_ps(t, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.5f));
+    return _mm_cvttps_epi32(v);
+  }
+  __m128 f = _mm_mul_ps(t, _mm_set1_ps(kOne));
+  f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-kFarPosition)), _mm_set1_ps(kFarPosition));
+  __m128i v = _mm_cvttps_epi32(f);
+  if (spread == Spread::Repeat) {
+    v = _mm_and_si128(v, _mm_set1_epi32(0xFFFF));
+  } else {
+    v = _mm_and_si128(v, _mm_set1_epi32(0x1FFFF));
+    __m128i over = _mm_cmpgt_epi32(v, _mm_set1_epi32(0x10000));
+    __m128i mirrored = _mm_sub_epi32(_mm_set1_epi32(0x20000), v);
+    v = _mm_or_si128(_mm_and_si128(over, mirrored), _mm_andnot_si128(over, v));
+  }
+  v = _mm_sub_epi32(_mm_slli_epi32(v, 8), v);  // * 255
+  return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(0x8000)), 16);
 }
-int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) { return fetchGradient4(p, at, n, out); }
-int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) { return fetchGradient4(p, at, n, out); }
+
+// One wide store: the blend's wide load of these colours then takes them
+// straight from the store instead of waiting for four narrow ones. A span's
+// last few (`count` under 4) go through a small buffer: cheaper than the
+// plain loop's setting up for them.
+void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
+  alignas(16) std::int32_t i[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+  __m128i colors = _mm_setr_epi32(std::int32_t(c[i[0]]), std::int32_t(c[i[1]]), std::int32_t(c[i[2]]), std::int32_t(c[i[3]]));
+  if (count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colors);
+    return;
+  }
+  alignas(16) std::uint32_t last[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), colors);
+  std::copy(last, last + count, out);
+}
+
+// (The paint's fields are copied first: the colour stores might alias them.)
+template <Spread spread>
+int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  const std::uint32_t* ramp = p.ramp->colors;
+  const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
+  Lanes l(0);
+  __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
+  for (int i = 0; i < n; i += 4) {
+    if (i % kChunk == 0 && i > 0) l = Lanes(i), base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
+    store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
+    l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
+  }
+  return std::max(n, 0);
+}
+
+template <Spread spread>
+int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  const std::uint32_t* ramp = p.ramp->colors;
+  const __m128 x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384);
+  const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
+  const float f = clampFinite(p.focal, -0.998f, 0.998f);
+  const __m128 focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
+  Lanes l(0);
+  __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+  for (int i = 0; i < n; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
+    if (i % kChunk == 0 && i > 0) {
+      l = Lanes(i);
+      bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+    }
+    __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
+    __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
+    __m128 t;
+    if (f == 0) {
+      t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+    } else {
+      __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
+      __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
+      t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
+    }
+    store4(ramp, rampIndices(spread, t), out + i, n - i);
+  }
+  return std::max(n, 0);
+}
+
+int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  if (p.spread == Spread::Pad) return fetchLinear4<Spread::Pad>(p, at, n, out);
+  if (p.spread == Spread::Repeat) return fetchLinear4<Spread::Repeat>(p, at, n, out);
+  return fetchLinear4<Spread::Reflect>(p, at, n, out);
+}
+
+int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  if (p.spread == Spread::Pad) return fetchRadial4<Spread::Pad>(p, at, n, out);
+  if (p.spread == Spread::Repeat) return fetchRadial4<Spread::Repeat>(p, at, n, out);
+  return fetchRadial4<Spread::Reflect>(p, at, n, out);
+}
 #else
 int fetchLinear4(const Paint&, Point, int, std::uint32_t*) { return 0; }
 int fetchRadial4(const Paint&, Point, int, std::uint32_t*) { return 0; }

@@ -1,9 +1,10 @@
 #include "engine/render/span_painter.h"
 
 #include <algorithm>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
-#include "engine/render/blend_simd.h"
-#include "engine/render/gradient_blend.h"
 #include "engine/render/paint_fetch.h"
 #include "engine/render/pixel.h"
 
@@ -28,13 +29,40 @@ void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t co
 namespace {
 
 #if defined(__SSE2__) || defined(_M_X64)
+// Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
+// (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
-  const __m128i c16 = _mm_set1_epi16(short(cover));
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
+  const __m128i c16 = _mm_set1_epi16(short(cover)), c255 = _mm_set1_epi32(255);
+  const __m128i limit = _mm_set1_epi32(65535);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-    _mm_storeu_si128(d, cover < 256 ? blendCover4(_mm_loadu_si128(d), s, c16) : blendOver4(_mm_loadu_si128(d), s));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
+    if (cover < 256) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+    __m128i keep = _mm_sub_epi32(full, a);
+    if (cover < 256) {
+      // keepShare's guard: one less where the shares would carry.
+      __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
+      keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
+    }
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    __m128i keepLo = _mm_unpacklo_epi32(keep, keep), keepHi = _mm_unpackhi_epi32(keep, keep);
+    __m128i dLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
+    __m128i dHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+    if (cover < 256) {
+      dLo = _mm_add_epi16(dLo, _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c16));
+      dHi = _mm_add_epi16(dHi, _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c16));
+      __m128i out = _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    } else {
+      const __m128i half = _mm_set1_epi16(128);
+      dLo = _mm_srli_epi16(_mm_add_epi16(dLo, half), 8);
+      dHi = _mm_srli_epi16(_mm_add_epi16(dHi, half), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), s));
+    }
   }
   return i;
 }
@@ -75,7 +103,6 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
     }
     return;
   }
-  if (!solid && !mask_ && !add_ && blendGradientRow(paint_, y, runs, count, row)) return;
   int x0 = runs[0].x;
   if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
   for (const CoverageRun* r = runs; r < runs + count; ++r) {

@@ -75,12 +75,15 @@ Value arrayPush(Vm& vm, CallInfo& call) {
   return Value(static_cast<double>(u));
 }
 
+// On an object that is no array (its methods borrowed), pop, shift and
+// unshift move elements but leave its length property alone.
 Value arrayPop(Vm& vm, CallInfo& call) {
   Object* a = self(vm, call);
   std::uint32_t n = vm.arrayLength(a);
   if (n == 0) return Value();
   Value last = vm.element(a, n - 1);
-  vm.setArrayLength(a, n - 1);
+  if (a->kind != ObjectKind::Array) vm.remove(a, std::to_string(n - 1));
+  else vm.setArrayLength(a, n - 1);
   return last;
 }
 
@@ -90,6 +93,10 @@ Value arrayShift(Vm& vm, CallInfo& call) {
   if (items.empty()) return Value();
   Value first = items.front();
   items.erase(items.begin());
+  if (a->kind != ObjectKind::Array) {
+    for (std::size_t i = 0; i < items.size(); ++i) vm.set(Value(a), std::to_string(i), items[i]);
+    return first;
+  }
   store(vm, a, items);
   return first;
 }
@@ -98,6 +105,10 @@ Value arrayUnshift(Vm& vm, CallInfo& call) {
   Object* a = self(vm, call);
   std::vector<Value> items = elementsOf(vm, a);
   items.insert(items.begin(), call.args.begin(), call.args.end());
+  if (a->kind != ObjectKind::Array) {
+    for (std::size_t i = 0; i < items.size(); ++i) vm.set(Value(a), std::to_string(i), items[i]);
+    return vm.get(Value(a), "length");
+  }
   store(vm, a, items);
   return Value(static_cast<double>(items.size()));
 }
@@ -223,6 +234,8 @@ Value arraySort(Vm& vm, CallInfo& call) {
   std::vector<Value> items = elementsOf(vm, a);
   Object* fn = call.arg(0).object();
   bool custom = fn && fn->isFunction();
+  // Neither a comparator nor flags: nothing is sorted.
+  if (!custom && (call.arg(0).isString() || call.arg(0).isObject())) return Value();
   int flags = static_cast<int>(numberArg(vm, call, custom ? 1 : 0, 0));
   if (custom) {
     return sortWith(vm, a, std::move(items), flags, [&](const Value& x, const Value& y) {

@@ -56,6 +56,9 @@ Value asSetNative(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// Native 2,0: whether the function calling it runs as a constructor.
+Value asNew(Vm& vm, CallInfo&) { return Value(vm.constructing()); }
+
 Value traceFn(Vm& vm, CallInfo& call) {
   const Value& v = call.arg(0);
   vm.host().trace(v.isUndefined() ? "undefined" : vm.toString(v));
@@ -74,6 +77,7 @@ void defineBare(Vm& vm, std::string_view name, NativeFunction fn) {
 
 void installAsNative(Vm& vm) {
   Object* g = vm.global();
+  vm.asNatives[2u << 16 | 0] = asNew;
   defineBare(vm, "ASnative", asNative);
   defineBare(vm, "ASconstructor", asConstructor);
   defineBare(vm, "enableDebugConsole", nothing);

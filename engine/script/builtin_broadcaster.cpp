@@ -82,16 +82,39 @@ Value isDown(Vm& vm, CallInfo& call) { return Value(vm.host().isKeyDown(toInt32(
 Value getCode(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyCode()); }
 Value getAscii(Vm& vm, CallInfo&) { return Value(vm.host().lastKeyAscii()); }
 Value isToggled(Vm&, CallInfo&) { return Value(false); }
-Value showMouse(Vm& vm, CallInfo&) {
-  vm.host().showMouse(true);
-  return Value(1);
+// show and hide answer whether the pointer was visible before; the Mouse
+// object keeps that in its primitive slot.
+Value setMouseVisible(Vm& vm, CallInfo& call, bool visible) {
+  Object* mouse = call.thisObject();
+  bool was = !mouse || !mouse->primitive.isBoolean() || mouse->primitive.boolean();
+  if (mouse) mouse->primitive = Value(visible);
+  vm.host().showMouse(visible);
+  return Value(was ? 1 : 0);
 }
-Value hideMouse(Vm& vm, CallInfo&) {
-  vm.host().showMouse(false);
-  return Value(0);
-}
+Value showMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, true); }
+Value hideMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, false); }
 Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
 Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
+
+// Stage.scaleMode: one of four names, matched without regard to case; anything else is showAll.
+Value scaleModeGet(Vm&, CallInfo& call) {
+  Object* stage = nativeInstance(call, kStageClass);
+  return stage ? stage->slots[0] : Value();
+}
+
+Value scaleModeSet(Vm& vm, CallInfo& call) {
+  Object* stage = nativeInstance(call, kStageClass);
+  if (!stage || call.args.empty()) return Value();
+  std::string mode = vm.toString(call.arg(0));
+  for (char& c : mode)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  Value chosen("showAll");
+  for (auto [folded, name] : {std::pair{"showall", "showAll"}, std::pair{"noborder", "noBorder"},
+                              std::pair{"exactfit", "exactFit"}, std::pair{"noscale", "noScale"}})
+    if (mode == folded) chosen = Value(name);
+  stage->slots[0] = chosen;
+  return Value();
+}
 
 void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction getter) {
   Property& p = o->props.add(std::string(name));
@@ -134,7 +157,12 @@ void installBroadcasters(Vm& vm) {
   makeBroadcaster(vm, stage);
   defineGetter(vm, stage, "width", stageWidth);
   defineGetter(vm, stage, "height", stageHeight);
-  vm.define(stage, "scaleMode", Value("showAll"), kDontEnum);
+  const Value mode[1] = {Value("showAll")};
+  makeNativeInstance(stage, kStageClass, mode);
+  defineGetter(vm, stage, "scaleMode", scaleModeGet);
+  stage->props.find("scaleMode", true)->setter = vm.newNative(scaleModeSet);
+  vm.asNatives[666u << 16 | 1] = scaleModeGet;
+  vm.asNatives[666u << 16 | 2] = scaleModeSet;
   vm.define(stage, "align", Value(""), kDontEnum);
 }
 

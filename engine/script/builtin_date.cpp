@@ -45,10 +45,15 @@ Parts split(double t) {
   p.f[kYear] = y;
   p.f[kMonth] = m - 1;
   p.f[kDate] = d;
-  p.f[kHours] = std::floor(ms / 3600000);
+  // Flash takes the hours and milliseconds from the time cut to whole
+  // milliseconds, the rest from the time itself: -0.5 is 00:59:59.000 on
+  // December 31.
+  double whole = std::trunc(t);
+  double wholeMs = whole - std::floor(whole / kMsPerDay) * kMsPerDay;
+  p.f[kHours] = std::floor(wholeMs / 3600000);
   p.f[kMinutes] = std::fmod(std::floor(ms / 60000), 60);
   p.f[kSeconds] = std::fmod(std::floor(ms / 1000), 60);
-  p.f[kMs] = std::fmod(ms, 1000);
+  p.f[kMs] = std::fmod(wholeMs, 1000);
   p.f[kWeekday] = std::fmod(std::fmod(day + 4, 7) + 7, 7);
   return p;
 }
@@ -122,7 +127,7 @@ Value dateGet(Vm& vm, CallInfo& call) {
   if (std::isnan(t)) return Value(t);
   // An infinite time reads as the epoch, on a Sunday.
   if (std::isinf(t)) return Value(F == kWeekday ? 0.0 : split(0).f[F]);
-  if (F == kMs) return Value(std::floor(std::fmod(std::fmod(t, 1000) + 1000, 1000)));
+  if (F == kMs) return Value(std::fmod(std::fmod(std::trunc(t), 1000) + 1000, 1000));
   return Value(split(Utc ? t : t + offsetMs(vm)).f[F]);
 }
 

@@ -169,7 +169,7 @@ void installFilters(Vm& vm) {
     const Filter& f = filters()[i];
     // The prototype is a BitmapFilter made by the class, without a constructor of its own.
     Object* proto = vm.newObject(baseProto);
-    vm.define(proto, "__constructor__", Value(base), kDontEnum);
+    vm.define(proto, "__constructor__", Value(base), kDontEnum | kVersion6);
     Object* ctor = vm.newNative(filterConstructor);
     vm.define(ctor, "prototype", Value(proto), kDontEnum | kDontDelete);
     vm.define(pkg, f.name, Value(ctor));

@@ -105,19 +105,27 @@ Value escapeFn(Vm& vm, CallInfo& call) {
 }
 
 Value unescapeFn(Vm& vm, CallInfo& call) {
-  std::string s = vm.toString(call.arg(0)), out;
-  // '+' is a space, as in a query string; %00 ends the text.
+  std::string s = vm.toString(call.arg(0)), bytes;
+  // Flash 5 answers nothing for nothing.
+  if (s.empty() && vm.version() < 6) return Value();
+  // '+' is a space, as in a query string; %00 ends the text; a % with two
+  // characters that are no hex digits makes nothing.
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && digitValue(s[i + 1]) < 16 && digitValue(s[i + 2]) < 16) {
-      char c = static_cast<char>(digitValue(s[i + 1]) * 16 + digitValue(s[i + 2]));
-      if (c == 0) break;
-      out += c;
+    if (s[i] == '%' && i + 2 < s.size()) {
+      if (digitValue(s[i + 1]) < 16 && digitValue(s[i + 2]) < 16) {
+        char c = static_cast<char>(digitValue(s[i + 1]) * 16 + digitValue(s[i + 2]));
+        if (c == 0) break;
+        // Before Flash 6 an escaped byte is a character of its own (Latin-1).
+        if (vm.version() < 6) bytes += fromCodeUnit(static_cast<unsigned char>(c));
+        else bytes += c;
+      }
       i += 2;
     } else {
-      out += s[i] == '+' ? ' ' : s[i];
+      bytes += s[i] == '+' ? ' ' : s[i];
     }
   }
-  return Value(out);
+  if (vm.version() < 6) return Value(bytes);
+  return Value(decodeFlashUtf8(bytes));
 }
 
 // setInterval(function, ms, args...) or setInterval(object, "method", ms, args...)
@@ -195,6 +203,8 @@ void installGlobals(Vm& vm) {
   vm.defineNative(g, "updateAfterEvent", updateAfterEvent);
   defineConstant(vm, g, "NaN", Value(std::numeric_limits<double>::quiet_NaN()));
   defineConstant(vm, g, "Infinity", Value(std::numeric_limits<double>::infinity()));
+  // The player's own start-up script leaves a global variable o behind.
+  vm.define(g, "o", Value::null(), kDontEnum);
 }
 
 }  // namespace engine::script

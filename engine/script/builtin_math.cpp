@@ -45,7 +45,7 @@ Value minMax(Vm& vm, CallInfo& call, bool max) {
 Value mathMax(Vm& vm, CallInfo& call) { return minMax(vm, call, true); }
 Value mathMin(Vm& vm, CallInfo& call) { return minMax(vm, call, false); }
 
-Value mathRandom(Vm& vm, CallInfo&) { return Value(vm.randomNext() / 4294967296.0); }
+Value mathRandom(Vm& vm, CallInfo&) { return Value(vm.randomUnit()); }
 
 }  // namespace
 

@@ -106,7 +106,13 @@ Value attachMovie(Vm& vm, CallInfo& call) {
   ClipId made = vm.host().attachMovie(c, vm.toString(call.args[0]), vm.toString(call.args[1]), intArg(vm, call, 2));
   Value v = clipValue(vm, made);
   if (Object* init = call.arg(3).object(); init && v.object())
-    for (const std::string& name : vm.enumerate(init)) vm.set(v, name, vm.get(Value(init), name));
+    for (const std::string& name : vm.enumerate(init)) {
+      // The copy takes what for-in lists, version bits or not.
+      const Property* p = nullptr;
+      Object* o = init;
+      for (int hops = 0; o && !p && hops < 256; ++hops, o = o->proto()) p = o->props.find(name, vm.caseSensitive());
+      vm.set(v, name, p && !p->isVirtual() ? p->value : vm.get(Value(init), name));
+    }
   return v;
 }
 

@@ -22,8 +22,16 @@ Value objectValueOf(Vm&, CallInfo& call) { return call.thisValue; }
 
 Value hasOwnProperty(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
-  if (!o || call.args.empty()) return Value(false);
+  if (call.args.empty()) return Value(false);
   std::string name = vm.toString(call.arg(0));
+  if (!o) {
+    // A primitive's wrapper owns just its links to its class (and before SWF 7,
+    // as `new` makes them, its constructor).
+    const Value& self = call.thisValue;
+    bool wrapped = self.isNumber() || self.isString() || self.isBoolean();
+    return Value(wrapped && (name == "__proto__" || (name == "__constructor__" && vm.version() >= 6) ||
+                             (name == "constructor" && vm.version() < 7)));
+  }
   // Version bits hide a property from lookups, not from this question.
   return Value(vm.hasOwn(o, name) || o->props.find(name, vm.caseSensitive()) != nullptr);
 }
@@ -56,6 +64,7 @@ Value addProperty(Vm& vm, CallInfo& call) {
   if (!call.arg(2).isNull() && !(setter && setter->isFunction())) return Value(false);
   Property* p = o->props.find(name, vm.caseSensitive());
   if (!p) p = &o->props.add(name);
+  if (p->name == "__proto__" && !p->isVirtual()) o->hiddenProto = p->value.object();  // the link stays
   p->value = Value();
   p->getter = getter;
   p->setter = setter && setter->isFunction() ? setter : nullptr;

@@ -53,9 +53,12 @@ Value loadVarsDecode(Vm& vm, CallInfo& call) {
     std::size_t amp = s.find('&', from);
     if (amp == std::string::npos) amp = s.size();
     std::string pair = s.substr(from, amp - from);
+    // A name without '=' gets the empty string; an empty name nothing.
     std::size_t eq = pair.find('=');
-    if (eq != std::string::npos) {
-      Value name[1] = {Value(pair.substr(0, eq))}, value[1] = {Value(pair.substr(eq + 1))};
+    if (eq == std::string::npos) eq = pair.size();
+    if (eq > 0) {
+      Value name[1] = {Value(pair.substr(0, eq))};
+      Value value[1] = {Value(eq < pair.size() ? pair.substr(eq + 1) : std::string())};
       vm.set(Value(o), vm.toString(vm.call(unescape, Value(), name)), vm.call(unescape, Value(), value));
     }
     from = amp + 1;
@@ -92,20 +95,50 @@ Value loadVarsOnData(Vm& vm, CallInfo& call) {
   return Value();
 }
 
-Value fileReferenceConstructor(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  if (!call.construct || !o) return Value();
-  vm.define(o, "_listeners", Value(vm.newArray()));
+void setUpFileReference(Vm& vm, Object* o) {
   for (const char* name : {"creationDate", "creator", "modificationDate", "name", "size", "type"}) {
     Property& p = o->props.add(name);
     p.getter = vm.newNative(nothing);
     p.setter = vm.newNative(nothing);
   }
   vm.define(o, "postData", Value(vm.toString(Value())));
-  return Value(o);
+}
+
+// The class's own constructor: a list of listeners, then the native half.
+Value fileReferenceConstructor(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  if (!o) return Value();
+  Object* listeners = vm.newArray();
+  if (const Property* c = vm.protos().array->props.find("constructor", true))
+    vm.define(listeners, "constructor", c->value, kDontEnum | kDontDelete);
+  vm.define(o, "_listeners", Value(listeners));
+  setUpFileReference(vm, o);
+  return call.thisValue;
+}
+
+// The native half of the constructor: it sets up the object it is given, or else `this`.
+Value fileReferenceNative(Vm& vm, CallInfo& call) {
+  Object* o = call.arg(0).object() ? call.arg(0).object() : call.thisObject();
+  if (o) setUpFileReference(vm, o);
+  return Value();
 }
 
 Value plainConstructor(Vm&, CallInfo& call) { return call.thisValue; }
+
+// A PrintJob's page properties appear on the class's prototype with the first
+// job made; no printer is ever there, so they stay undefined.
+Value printJobConstructor(Vm& vm, CallInfo& call) {
+  Object* proto = call.callee ? vm.get(Value(call.callee), "prototype").object() : nullptr;
+  if (call.construct && proto && !proto->props.find("orientation", true)) {
+    for (const char* name : {"orientation", "pageHeight", "pageWidth", "paperHeight", "paperWidth"}) {
+      Property& p = proto->props.add(name);
+      p.getter = vm.newNative(nothing);
+      p.setter = vm.newNative(nothing);
+      p.flags = kDontEnum | kDontDelete;
+    }
+  }
+  return call.thisValue;
+}
 
 }  // namespace
 
@@ -152,11 +185,15 @@ void installServices(Vm& vm) {
   Object* loadVars = defineClass(vm, "LoadVars", plainConstructor, vm.newObject());
   Object* lvp = prototypeOf(vm, loadVars);
   methods(vm, lvp, {{"decode", loadVarsDecode}, {"load", no}, {"send", no}, {"sendAndLoad", no}}, kHidden | v6);
+  vm.asNatives[301 << 16 | 3] = loadVarsDecode;
   scriptMethods(vm, lvp,
                 {{"addRequestHeader", nothing}, {"getBytesLoaded", nothing}, {"getBytesTotal", nothing},
                  {"onData", loadVarsOnData}, {"onLoad", nothing}, {"toString", loadVarsToString}},
                 kHidden | v6);
   vm.define(lvp, "contentType", Value("application/x-www-form-urlencoded"), kHidden | v6);
+
+  Object* printJob = defineClass(vm, "PrintJob", printJobConstructor, vm.newObject());
+  methods(vm, prototypeOf(vm, printJob), {{"addPage", no}, {"send", nothing}, {"start", no}}, kHidden);
 
   Object* so = defineClass(vm, "SharedObject", plainConstructor, vm.newObject());
   scriptMethods(vm, so, {{"deleteAll", no}, {"getDiskUsage", zero}}, kDontEnum);
@@ -169,10 +206,30 @@ void installServices(Vm& vm) {
   if (vm.version() >= 6) {
     Object* net = flashPackage(vm, "net");
     Object* file = defineScriptClass(vm, net, "FileReference", fileReferenceConstructor, 0);
+    vm.asNatives[2204u << 16 | 200] = fileReferenceNative;
     Object* fp = prototypeOf(vm, file);
     makeBroadcaster(vm, fp);
     addFlagsToAll(fp, kHidden);
     methods(vm, fp, {{"browse", no}, {"cancel", nothing}, {"download", no}, {"upload", no}}, kHidden | kVersion8);
+
+    // No browser hosts the movie: ExternalInterface is never available.
+    Object* external = flashPackage(vm, "external");
+    Object* ei = defineScriptClass(vm, external, "ExternalInterface", plainConstructor, kVersion8);
+    methods(vm, ei,
+            {{"_addCallback", no}, {"_callOut", nothing}, {"_escapeXML", nothing}, {"_evalJS", nothing},
+             {"_initJS", nothing}, {"_jsQuoteString", nothing}, {"_objectID", nullValue},
+             {"_unescapeXML", nothing}},
+            kHidden);
+    scriptMethods(vm, ei,
+                  {{"_argumentsToAS", nothing}, {"_argumentsToXML", nothing}, {"_arrayToAS", nothing},
+                   {"_arrayToJS", nothing}, {"_arrayToXML", nothing}, {"_callIn", nothing},
+                   {"_objectToAS", nothing}, {"_objectToJS", nothing}, {"_objectToXML", nothing},
+                   {"_toAS", nothing}, {"_toJS", nothing}, {"_toXML", nothing}, {"addCallback", no},
+                   {"call", nullValue}},
+                  kHidden);
+    Property& available = ei->props.add("available");
+    available.getter = vm.newNative(no);
+    addFlagsToAll(ei, kHidden | kReadOnly);
   }
 }
 

@@ -117,8 +117,8 @@ Value split(Vm& vm, CallInfo& call) {
   double limit = numberArg(vm, call, 1, 4294967295.0);
   std::size_t max = std::isnan(limit) || limit < 0 ? 0 : static_cast<std::size_t>(std::min(limit, 4294967295.0));
   std::u16string sep = call.arg(0).isUndefined() ? std::u16string() : toUtf16(vm.toString(call.arg(0)));
-  // Flash 5 does not split at an empty separator.
-  if (call.arg(0).isUndefined() || (sep.empty() && vm.version() < 6)) {
+  // Flash 5 splits at one character only: not at an empty or a longer separator.
+  if (call.arg(0).isUndefined() || (sep.size() != 1 && vm.version() < 6)) {
     parts.push_back(text(s));
   } else {
     if (!vm.charge(s.size())) return Value();
@@ -165,6 +165,22 @@ Value toUpperCase(Vm& vm, CallInfo& call) {
 }
 
 Value fromCharCode(Vm& vm, CallInfo& call) {
+  if (vm.version() < 6) {
+    // Flash 5 text is bytes: a code above 255 is its two bytes, and the text
+    // ends at the first zero byte.
+    std::string out;
+    for (const Value& v : call.args) {
+      std::uint32_t c = toUint32(vm.toNumber(v)) & 0xFFFF;
+      if (c >= 256) {
+        if ((c >> 8) == 0) break;
+        out += fromCodeUnit(c >> 8);
+        c &= 0xFF;
+      }
+      if (c == 0) break;
+      out += fromCodeUnit(c);
+    }
+    return Value(out);
+  }
   std::u16string s;
   // Flash strings end at a NUL: nothing after a 0 survives.
   for (const Value& v : call.args) {

@@ -138,6 +138,9 @@ void installBuiltins(Vm& vm) {
   installFilters(vm);
   installServices(vm);
   installContextMenu(vm);
+  installXml(vm);
+  installClipSpace(vm);
+  installSystem(vm);
 }
 
 }  // namespace engine::script

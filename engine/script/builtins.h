@@ -25,6 +25,9 @@ void installGeom(Vm& vm);
 void installFilters(Vm& vm);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
+void installXml(Vm& vm);
+void installClipSpace(Vm& vm);
+void installSystem(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
@@ -48,10 +51,18 @@ void defineSlotProperty(Vm& vm, Object* proto, std::string_view name, std::uint1
 // Gives `o` the slots of native class `cls`, filled from `defaults`.
 void makeNativeInstance(Object* o, std::uint16_t cls, std::span<const Value> defaults);
 Object* nativeInstance(const CallInfo& call, std::uint16_t cls);
+// A clip's placement in its parent (pixels), from its position, scale and rotation.
+struct Placement {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+Placement clipPlacement(Vm& vm, ClipId clip);
 // Native classes with slots; the numbers only need to differ.
 enum NativeClass : std::uint16_t {
   kColorTransformClass = 1,
   kSoundClass = 2,
+  kTransformClass = 4,
+  kStageClass = 5,
+  kMouseClass = 6,
   kFilterClassBase = 16,  // + the filter's number
 };
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.

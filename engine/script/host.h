@@ -145,6 +145,11 @@ class ScriptHost : public DisplayObjectBridge {
   virtual double movieTimeMs() = 0;      // getTimer: since the movie started
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
   virtual void stopSounds() {}
+  // The Sound class. A Sound speaks for a clip's sounds (kNoClip: the whole
+  // movie's) and plays library sounds by their linkage name.
+  virtual void startSound(ClipId /*owner*/, std::string_view /*linkage*/, double /*offsetSeconds*/, int /*loops*/) {}
+  virtual void stopSound(ClipId /*owner*/, std::string_view /*linkage*/) {}  // "": every sound of the owner
+  virtual void setSoundTransform(ClipId /*owner*/, double /*volume*/, double /*pan*/) {}
   virtual void toggleQuality() {}
   virtual void updateAfterEvent() {}
   // Input and stage state for Key, Mouse and Stage.

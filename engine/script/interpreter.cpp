@@ -144,7 +144,10 @@ class Interpreter {
     for (Value& a : args) a = pop();
     return args;
   }
-  std::string text(std::string raw) { return f_.version < 6 ? host_.legacyTextToUtf8(raw) : raw; }
+  std::string text(std::string raw) {
+    if (f_.version < 6) return host_.legacyTextToUtf8(raw);
+    return isAscii(raw) || isValidUtf8(raw) ? raw : decodeFlashUtf8(raw);
+  }
 
   // --- blocks: with, try/catch/finally -------------------------------------
   static bool inside(const Block& b, std::size_t pc) {
@@ -231,7 +234,9 @@ class Interpreter {
 
   // Resolves "a.b", "/a/b", "../a", "_root.a", "_level1/a" to an object.
   // With relativeTo == nullptr the first name is looked up as a variable.
-  Object* resolvePath(std::string_view path, Object* relativeTo) {
+  // In a clip's target path (GetProperty, SetProperty) ':' separates like '/'.
+  Object* resolvePath(std::string_view path, Object* relativeTo, bool colonSeparates = false) {
+    const char colon = colonSeparates ? ':' : '/';
     Object* cur = relativeTo;
     std::size_t i = 0;
     bool first = true;
@@ -244,13 +249,13 @@ class Interpreter {
       if (!cur) return nullptr;
     }
     while (i < path.size()) {
-      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/')) {
+      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == colon)) {
         Object* from = cur ? cur : targetObject();
         cur = from ? vm_.get(Value(from), "_parent").object() : nullptr;
         i += 2;
       } else {
         std::size_t j = i;
-        while (j < path.size() && path[j] != '/' && path[j] != '.') ++j;
+        while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != colon) ++j;
         std::string_view name = path.substr(i, j - i);
         if (first && !relativeTo) {
           Object* s = special(name);
@@ -305,7 +310,9 @@ class Interpreter {
   Value lookup(std::string_view name, Object** where = nullptr) {
     if (Object* s = special(name)) return Value(s);
     if (name == "this") return f_.thisValue;
-    for (std::size_t i = f_.scope.size(); i-- > 0;) {
+    // Flash 4 movies see no globals: the lookup ends at the timeline.
+    std::size_t outermost = f_.version < 5 && f_.scope.size() > 1 ? 1 : 0;
+    for (std::size_t i = f_.scope.size(); i-- > outermost;) {
       Object* s = f_.scope[i];
       if (vm_.has(s, name)) {
         if (where) *where = s;
@@ -355,7 +362,7 @@ class Interpreter {
     if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) return o;
     if (v.isObject()) return nullptr;
     std::string path = vm_.toString(v);
-    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr);
+    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr, true);
     return o && o->kind == ObjectKind::Clip ? o : nullptr;
   }
 
@@ -726,6 +733,8 @@ bool Interpreter::step() {
       // a double-byte code as its two bytes.
       if (f_.version >= 6) push(Value(fromCodeUnit(unit)));
       else if (code == kAsciiToChar || unit < 256) push(Value(fromCodeUnit(unit & 0xFF)));
+      // A zero high byte ends the text there.
+      else if (((unit >> 8) & 0xFF) == 0) push(Value(""));
       else push(Value(fromCodeUnit((unit >> 8) & 0xFF) + fromCodeUnit(unit & 0xFF)));
       break;
     }
@@ -737,7 +746,7 @@ bool Interpreter::step() {
       double index = popNumber();
       Object* clip = clipOf(pop());
       push(clip && index >= 0 && index < static_cast<int>(ClipProperty::Count)
-               ? vm_.get(Value(clip), clipPropertyName(static_cast<int>(index)))
+               ? vm_.getClipProperty(clip, clipPropertyName(static_cast<int>(index)))
                : Value());
       break;
     }
@@ -973,10 +982,18 @@ std::vector<Value> makeRegisters(const ScriptFunction& fn) {
 }  // namespace
 
 void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
+  // A frame's script may call itself through the Call action: that counts
+  // as a call, so it ends where too deep a recursion of functions would.
+  if (vm.depth() >= vm.limits().maxCallDepth) {
+    vm.abort();
+    return;
+  }
+  ++vm.depth();
   Frame f;
   f.end = code->size();
   f.code = std::move(code);
-  f.scope.push_back(vm.global());
+  // SWF 4 movies predate the global object: their lookups end at the timeline.
+  f.scope.push_back(vm.version() >= 5 ? vm.global() : vm.newObject(nullptr));
   if (Object* timeline = vm.clipObject(clip)) f.scope.push_back(timeline);
   f.registers.resize(4);
   f.thisValue = Value(vm.clipObject(clip));
@@ -986,6 +1003,7 @@ void executeBlock(Vm& vm, std::shared_ptr<const Bytes> code, ClipId clip) {
   vm.runningFunction() = nullptr;
   Interpreter(vm, f).run();
   vm.runningFunction() = caller;
+  --vm.depth();
 }
 
 Value executeFunction(Vm& vm, Object* function, const Value& thisValue, std::span<const Value> args, Object* home,

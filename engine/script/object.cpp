@@ -89,7 +89,7 @@ Object::~Object() = default;
 
 Object* Object::proto() const {
   const Property* p = props.find("__proto__", true);
-  return p ? p->value.object() : nullptr;
+  return p && !p->isVirtual() ? p->value.object() : hiddenProto;
 }
 
 Object* Object::proto(int version, bool forInstanceOf) const {

@@ -96,6 +96,9 @@ class Object {
   Object* superThis = nullptr;      // a super object: the instance and the prototype
   Object* superHome = nullptr;      // whose __proto__ methods it reaches
   std::vector<Watcher> watchers;
+  // The prototype link when no plain __proto__ property holds it (deleted,
+  // or made virtual by addProperty): Flash keeps the link apart.
+  Object* hiddenProto = nullptr;
   bool marked = false;
   // The length of an array is no stored property; these are its attributes.
   std::uint16_t lengthFlags = kDontEnum | kDontDelete;

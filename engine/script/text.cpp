@@ -88,6 +88,46 @@ std::size_t utf16Length(std::string_view s) {
   return n;
 }
 
+std::string decodeFlashUtf8(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0xF8) break;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0) {
+      if (b == 0) break;
+      encode(b, out);
+      ++i;
+      continue;
+    }
+    if (i + static_cast<std::size_t>(extra) >= bytes.size()) break;
+    char32_t c = b & (0x3F >> extra);
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto n = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      if ((n & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (n & 0x3F);
+    }
+    encode(valid && c <= 0x10FFFF ? c : 0xFFFD, out);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+bool isValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t before = i;
+    decode(s, i);
+    if (i == before + 1) return false;  // the byte stood for itself
+  }
+  return true;
+}
+
 std::string fromCodeUnit(std::uint32_t unit) {
   std::string out;
   // Flash strings end at a NUL: character 0 makes no text.

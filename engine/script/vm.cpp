@@ -10,7 +10,8 @@
 namespace engine::script {
 namespace {
 
-constexpr int kMaxProtoHops = 256;
+// Flash gives up on a prototype chain longer than this: the script stops.
+constexpr int kMaxProtoHops = 257;
 
 bool equalsFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -100,7 +101,7 @@ Status Vm::run(std::span<const std::uint8_t> actions, ClipId clip) {
 }
 
 Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   ++nesting_;
   executeBlock(*this, std::move(actions), clip);
   --nesting_;
@@ -108,7 +109,7 @@ Status Vm::run(std::shared_ptr<const Bytes> actions, ClipId clip) {
 }
 
 Status Vm::callMethod(const Value& object, std::string_view name, std::span<const Value> args, Value* result) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   Object* found = nullptr;
   Object* start = object.object();
   Value fn = start ? getOn(start, name, object, &found) : get(object, name);
@@ -119,7 +120,7 @@ Status Vm::callMethod(const Value& object, std::string_view name, std::span<cons
 }
 
 Status Vm::broadcast(std::string_view source, std::string_view event, std::span<const Value> args) {
-  if (budget_ == 0) return Status::Aborted;
+  if (budget_ == 0 || halted_) return Status::Aborted;
   Value broadcaster = get(Value(global_), source);
   std::vector<Value> message{Value(event)};
   message.insert(message.end(), args.begin(), args.end());
@@ -130,9 +131,14 @@ Status Vm::broadcast(std::string_view source, std::string_view event, std::span<
 }
 
 void Vm::runIntervals(double nowMs) {
-  std::vector<int> due;
+  if (halted_) return;
+  // Those due run in the order they fell due, so one may still clear a later one.
+  std::vector<std::pair<double, int>> dueAt;
   for (auto& [id, interval] : intervals_)
-    if (interval.dueMs <= nowMs) due.push_back(id);
+    if (interval.dueMs <= nowMs) dueAt.emplace_back(interval.dueMs, id);
+  std::stable_sort(dueAt.begin(), dueAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> due;
+  for (auto& [at, id] : dueAt) due.push_back(id);
   for (int id : due) {
     auto it = intervals_.find(id);
     if (it == intervals_.end()) continue;
@@ -176,6 +182,8 @@ Object* Vm::clipObject(ClipId clip) {
   o->kind = ObjectKind::Clip;
   o->clip = clip;
   clips_[clip] = o;
+  // The player's version is a variable of the first movie.
+  if (host_.parent(clip) == kNoClip && host_.levelNumber(clip) == 0) define(o, "$version", Value("WIN 9,0,999,0"));
   return o;
 }
 
@@ -224,6 +232,8 @@ Object* Vm::newArray(std::span<const Value> items) {
 
 void Vm::markAsFunction(Object* f) {
   f->kind = ObjectKind::Function;
+  // Flash 5 has no Function class: a function's link to it is hidden there.
+  if (Property* p = f->props.find("__proto__", true)) p->flags |= kVersion6;
   if (const Property* c = protos_.function->props.find("constructor", true))
     define(f, "constructor", c->value, kDontEnum | kDontDelete);
 }
@@ -239,13 +249,34 @@ Object* Vm::newNative(NativeFunction fn, Object* prototype) {
   return f;
 }
 
+Value Vm::currentPrototype(std::string_view className, Object* fallback) {
+  const Property* c = findVisible(global_, className);
+  if (!c) return Value(fallback);
+  return c->value.isObject() ? get(c->value, "prototype") : Value();
+}
+
+void Vm::linkTo(Object* o, const Value& prototype) {
+  Property* p = o->props.find("__proto__", true);
+  if (prototype.isUndefined()) {
+    if (p) o->props.remove("__proto__", true);
+    return;
+  }
+  if (!p) p = &o->props.add("__proto__");
+  p->value = prototype;
+  p->flags = kDontEnum | kDontDelete;
+}
+
 Object* Vm::newScriptFunction(std::unique_ptr<ScriptFunction> fn) {
+  // A function takes its prototypes from the classes as they are now, even
+  // when the movie replaced them.
   Object* f = newObject(protos_.function);
+  linkTo(f, currentPrototype("Function", protos_.function));
   markAsFunction(f);
   f->script = std::move(fn);
-  Object* prototype = newObject();
-  define(f, "prototype", Value(prototype), kDontEnum);
-  define(prototype, "constructor", Value(f), kDontEnum);
+  Object* prototype = newObject(nullptr);
+  linkTo(prototype, currentPrototype("Object", protos_.object));
+  define(f, "prototype", Value(prototype), kDontEnum | kDontDelete);
+  define(prototype, "constructor", Value(f), kDontEnum | kDontDelete);
   return f;
 }
 
@@ -302,15 +333,20 @@ bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& val
 
 Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn) {
   Object* o = start;
-  for (int hops = 0; o && hops < kMaxProtoHops; ++hops) {
+  int hops = 0;
+  for (; o && hops < kMaxProtoHops; ++hops) {
     if (Property* p = findVisible(o, name)) {
       if (foundOn) *foundOn = o;
       if (p->isVirtual()) return call(Value(p->getter), thisValue, {});
       return p->value;
     }
-    // A clip's own variables come first, then its children, then its
-    // built-in properties, then its prototypes.
+    // A clip's own variables come first, then the levels, then its
+    // children, then its other built-in properties, then its prototypes.
     if (hops == 0 && o->kind == ObjectKind::Clip && host_.exists(o->clip)) {
+      if (int level = levelIndex(name); level >= 0) {
+        ClipId l = host_.level(level);
+        return l ? Value(clipObject(l)) : Value();
+      }
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
       Value special;
       if (getClipSpecial(o, name, special)) return special;
@@ -319,7 +355,25 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
     }
     o = o->proto(version_);
   }
+  if (hops >= kMaxProtoHops) abort();
   return Value();
+}
+
+// A primitive is read as the wrapper the player makes for it, which owns a
+// __proto__ and (from SWF 6) a __constructor__.
+Value Vm::primitiveMember(Object* proto, std::string_view name, const Value& primitive) {
+  if (name == "__proto__") return Value(proto);
+  if (name == "__constructor__" && version_ >= 6) {
+    const Property* c = proto ? proto->props.find("constructor", true) : nullptr;
+    return c ? c->value : Value();
+  }
+  return getOn(proto, name, primitive);
+}
+
+Value Vm::getClipProperty(Object* clip, std::string_view name) {
+  Value special;
+  if (clip->kind == ObjectKind::Clip && getClipSpecial(clip, name, special)) return special;
+  return get(Value(clip), name);
 }
 
 Value Vm::get(const Value& object, std::string_view name) {
@@ -339,7 +393,22 @@ Value Vm::get(const Value& object, std::string_view name) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
   }
-  return getOn(o, name, object);
+  Object* found = nullptr;
+  Value v = getOn(o, name, object, &found);
+  if (found || name == "__resolve" || failed()) return v;
+  // A property found nowhere is asked of the object's __resolve, when it has
+  // one; version bits do not hide __resolve.
+  Object* resolver = o;
+  const Property* r = nullptr;
+  for (int hops = 0; resolver && !r && hops <= kMaxProtoHops; ++hops) {
+    r = resolver->props.find("__resolve", caseSensitive());
+    if (!r) resolver = resolver->proto(version_);
+  }
+  if (!r) return v;
+  Value resolve = r->isVirtual() ? call(Value(r->getter), object, {}) : r->value;
+  if (!resolve.object() || !resolve.object()->isFunction()) return v;
+  Value arg[1] = {Value(std::string(name))};
+  return call(resolve, object, arg, resolver);
 }
 
 // A primitive reaches its members through whatever _global.String (Number,
@@ -377,7 +446,10 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
     return;
   }
   Object* p = o;
-  for (int hops = 0; p && hops < kMaxProtoHops; ++hops) {
+  int hops = 0;
+  // __proto__ is always the object's own: no setter up the chain takes it.
+  bool own = name == "__proto__";
+  for (; p && hops < kMaxProtoHops && (!own || p == o); ++hops) {
     Property* prop = findVisible(p, name);
     if (prop) {
       if (prop->isVirtual()) {
@@ -394,6 +466,10 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
       // A plain property up the chain does not hide a setter further up.
     }
     p = p->proto(version_);
+  }
+  if (hops >= kMaxProtoHops) {
+    abort();
+    return;
   }
   o->props.add(std::string(name)).value = value;
 }
@@ -485,6 +561,8 @@ bool Vm::has(Object* object, std::string_view name) {
 bool Vm::remove(Object* object, std::string_view name) {
   Property* p = findVisible(object, name);
   if (!p || (p->flags & kDontDelete)) return false;
+  // From Flash 7 on, deleting __proto__ removes the property, not the link.
+  if (p->name == "__proto__" && version_ >= 7) object->hiddenProto = object->proto();
   return object->props.remove(name, caseSensitive());
 }
 
@@ -554,6 +632,8 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
   }
   if (!f->isFunction()) return Value();
   if (depth_ >= limits_.maxCallDepth) {
+    // Recursion past the limit stops the movie's scripts for good, as in Flash.
+    halted_ = true;
     abort();
     return Value();
   }
@@ -563,7 +643,9 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
     CallInfo info{thisValue, args, f, false};
     result = f->native(*this, info);
   } else {
+    constructing_.push_back(false);
     result = executeFunction(*this, f, thisValue, args, home, plain);
+    constructing_.pop_back();
   }
   --depth_;
   return result;
@@ -586,7 +668,9 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
     CallInfo info{Value(o), args, c, true};
     result = c->native(*this, info);
   } else {
+    constructing_.push_back(true);
     executeFunction(*this, c, Value(o), args, prototype);
+    constructing_.pop_back();
   }
   --depth_;
   return result.isObject() ? result : Value(o);
@@ -658,7 +742,7 @@ std::string Vm::toString(const Value& v) {
   Object* found = nullptr;
   Value self = v;
   Value method = conversionMethod(o, "toString", self, found);
-  if (!method.object() || !method.object()->isFunction()) return "[type Object]";
+  if (!method.object() || !method.object()->isFunction()) return o->isFunction() ? "[type Function]" : "[type Object]";
   Value result = call(method, self, {}, found);
   // Only a string answer counts; anything else reads as an object.
   return result.isString() ? result.string() : "[type Object]";
@@ -735,15 +819,6 @@ std::string Vm::clampString(std::string s) {
   return s;
 }
 
-std::uint32_t Vm::randomNext() {
-  // xorshift32: deterministic for a given seed, which the trace runs rely on.
-  std::uint32_t x = random_ ^ 0x9E3779B9u;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  random_ = x ^ 0x9E3779B9u;
-  return x;
-}
 
 void Vm::markValue(const Value& v, std::vector<Object*>& work) {
   if (Object* o = v.object(); o && !o->marked) {
@@ -783,6 +858,7 @@ void Vm::collectGarbage() {
     for (const Value& v : o->slots) markValue(v, work);
     if (o->superThis) mark(o->superThis, work);
     if (o->superHome) mark(o->superHome, work);
+    if (o->hiddenProto) mark(o->hiddenProto, work);
     for (const Watcher& w : o->watchers) {
       mark(w.callback, work);
       markValue(w.data, work);

@@ -12,6 +12,7 @@
 #include "engine/script/function.h"
 #include "engine/script/host.h"
 #include "engine/script/object.h"
+#include "engine/script/random.h"
 #include "engine/script/value.h"
 
 namespace engine::script {
@@ -82,10 +83,16 @@ class Vm {
   Object* newArray(std::span<const Value> items = {});
   Object* newNative(NativeFunction fn, Object* prototype = nullptr);
   Object* newScriptFunction(std::unique_ptr<ScriptFunction> fn);
+  // _global[className].prototype as it is now (any value), or `fallback` when
+  // this movie does not see the class; linkTo makes it o's __proto__.
+  Value currentPrototype(std::string_view className, Object* fallback);
+  void linkTo(Object* o, const Value& prototype);
   Object* defineNative(Object* on, std::string_view name, NativeFunction fn,
                        std::uint16_t flags = kDontEnum | kDontDelete);
 
   Value get(const Value& object, std::string_view name);
+  Value getClipProperty(Object* clip, std::string_view name);  // GetProperty: the built-in one first
+  Value primitiveMember(Object* proto, std::string_view name, const Value& primitive);
   Value getOn(Object* start, std::string_view name, const Value& thisValue, Object** foundOn = nullptr);
   void set(const Value& object, std::string_view name, const Value& value);
   void define(Object* object, std::string_view name, const Value& value, std::uint16_t flags = 0);
@@ -128,10 +135,13 @@ class Vm {
   // The interpreter's side.
   std::vector<Value>& stack() { return stack_; }
   int& depth() { return depth_; }
-  std::uint32_t randomNext();
+  std::uint32_t randomNext() { return random_.next(); }
+  double randomUnit() { return random_.unit(); }
   // The script function running now (arguments.caller of the next call).
   Object*& runningFunction() { return running_; }
-  void seedRandom(std::uint32_t seed) { random_ = seed; }
+  void seedRandom(std::uint32_t seed) { random_.reseed(seed); }
+  // Whether the innermost script function running was called by `new`.
+  bool constructing() const { return !constructing_.empty() && constructing_.back(); }
 
  private:
   struct Interval {
@@ -172,8 +182,10 @@ class Vm {
   std::uint64_t sinceClock_ = 0;  // steps charged since the clock was last read
   Status status_ = Status::Normal;
   Value thrown_;
-  std::uint32_t random_ = 0;
+  RandomSource random_;
   Object* running_ = nullptr;
+  bool halted_ = false;  // no script runs again
+  std::vector<bool> constructing_;
 };
 
 // Sets up the global object and the built-in classes; the Vm calls it once.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/swf/container.h"
 #include "engine/swf/shrink.h"
@@ -77,8 +80,17 @@ class Parser {
       case tag::RemoveObject2:
       case tag::DoAction:
       case tag::DoInitAction:
+      case tag::StartSound:
+      case tag::StartSound2:
+      case tag::SoundStreamBlock:
         keepControl(h.code, body, t);
         break;
+      case tag::SoundStreamHead:
+      case tag::SoundStreamHead2:
+        t.streamHead = {h.code, offset(body), static_cast<std::uint32_t>(body.remaining())};
+        break;
+      case tag::DefineSound: defineSound(body); break;
+      case tag::SymbolClass: symbolClass(body); break;
       case tag::FrameLabel:
         t.labels.push_back({std::string(body.string()), static_cast<std::uint32_t>(t.frameEnds.size())});
         break;
@@ -147,7 +159,7 @@ class Parser {
     const std::uint8_t* p = start;
     std::size_t grownAt = t.tags.size();
     const std::uint8_t* grownFrom = p;
-    bool frames = false, places = false, removes = false;
+    std::uint32_t seen = 0;  // bit (code & 31) for each code kept here
     std::size_t copied = copy_ ? copy_->size() : SIZE_MAX;
     while (end - p >= 2) {
       // The copy follows a little ahead, in small steps that the processor
@@ -156,6 +168,10 @@ class Parser {
         copyUpTo(static_cast<std::size_t>(p - base_) + kCopyStep);
         copied = copy_->size();
       }
+#if defined(__SSE2__) || defined(_M_X64)
+      // Each tag's place waits on the one before: the bytes had better be near.
+      _mm_prefetch(reinterpret_cast<const char*>(p) + 1024, _MM_HINT_T0);
+#endif
       std::uint32_t v = p[0] | p[1] << 8, code = v >> 6, length = v & 0x3F;
       std::size_t head = 2;
       if (length == 0x3F) {
@@ -166,22 +182,20 @@ class Parser {
       if (length > static_cast<std::size_t>(end - p) - head) break;
       if (code == tag::ShowFrame) {
         t.frameEnds.push_back(static_cast<std::uint32_t>(t.tags.size()));
-        frames = true;
       } else if (code == tag::PlaceObject2 || code == tag::RemoveObject2) {
         if (t.tags.size() == t.tags.capacity()) {
           reserveFor(t, t.tags.size() - grownAt, static_cast<std::size_t>(p - grownFrom), static_cast<std::size_t>(end - p));
           grownAt = t.tags.size(), grownFrom = p;
         }
         t.tags.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(p + head - base_), length});
-        (code == tag::PlaceObject2 ? places : removes) = true;
       } else {
         break;
       }
+      seen |= 1u << (code & 31);
       p += head + length;
     }
-    if (frames) m_.tagsUsed.set(tag::ShowFrame);
-    if (places) m_.tagsUsed.set(tag::PlaceObject2);
-    if (removes) m_.tagsUsed.set(tag::RemoveObject2);
+    for (std::uint16_t code : {tag::ShowFrame, tag::PlaceObject2, tag::RemoveObject2})
+      if (seen >> (code & 31) & 1) m_.tagsUsed.set(code);
     r.skip(static_cast<std::size_t>(p - start));
   }
 
@@ -250,6 +264,23 @@ class Parser {
     m_.editTexts.push_back(std::move(e));
   }
 
+  void defineSound(Reader& body) {
+    std::uint16_t id = body.u16();
+    SoundDefinition d;
+    d.id = id;
+    if (body.ok() && parseDefineSound(body, offset(body) - static_cast<std::uint32_t>(body.pos()), d))
+      m_.sounds.push_back(d);
+  }
+
+  void symbolClass(Reader& body) {
+    std::uint16_t n = body.u16();
+    for (std::uint16_t i = 0; i < n && body.ok() && !body.atEnd(); ++i) {
+      std::uint16_t id = body.u16();
+      std::string_view name = body.string();
+      if (body.ok()) m_.symbolClasses.emplace_back(std::string(name), id);
+    }
+  }
+
   void defineButton(Reader& body, int version) {
     std::uint16_t id = body.u16();
     Button b;
@@ -301,7 +332,7 @@ class Parser {
     m_.sprites.push_back(std::move(t));
   }
 
-  static constexpr std::size_t kCopyStep = 2048;
+  static constexpr std::size_t kCopyStep = 512;
   Movie& m_;
   const std::uint8_t* base_;
   std::vector<std::uint8_t>* copy_ = nullptr;
@@ -317,6 +348,13 @@ void indexCharacters(std::vector<Character>& c) {
   shrinkToFit(c);
 }
 
+void indexSounds(std::vector<SoundDefinition>& s) {
+  std::stable_sort(s.begin(), s.end(), [](const SoundDefinition& a, const SoundDefinition& b) { return a.id < b.id; });
+  s.erase(std::unique(s.begin(), s.end(), [](const SoundDefinition& a, const SoundDefinition& b) { return a.id == b.id; }),
+          s.end());
+  shrinkToFit(s);
+}
+
 void shrink(Timeline& t) {
   trimSlack(t.tags);
   trimSlack(t.frameEnds);
@@ -324,6 +362,12 @@ void shrink(Timeline& t) {
 }
 
 }  // namespace
+
+const SoundDefinition* Movie::findSound(std::uint16_t id) const {
+  auto it = std::lower_bound(sounds.begin(), sounds.end(), id,
+                             [](const SoundDefinition& s, std::uint16_t v) { return s.id < v; });
+  return it != sounds.end() && it->id == id ? &*it : nullptr;
+}
 
 const Character* Movie::find(std::uint16_t id) const {
   auto it = std::lower_bound(characters.begin(), characters.end(), id,
@@ -349,6 +393,8 @@ std::size_t Movie::bytes() const {
   for (const Button& b : buttons)
     n += sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) + b.actions.capacity() * sizeof(ButtonAction);
   for (const Timeline& t : sprites) n += timeline(t);
+  n += sounds.capacity() * sizeof(SoundDefinition);
+  for (const auto& c : symbolClasses) n += sizeof(c) + c.first.capacity();
   for (const Font& f : fonts) {
     n += sizeof(Font) + f.name.capacity() + f.codes.capacity() * 2 + f.advances.capacity() * sizeof(float) +
          f.glyphs.capacity() * sizeof(GlyphOutline);
@@ -397,6 +443,7 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   bool complete = p.readTimeline(r, m.root, false) && !c.truncated;
   p.copyUpTo(bytes.size());
   indexCharacters(m.characters);
+  indexSounds(m.sounds);
   shrink(m.root);
   for (Timeline& t : m.sprites) shrink(t);
   shrinkToFit(m.sprites);

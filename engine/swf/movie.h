@@ -14,6 +14,7 @@
 #include "engine/swf/shape.h"
 #include "engine/swf/morph_table.h"
 #include "engine/swf/shape_table.h"
+#include "engine/swf/sound_tags.h"
 #include "engine/swf/font.h"
 #include "engine/swf/text_tags.h"
 
@@ -46,6 +47,7 @@ struct Timeline {
   std::vector<ControlTag> tags;
   std::vector<std::uint32_t> frameEnds;  // frame i runs tags [end(i-1), end(i))
   std::vector<FrameLabel> labels;
+  ControlTag streamHead;  // its SoundStreamHead; code 0 when it has no stream sound
 
   std::uint32_t firstTag(std::uint32_t frame) const {
     if (frame == 0) return 0;
@@ -92,8 +94,11 @@ struct Movie {
   std::vector<BitmapDef> bitmaps;
   std::uint32_t jpegTablesOffset = 0, jpegTablesLength = 0;  // the first JPEGTables, for DefineBits
   std::bitset<1024> tagsUsed;
+  std::vector<SoundDefinition> sounds;  // sorted by id, one per id
+  std::vector<std::pair<std::string, std::uint16_t>> symbolClasses;  // for StartSound2
 
   const Character* find(std::uint16_t id) const;
+  const SoundDefinition* findSound(std::uint16_t id) const;
   const Font* font(std::uint16_t id) const;  // null when `id` is no font
   std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
   std::span<const std::uint8_t> bytes(const ByteRange& r) const { return {data.data() + r.offset, r.length}; }

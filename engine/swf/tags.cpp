@@ -17,10 +17,11 @@ const char* name(std::uint16_t code) {
     case DefineText: return "DefineText";
     case DoAction: return "DoAction";
     case DefineFontInfo: return "DefineFontInfo";
-    case 14: return "DefineSound";
-    case 15: return "StartSound";
-    case 18: return "SoundStreamHead";
-    case 19: return "SoundStreamBlock";
+    case DefineSound: return "DefineSound";
+    case StartSound: return "StartSound";
+    case DefineButtonSound: return "DefineButtonSound";
+    case SoundStreamHead: return "SoundStreamHead";
+    case SoundStreamBlock: return "SoundStreamBlock";
     case 20: return "DefineBitsLossless";
     case 21: return "DefineBitsJPEG2";
     case DefineShape2: return "DefineShape2";
@@ -35,7 +36,7 @@ const char* name(std::uint16_t code) {
     case DefineEditText: return "DefineEditText";
     case DefineSprite: return "DefineSprite";
     case FrameLabel: return "FrameLabel";
-    case 45: return "SoundStreamHead2";
+    case SoundStreamHead2: return "SoundStreamHead2";
     case 46: return "DefineMorphShape";
     case DefineFont2: return "DefineFont2";
     case 56: return "ExportAssets";
@@ -59,8 +60,10 @@ const char* name(std::uint16_t code) {
     case 83: return "DefineShape4";
     case 84: return "DefineMorphShape2";
     case 86: return "DefineSceneAndFrameLabelData";
+    case SymbolClass: return "SymbolClass";
     case 88: return "DefineFontName";
     case 90: return "DefineBitsJPEG4";
+    case StartSound2: return "StartSound2";
     default: return nullptr;
   }
 }

@@ -8,6 +8,8 @@ enum : std::uint16_t {
   SetBackgroundColor = 9, DoAction = 12, DefineShape2 = 22, PlaceObject2 = 26,
   RemoveObject2 = 28, DefineShape3 = 32, DefineSprite = 39, FrameLabel = 43,
   DoInitAction = 59, PlaceObject3 = 70, DefineShape4 = 83,
+  DefineSound = 14, StartSound = 15, SoundStreamHead = 18, SoundStreamBlock = 19,
+  SoundStreamHead2 = 45, SymbolClass = 76, StartSound2 = 89,
   ExportAssets = 56,
   DefineButton = 7, DefineButtonSound = 17, DefineButtonCxform = 23, DefineButton2 = 34,
   DefineMorphShape = 46,

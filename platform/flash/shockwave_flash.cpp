@@ -9,6 +9,9 @@ namespace platform {
 namespace {
 
 constexpr UINT_PTR kFrameTimer = 1;
+// Frames one tick may run to catch up with the stream sound heard.
+constexpr int kMaxStreamCatchUp = 8;
+constexpr unsigned kStreamPollMs = 10;
 // Far beyond any movie of the era, and below what a 64-bit process could
 // not hold: a larger file is refused rather than read.
 constexpr LONGLONG kMaxMovieBytes = 1LL << 30;
@@ -59,16 +62,19 @@ ShockwaveFlash::ShockwaveFlash(forms::Container& parent, const ShockwaveFlashArg
 
 ShockwaveFlash::~ShockwaveFlash() {
   if (hwnd_) KillTimer(hwnd_, kFrameTimer);
+  audio_.close();
 }
 
 void ShockwaveFlash::setMovie(const std::string& path) {
   KillTimer(hwnd_, kFrameTimer);
+  audio_.close();
   player_.unload();
   path_.clear();
   std::vector<std::uint8_t> bytes;
   if (!path.empty() && readWholeFile(path, bytes) && player_.load(bytes).ok()) {
     path_ = path;
     fitViewToWindow();
+    startAudio();
     restartClock();
   }
   InvalidateRect(hwnd_, nullptr, FALSE);
@@ -175,16 +181,67 @@ void ShockwaveFlash::restartClock() {
   scheduleTick();
 }
 
+// While a stream paces the timeline, the next frame is due when the sound
+// heard reaches it, which the clock cannot foresee: look often.
 void ShockwaveFlash::scheduleTick() {
-  if (player_.loaded()) SetTimer(hwnd_, kFrameTimer, clock_.msUntilNext(nowMs()), nullptr);
+  if (!player_.loaded()) return;
+  unsigned ms = clock_.msUntilNext(nowMs());
+  if (streaming_ && ms > kStreamPollMs) ms = kStreamPollMs;
+  SetTimer(hwnd_, kFrameTimer, ms, nullptr);
 }
 
 // Sprites run on their own while the main timeline is stopped, so the clock
-// runs as long as a movie is loaded.
+// runs as long as a movie is loaded. While a stream sound plays on the main
+// timeline, the sound heard sets the pace instead: frames are dropped to
+// catch up with it, and held while the timeline is ahead.
 void ShockwaveFlash::tick() {
-  for (int n = clock_.due(nowMs()); n > 0 && player_.loaded(); --n) player_.advance();
+  double now = nowMs();
+  int n = clock_.due(now);
+  if (player_.hasSound()) {
+    if (audio_.isOpen())
+      audio_.refill();
+    else
+      drainAudio(now);
+    int due = player_.streamFramesDue(audio_.lag());
+    streaming_ = due >= 0;
+    if (streaming_) n = due < kMaxStreamCatchUp ? due : kMaxStreamCatchUp;
+  }
+  for (; n > 0 && player_.loaded(); --n) player_.advance();
   invalidateChanges();
   scheduleTick();
+}
+
+void ShockwaveFlash::startAudio() {
+  drainedToMs_ = nowMs();
+  streaming_ = false;
+  if (!player_.hasSound()) return;
+  audio_.open(hwnd_, [this](std::int16_t* s, std::size_t frames) { fillAudio(s, frames); });
+}
+
+void ShockwaveFlash::fillAudio(std::int16_t* samples, std::size_t frames) {
+  player_.mixAudio(samples, frames);
+  for (std::size_t i = 0; i < 2 * frames; ++i) {
+    int v = samples[i] < 0 ? -samples[i] : samples[i];
+    if (v > audioPeak_) audioPeak_ = v;
+  }
+}
+
+// No device (a test machine, a server): the sound is mixed at the clock's
+// pace and dropped, so sounds end and streams pace the timeline as if heard.
+void ShockwaveFlash::drainAudio(double now) {
+  double ms = now - drainedToMs_;
+  if (ms > 500) {  // the machine stalled: let that time go
+    drainedToMs_ = now - 500;
+    ms = 500;
+  }
+  auto frames = static_cast<std::size_t>(ms * 44.1);
+  drainedToMs_ += static_cast<double>(frames) / 44.1;
+  drain_.resize(2 * 4096);
+  for (std::size_t done = 0; done < frames;) {
+    std::size_t n = frames - done < 4096 ? frames - done : 4096;
+    player_.mixAudio(drain_.data(), n);
+    done += n;
+  }
 }
 
 void ShockwaveFlash::invalidateChanges() {
@@ -222,6 +279,9 @@ LRESULT ShockwaveFlash::handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       player_.setViewSize(LOWORD(lp), HIWORD(lp));
       InvalidateRect(hwnd_, nullptr, FALSE);
       break;
+    case MM_WOM_DONE:
+      audio_.bufferDone(wp, lp);
+      return 0;
     case WM_TIMER:
       if (wp == kFrameTimer) {
         tick();

@@ -2,9 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/player/host.h"
 #include "engine/player/player.h"
+#include "platform/audio/acm_mp3.h"
+#include "platform/audio/wave_out.h"
 #include "platform/flash/dib_surface.h"
 #include "platform/flash/frame_clock.h"
 #include "platform/flash/gdi_fonts.h"
@@ -61,6 +64,11 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
 
   // For the pacing measurement and tests: the engine playing here.
   const engine::Player& player() const { return player_; }
+  // For tests: whether a sound device took the movie's sound, the frames
+  // handed to it, and the loudest sample so far.
+  bool audioOpen() const { return audio_.isOpen(); }
+  std::uint64_t audioFramesWritten() const { return audio_.framesWritten(); }
+  int audioPeak() const { return audioPeak_; }
 
  protected:
   LRESULT handleMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) override;
@@ -69,6 +77,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   double nowMs() override;
   void fsCommand(std::string_view command, std::string_view arguments) override;
   void getUrl(std::string_view url, std::string_view target) override;
+  engine::sound::Mp3DecoderFactory* mp3Decoders() override { return &mp3_; }
   std::string legacyTextToUtf8(std::string_view bytes) override;
   bool deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code, engine::swf::GlyphOutline& outline,
                    float& advance) override;
@@ -80,11 +89,20 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void scheduleTick();
   void invalidateChanges();
   void paint();
+  void startAudio();
+  void fillAudio(std::int16_t* samples, std::size_t frames);
+  void drainAudio(double nowMs);
 
   WicDecoder images_;
+  AcmMp3Decoders mp3_;
   GdiFonts fonts_;  // before the player, which may ask for glyphs until it goes
   engine::Player player_{this};
   bool tracking_ = false;  // asked for WM_MOUSELEAVE
+  WaveOut audio_;
+  std::vector<std::int16_t> drain_;
+  double drainedToMs_ = 0;
+  int audioPeak_ = 0;
+  bool streaming_ = false;  // a stream sound sets the pace
   DibSurface dib_;
   FrameClock clock_;
   std::string path_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/swf/tags.h"
+#include "tools/swfrender/audio.h"
 #include "tools/swfrender/bench.h"
 #include "tools/swfrender/conformance.h"
 #include "tools/swfrender/files.h"
@@ -23,6 +24,7 @@ namespace {
 
 const char kUsage[] =
     "usage: swfrender MOVIE -o OUT.png [--frame N] [--size WxH] [--quality low|high]\n"
+    "       swfrender --audio OUT.wav --frames N MOVIE\n"
     "       swfrender --info MOVIE\n"
     "       swfrender --bench K MOVIE [--size WxH] [--quality low|high] [--floor]\n"
     "       swfrender --conformance DIR [--write OUTDIR] [--goal CATEGORY=PERCENT]...\n"
@@ -89,8 +91,18 @@ int render(const std::string& path, const std::string& out, const FrameRequest& 
   return 0;
 }
 
+int audio(const std::string& path, const std::string& out, int frames) {
+  std::vector<std::uint8_t> bytes, wav;
+  std::string error;
+  if (!readFile(path, bytes, error)) return fail(error);
+  if (!renderAudio(bytes, frames, wav, error)) return fail(path + ": " + error);
+  if (!writeFileReplacing(out, wav, error)) return fail(error);
+  return 0;
+}
+
 int run(const std::vector<std::string>& args) {
-  std::string movie, out, conformance, writeDir;
+  std::string movie, out, conformance, writeDir, audioOut;
+  bool framesGiven = false;
   std::map<std::string, double> goals;
   FrameRequest request;
   bool showInfo = false, floor = false, trace = false, verbose = false;
@@ -109,6 +121,8 @@ int run(const std::vector<std::string>& args) {
       std::string q = args[++i];
       if (q != "low" && q != "high") return fail("--quality takes low or high");
       request.quality = q == "low" ? engine::Quality::Low : engine::Quality::High;
+    } else if (a == "--audio" && hasValue) {
+      audioOut = args[++i];
     } else if (a == "--floor") {
       floor = true;
     } else if (a == "--info") {
@@ -129,6 +143,7 @@ int run(const std::vector<std::string>& args) {
       trace = true;
     } else if (a == "--frames" && hasValue) {
       if (!parseCount(args[++i], traceFrames)) return fail("--frames takes a frame count from 1");
+      framesGiven = true;
     } else if (a == "--trace-conformance" && hasValue) {
       traceDir = args[++i];
     } else if (a == "--verbose") {
@@ -150,6 +165,10 @@ int run(const std::vector<std::string>& args) {
   }
   if (showInfo) return info(movie);
   if (trace) return runTrace(movie, traceFrames);
+  if (!audioOut.empty()) {
+    if (!framesGiven) return fail("--audio needs --frames N");
+    return audio(movie, audioOut, traceFrames);
+  }
   if (benchFrames) return runBench(benchFrames, movie, request.width, request.height, request.quality, floor);
   if (out.empty()) return fail("no output file given (-o OUT.png)");
   return render(movie, out, request);

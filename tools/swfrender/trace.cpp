@@ -30,12 +30,17 @@ class TraceHost final : public engine::Host {
     }
   }
   double epochMs() override { return kRecordingEpochMs + elapsedMs; }
+  // The recordings served each movie from the root of a web folder.
+  std::string url;
+  std::string movieUrl() override { return url; }
 };
 
 }  // namespace
 
-bool traceMovie(const std::vector<std::uint8_t>& movie, int frames, std::string& out, std::string& error) {
+bool traceMovie(const std::vector<std::uint8_t>& movie, const std::string& name, int frames, std::string& out,
+                std::string& error) {
   TraceHost host;
+  host.url = "/" + name;
   engine::Player player(&host);
   engine::LoadResult r = player.load(movie);
   if (!r.ok()) {
@@ -54,7 +59,8 @@ bool traceMovie(const std::vector<std::uint8_t>& movie, int frames, std::string&
 int runTrace(const std::string& path, int frames) {
   std::vector<std::uint8_t> bytes;
   std::string error, out;
-  if (!readFile(path, bytes, error) || !traceMovie(bytes, frames, out, error)) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (!readFile(path, bytes, error) || !traceMovie(bytes, name, frames, out, error)) {
     std::fprintf(stderr, "swfrender: %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
@@ -81,7 +87,7 @@ int runTraceConformance(const std::string& dir, double goal, bool verbose) {
     std::vector<std::uint8_t> movie, expected;
     std::string error, out;
     bool ok = readFile(dir + "/" + name, movie, error) && readFile(dir + "/" + name + ".trace", expected, error) &&
-              traceMovie(movie, 10, out, error);
+              traceMovie(movie, name, 10, out, error);
     bool match = ok && out == std::string(expected.begin(), expected.end());
     passed += match;
     if (verbose || !match) std::printf("%-50s %s%s%s\n", name.c_str(), match ? "match" : "DIFF", error.empty() ? "" : " ", error.c_str());

@@ -8,7 +8,9 @@ namespace swfrender {
 // Plays a movie without drawing, as the reference players recorded their
 // trace output: loaded, then `frames` ticks, or until fscommand("quit").
 // Returns every trace line, each ending in "\n".
-bool traceMovie(const std::vector<std::uint8_t>& movie, int frames, std::string& out, std::string& error);
+// `name` is the movie's file name, which its _url ends in.
+bool traceMovie(const std::vector<std::uint8_t>& movie, const std::string& name, int frames, std::string& out,
+                std::string& error);
 
 int runTrace(const std::string& path, int frames);
 

@@ -218,3 +218,45 @@ TEST(Script, LoopOverGrowingClipListEnds) {
   EXPECT_EQ(p.currentFrame(), 1u);
   EXPECT_LT(seconds, 20.0);
 }
+
+// startDrag: the clip follows the mouse, by its centre when locked, kept
+// inside the rectangle given; stopDrag lets it go.
+TEST(Script, DraggedClipFollowsTheMouse) {
+  swfwriter::MovieWriter m(stage(60, 40));
+  std::uint16_t box = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
+  swfwriter::SpriteWriter sprite;
+  swfwriter::Placement part;
+  part.character = box;
+  sprite.place(part);
+  sprite.showFrame();
+  std::uint16_t clip = swfwriter::defineSprite(m, sprite);
+  swfwriter::Placement p;
+  p.character = clip;
+  p.name = "box";
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  m.tag(kDoAction,
+        code(Asm().callMethod("box", "startDrag", {Item(true), Item(0), Item(0), Item(40), Item(30)}).op(op::kPop)));
+  m.showFrame();
+  Screen s(m.bytes());
+  s.player.mouseMove(20, 15);
+  s.render();
+  EXPECT_EQ(s.at(25, 20), argb(255, 0, 0));
+  EXPECT_EQ(s.at(5, 5), argb(255, 255, 255));
+  s.player.mouseMove(55, 38);  // outside the rectangle: held at its corner
+  s.render();
+  EXPECT_EQ(s.at(45, 35), argb(255, 0, 0));
+  EXPECT_EQ(s.at(55, 38), argb(255, 255, 255));
+}
+
+// A frame script that calls its own frame (the Call action) ends at the
+// call depth limit instead of overflowing the stack.
+TEST(Script, FrameCallingItselfEnds) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.tag(kDoAction, code(Asm().push({Item("1")}).action(op::kCall, {})));
+  m.showFrame();
+  m.showFrame();
+  engine::Player p;
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  p.advance();
+  EXPECT_EQ(p.currentFrame(), 1u);
+}

@@ -212,6 +212,28 @@ TEST_F(Builtins, DateReadsTheInjectedClock) {
   EXPECT_EQ(vm.toString(vm.construct(global("Date"), bad)), "Invalid Date");
 }
 
+TEST_F(Builtins, DateArgumentRulesOfFlash) {
+  struct Case {
+    std::vector<Value> args;
+    const char* expected;  // toString, valueOf
+  } cases[] = {
+      // An undefined argument ends the list: one left is a time.
+      {{1983, Value()}, "Thu Jan 1 00:00:01 GMT+0000 1970 1983"},
+      {{1983, 11, Value(), 22}, "Thu Dec 1 00:00:00 GMT+0000 1983 439084800000"},
+      // An infinite field keeps an infinite time, shown as the epoch on a Sunday.
+      {{1983, 11, HUGE_VAL}, "Sun Jan 1 00:00:00 GMT+0000 1970 Infinity"},
+      // Negative years below 100 are 19xx too.
+      {{-100, 5}, "Sun Jun 1 00:00:00 GMT+0000 1800 -5351616000000"},
+      // Hours and milliseconds come from the whole milliseconds.
+      {{-0.5}, "Wed Dec 31 00:59:59 GMT+0000 1969 -0.5"},
+  };
+  for (const Case& c : cases) {
+    Value d = vm.construct(global("Date"), c.args);
+    EXPECT_EQ(vm.toString(d) + " " + callToString(d, "valueOf", {}), c.expected);
+  }
+  EXPECT_EQ(callToString(global("Date"), "UTC", {1983}), "undefined") << "a year alone is not enough";
+}
+
 TEST_F(Builtins, DateUsesTheHostsTimezone) {
   struct EastHost : FakeHost {
     int timezoneOffsetMinutes() override { return 90; }
@@ -424,6 +446,29 @@ TEST(ScriptBuiltins, ColorSetsTheClipsTransform) {
   EXPECT_EQ(s.host.colors[clip].rb, 0x33);
   EXPECT_EQ(s.host.colors[clip].ra, 0);
   EXPECT_EQ(s.host.colors[clip].aa, 50);
+}
+
+// A Sound plays its attached sound for its clip (none: the whole movie)
+// through the player, and reads back the volume and pan it set.
+TEST(ScriptBuiltins, SoundAsksThePlayerToPlay) {
+  ScriptRun s;
+  ClipId clip = s.host.addClip(s.host.root(), "box");
+  Asm a;
+  a.push({"s"}).getVar("box").push({1, "Sound"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("s", "attachSound", {"bell"}).op(kPop);
+  a.callMethod("s", "start", {1.5, 3}).op(kPop);
+  a.callMethod("s", "setVolume", {40}).op(kPop);
+  a.callMethod("s", "setPan", {-20}).op(kPop);
+  a.callMethod("s", "getVolume", {}).op(kTrace);
+  a.callMethod("s", "stop", {"bell"}).op(kPop);
+  a.push({"g", 0, "Sound"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("g", "start", {}).op(kPop);  // nothing attached: nothing plays
+  a.callMethod("g", "stop", {}).op(kPop);
+  EXPECT_EQ(s.run(a), "40\n");
+  std::string id = std::to_string(clip);
+  EXPECT_EQ(s.host.log, (std::vector<std::string>{"startSound " + id + " bell 1500ms x3", "soundTransform " + id + " 40 0",
+                                                  "soundTransform " + id + " 40 -20", "stopSound " + id + " bell",
+                                                  "stopSound 0 "}));
 }
 
 }  // namespace

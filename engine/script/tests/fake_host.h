@@ -57,6 +57,17 @@ class FakeHost : public ScriptHost {
   ColorTransformValues colorTransform(ClipId clip) override { return colors[clip]; }
   void setColorTransform(ClipId clip, const ColorTransformValues& t) override { colors[clip] = t; }
   std::map<ClipId, ColorTransformValues> colors;
+  void startSound(ClipId owner, std::string_view linkage, double offset, int loops) override {
+    log.push_back("startSound " + std::to_string(owner) + " " + std::string(linkage) + " " +
+                  std::to_string(static_cast<int>(offset * 1000)) + "ms x" + std::to_string(loops));
+  }
+  void stopSound(ClipId owner, std::string_view linkage) override {
+    log.push_back("stopSound " + std::to_string(owner) + " " + std::string(linkage));
+  }
+  void setSoundTransform(ClipId owner, double volume, double pan) override {
+    log.push_back("soundTransform " + std::to_string(owner) + " " + std::to_string(static_cast<int>(volume)) + " " +
+                  std::to_string(static_cast<int>(pan)));
+  }
 
   void trace(std::string_view line) override { traces.emplace_back(line); }
   void getUrl(const UrlRequest& request) override { urls.push_back(request); }

@@ -56,10 +56,11 @@ TEST(Hostile, RecursionDepthIsBounded) {
   Asm a;
   a.defineFunction("f", {}, body).callFunction("f", {}).op(kPop).trace("unreached");
   EXPECT_EQ(r.run(a), Status::Aborted);
+  // As in Flash, the movie's scripts then stay stopped, frames after too.
   r.vm.beginFrame();
   Asm b;
-  b.trace("ok");
-  EXPECT_EQ(r.run(b), Status::Normal);
+  b.trace("not run");
+  EXPECT_EQ(r.run(b), Status::Aborted);
 }
 
 TEST(Hostile, GrowingStringsAndObjectsStayBounded) {

@@ -135,5 +135,109 @@ TEST(Surface, AsSetNativeNamesCarryTheirVersion) {
   EXPECT_EQ(s.vm.enumerate(o).size(), 3u);
 }
 
+TEST(Surface, XmlParsesWithThePlayersStatusCodes) {
+  struct Case {
+    const char* source;
+    const char* written;
+    int status;
+  } cases[] = {
+      {"<a><b/></a>", "<a><b /></a>", 0},
+      {"<a A='&amp;'>t &lt; u &</a>", "<a A=\"&amp;\">t &lt; u &amp;</a>", 0},
+      {"<a><![CDATA[x</a>]]></a>", "<a>x&lt;/a&gt;</a>", 0},
+      {"<a><![CDATA[x</a>", "<a />", -2},
+      {"<a/><?xml A ?><b/>", "<?xml A ?><a /><b />", 0},
+      {"<a/><!-- b", "<a />", -5},
+      {"<a A/><b/>", "", -6},
+      {"<a A='x></a>", "", -8},
+      {"<a><b></a><c/>", "<a><b /></a>", -9},
+      {"<a></b><c/></a>", "<a />", -10},
+  };
+  for (const Case& c : cases) {
+    Surface s(8);
+    Value doc = s.construct(s.global("XML"), {Value(c.source)});
+    EXPECT_EQ(s.vm.toString(doc), c.written) << c.source;
+    EXPECT_EQ(s.vm.toNumber(s.vm.get(doc, "status")), c.status) << c.source;
+  }
+}
+
+TEST(Surface, XmlParsesManySiblingsInLinearTime) {
+  Surface s(8);
+  std::string many;
+  for (int i = 0; i < 50000; ++i) many += "<a/>";
+  Value doc = s.construct(s.global("XML"), {Value(many)});
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(s.vm.get(doc, "childNodes"), "length")), 50000);
+  EXPECT_EQ(s.vm.status(), Status::Normal);
+}
+
+TEST(Surface, XmlNodesMoveBetweenParents) {
+  Surface s(8);
+  Value doc = s.construct(s.global("XML"), {Value("<a><b/><c/></a>")});
+  Value a = s.vm.get(doc, "firstChild");
+  Value b = s.vm.get(a, "firstChild");
+  Value c = s.vm.get(a, "lastChild");
+  s.call(a, "insertBefore", {c, b});
+  EXPECT_EQ(s.vm.toString(doc), "<a><c /><b /></a>");
+  s.call(doc, "appendChild", {b});
+  EXPECT_EQ(s.vm.toString(doc), "<a><c /></a><b />");
+  EXPECT_TRUE(s.vm.get(b, "parentNode").object() == doc.object());
+  s.call(a, "appendChild", {a});  // a node never contains itself
+  EXPECT_EQ(s.vm.toString(doc), "<a><c /></a><b />");
+  Value copy = s.call(a, "cloneNode", {Value(true)});
+  s.call(c, "removeNode");
+  EXPECT_EQ(s.vm.toString(copy), "<a><c /></a>");
+  EXPECT_EQ(s.vm.toString(doc), "<a /><b />");
+}
+
+// A native getter and setter that count their calls in the object's "log".
+Value countGet(Vm& vm, CallInfo& call) {
+  vm.set(call.thisValue, "gets", Value(vm.toNumber(vm.get(call.thisValue, "gets")) + 1));
+  return Value(42);
+}
+Value countSet(Vm& vm, CallInfo& call) {
+  vm.set(call.thisValue, "sets", Value(vm.toNumber(vm.get(call.thisValue, "sets")) + 1));
+  return Value();
+}
+
+TEST(Surface, GetterSettersTakeWritesFromBelowPlainPrototypeProperties) {
+  Surface s(7);
+  Value getter(s.vm.newNative(countGet)), setter(s.vm.newNative(countSet));
+  Object* top = s.vm.newObject();
+  Object* middle = s.vm.newObject(top);
+  Object* o = s.vm.newObject(middle);
+  s.vm.set(Value(o), "sets", Value(0));
+  s.vm.set(Value(middle), "x", Value(10));
+  EXPECT_TRUE(s.vm.toBoolean(s.call(Value(top), "addProperty", {Value("x"), getter, setter})));
+  EXPECT_FALSE(s.vm.toBoolean(s.call(Value(top), "addProperty", {Value("y"), getter, Value()})))
+      << "an undefined setter is refused; only null means none";
+  s.vm.set(Value(o), "x", Value(15));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "sets")), 1);
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 10) << "no own x was made";
+  s.setFlags(top, "x", kReadOnly);
+  s.vm.set(Value(o), "x", Value(16));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "sets")), 1) << "a read-only getter-setter swallows writes";
+}
+
+// A watcher that stores one more than it is given, and removes the property first.
+Value plusOne(Vm& vm, CallInfo& call) {
+  vm.remove(call.thisObject(), vm.toString(call.arg(0)));
+  return Value(vm.toNumber(call.arg(2)) + vm.toNumber(call.arg(3)));
+}
+
+TEST(Surface, WatchersDecideWhatIsStored) {
+  Surface s(7);
+  Object* o = s.vm.newObject();
+  Value watcher(s.vm.newNative(plusOne));
+  EXPECT_TRUE(s.vm.toBoolean(s.call(Value(o), "watch", {Value("x"), watcher, Value(1)})));
+  EXPECT_FALSE(s.vm.toBoolean(s.call(Value(o), "watch", {Value("y"), Value(3)}))) << "no function, no watch";
+  s.vm.set(Value(o), "x", Value(42));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 43);
+  s.vm.remove(o, "x");
+  s.vm.set(Value(o), "x", Value(10));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 11) << "the watch outlives the property";
+  EXPECT_TRUE(s.vm.toBoolean(s.call(Value(o), "unwatch", {Value("x")})));
+  s.vm.set(Value(o), "x", Value(5));
+  EXPECT_EQ(s.vm.toNumber(s.vm.get(Value(o), "x")), 5);
+}
+
 }  // namespace
 }  // namespace engine::script::test

@@ -1,20 +1,12 @@
-// Writes a starting movie for each bitmap tag into a folder, for the
-// fuzzer to mutate from:  make_fuzz_seeds DIR && movie_fuzzer DIR
-#include <cstdio>
-#include <string>
+#include <vector>
 
+#include "engine/fuzz/seed_movies.h"
 #include "tools/image_decoder/test_images.h"
 #include "tools/swfwriter/bitmap_writer.h"
 #include "tools/swfwriter/shape_writer.h"
 
+namespace engine::fuzz {
 namespace {
-
-void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-}
 
 std::vector<std::uint8_t> movieOf(void (*define)(swfwriter::MovieWriter&)) {
   swfwriter::MovieWriter::Header h;
@@ -45,32 +37,32 @@ std::vector<swfwriter::Rgba> colors() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: make_fuzz_seeds DIR\n", stderr);
-    return 1;
-  }
-  std::string dir = argv[1];
-  write(dir + "/jpeg2.swf", movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::jpeg(pixels())); }));
-  write(dir + "/gif.swf", movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::gif(pixels())); }));
-  write(dir + "/png.swf", movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::png(pixels())); }));
-  write(dir + "/jpeg3.swf", movieOf([](swfwriter::MovieWriter& m) {
+// One movie per bitmap tag and payload, each filling shapes with its
+// bitmap repeated and clipped.
+std::vector<std::vector<std::uint8_t>> bitmapSeedMovies() {
+  std::vector<std::vector<std::uint8_t>> out;
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::jpeg(pixels())); }));
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::gif(pixels())); }));
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) { swfwriter::defineImage(m, test_images::png(pixels())); }));
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) {
     swfwriter::defineImageAlpha(m, test_images::jpeg(pixels()), std::vector<std::uint8_t>(64, 128));
   }));
-  write(dir + "/bits.swf", movieOf([](swfwriter::MovieWriter& m) {
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) {
     std::vector<std::uint8_t> tables, image;
     test_images::jpegTablesAndImage(pixels(), tables, image);
     swfwriter::jpegTables(m, tables);
     swfwriter::defineBits(m, image);
   }));
-  write(dir + "/palette.swf", movieOf([](swfwriter::MovieWriter& m) {
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) {
     swfwriter::defineLossless(m, swfwriter::LosslessFormat::Palette, true, 8, 8, colors());
   }));
-  write(dir + "/rgb15.swf", movieOf([](swfwriter::MovieWriter& m) {
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) {
     swfwriter::defineLossless(m, swfwriter::LosslessFormat::Rgb15, false, 8, 8, colors());
   }));
-  write(dir + "/argb.swf", movieOf([](swfwriter::MovieWriter& m) {
+  out.push_back(movieOf([](swfwriter::MovieWriter& m) {
     swfwriter::defineLossless(m, swfwriter::LosslessFormat::Rgb32, true, 8, 8, colors());
   }));
-  return 0;
+  return out;
 }
+
+}  // namespace engine::fuzz

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/sound/mixer.h"
+
+using namespace engine::sound;
+
+namespace {
+
+// `frames` frames of one level at `rate`.
+class LevelSource : public Source {
+ public:
+  LevelSource(int level, std::size_t frames, int rate) : level_(level), left_(frames), rate_(rate) {}
+  int read(std::int16_t* out, int max, int& rate) override {
+    rate = rate_;
+    int n = static_cast<int>(std::min<std::size_t>(left_, static_cast<std::size_t>(max)));
+    std::fill_n(out, 2 * n, static_cast<std::int16_t>(level_));
+    left_ -= static_cast<std::size_t>(n);
+    return n;
+  }
+
+ private:
+  int level_;
+  std::size_t left_;
+  int rate_;
+};
+
+std::vector<std::int16_t> mix(Mixer& m, std::size_t frames) {
+  std::vector<std::int16_t> out(2 * frames);
+  m.mix(out.data(), frames);
+  return out;
+}
+
+}  // namespace
+
+// Volume scales both channels; pan takes from the far side only; a
+// script's group is heard through the movie's own volume too.
+TEST(Mixer, VolumeAndPan) {
+  struct Case {
+    SoundTransform group, movie;
+    int left, right;
+  };
+  const Case cases[] = {
+      {{100, 0}, {100, 0}, 10000, 10000},  {{50, 0}, {100, 0}, 5000, 5000},
+      {{100, -100}, {100, 0}, 10000, 0},   {{100, 50}, {100, 0}, 5000, 10000},
+      {{100, 0}, {50, -50}, 5000, 2500},   {{0, 0}, {100, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Mixer m;
+    m.setTransform(7, c.group);
+    m.setTransform(0, c.movie);
+    Mixer::Start start;
+    start.group = 7;
+    m.play(std::make_unique<LevelSource>(10000, 100, 44100), start);
+    std::vector<std::int16_t> out = mix(m, 10);
+    EXPECT_NEAR(out[10], c.left, 1) << c.group.volume << " " << c.group.pan;
+    EXPECT_NEAR(out[11], c.right, 1) << c.group.volume << " " << c.group.pan;
+  }
+}
+
+// Loud voices together clip at full scale rather than wrap around.
+TEST(Mixer, SumClips) {
+  Mixer m;
+  m.play(std::make_unique<LevelSource>(30000, 100, 44100), {});
+  m.play(std::make_unique<LevelSource>(30000, 100, 44100), {});
+  m.play(std::make_unique<LevelSource>(-30000, 50, 44100), {});
+  std::vector<std::int16_t> out = mix(m, 100);
+  EXPECT_EQ(out[0], 30000);
+  EXPECT_EQ(out[2 * 60], 32767);
+}
+
+// Each rate plays for exactly its length at 44.1 kHz; 5.5 kHz is an eighth.
+TEST(Mixer, EveryRateKeepsItsLength) {
+  for (int rate : {5512, 11025, 22050, 44100}) {
+    Mixer m;
+    m.play(std::make_unique<LevelSource>(1000, 1000, rate), {});
+    std::size_t expected = rate == 5512 ? 8000 : 1000u * 44100u / static_cast<unsigned>(rate);
+    std::vector<std::int16_t> out = mix(m, 10000);
+    std::size_t heard = 0;
+    while (heard < 10000 && out[2 * heard] != 0) ++heard;
+    EXPECT_EQ(heard, expected) << rate;
+    EXPECT_EQ(m.voices(), 0u);
+  }
+}
+
+// Voices beyond the cap are refused, not grown without end; stopping by
+// sound or by group takes only those.
+TEST(Mixer, VoicesAreCappedAndStoppedBySoundOrGroup) {
+  Mixer m;
+  for (std::uint32_t i = 0; i < Mixer::kMaxVoices + 5; ++i) {
+    Mixer::Start s;
+    s.sound = i % 4;
+    s.group = i % 2;
+    m.play(std::make_unique<LevelSource>(1, 100000, 44100), s);
+  }
+  EXPECT_EQ(m.voices(), Mixer::kMaxVoices);
+  m.stopSound(3);  // group 1 only
+  EXPECT_EQ(m.voices(), Mixer::kMaxVoices * 3 / 4);
+  EXPECT_FALSE(m.playingSound(3));
+  m.stopGroup(1);
+  EXPECT_EQ(m.voices(), Mixer::kMaxVoices / 2);
+  EXPECT_TRUE(m.playingSound(2));
+  m.stopAll();
+  EXPECT_EQ(m.voices(), 0u);
+}
