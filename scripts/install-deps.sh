@@ -3,7 +3,8 @@
 set -e
 packages="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev
   wine64 xvfb xauth fonts-wqy-microhei locales zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev
-  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libmpg123-dev libmp3lame-dev"
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libmpg123-dev libmp3lame-dev
+  libfreetype-dev fonts-dejavu-core"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -38,7 +38,11 @@ Matrix worldMatrix(Clip& clip) {
 
 Bounds objectBounds(const DisplayObject& o, const swf::Movie& movie) {
   Bounds local;
-  if (o.sprite) {
+  if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
+    const swf::TwipRect& r = o.editText ? o.editText->definition().bounds : movie.texts[o.definition->index].bounds;
+    local = {static_cast<float>(r.xMin), static_cast<float>(r.yMin), static_cast<float>(r.xMax),
+             static_cast<float>(r.yMax), false};
+  } else if (o.sprite) {
     local = contentBounds(*o.sprite, movie);
   } else if (o.definition && o.definition->kind == swf::CharacterKind::Shape) {
     const swf::TwipRect& r = movie.shapes.bounds(o.definition->index);

@@ -218,6 +218,16 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
   o.definition = movie.find(character);
   o.sprite.reset();
   o.parts.clear();
+  o.editText.reset();
+  if (o.definition && o.definition->kind == swf::CharacterKind::EditText) {
+    // A field kept in place through a rebuild keeps what scripts wrote in it.
+    auto kept = std::lower_bound(previous_.begin(), previous_.end(), o.depth, byDepth);
+    if (kept != previous_.end() && kept->depth == o.depth && kept->character == character && kept->editText)
+      o.editText = std::move(kept->editText);
+    else
+      o.editText = makeEditText(movie, movie.editTexts[o.definition->index], context_->host, context_->deviceFonts);
+    return;
+  }
   if (o.definition && o.definition->kind == swf::CharacterKind::Button) {
     o.buttonState = 0;
     setButtonState(o.depth, swf::button_state::Up, tick);

@@ -8,12 +8,14 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/player/drawing.h"
+#include "engine/player/edit_text.h"
 #include "engine/swf/movie.h"
 #include "engine/swf/place.h"
 
 namespace engine {
 
 class Clip;
+class Host;
 class MovieSounds;
 struct DisplayObject;
 using ClipId = std::uint32_t;  // unique for the movie's lifetime; 0 is none
@@ -43,6 +45,8 @@ struct ClipContext {
   MovieSounds* sounds = nullptr;
   TimelineListener* listener = nullptr;
   DisplayObject* rootHolder = nullptr;  // the root's own properties
+  Host* host = nullptr;  // for the text of old movies, in the author's code page
+  DeviceFonts* deviceFonts = nullptr;  // for fields' device text
   std::uint32_t liveClips = 0;
   std::uint32_t creationsLeft = kMaxCreationsPerStep;
   ClipId nextId = 1;
@@ -80,6 +84,7 @@ struct DisplayObject {
   std::vector<DisplayObject> parts;
   const swf::Character* definition = nullptr;  // null for characters we do not know
   std::unique_ptr<Clip> sprite;                // the running sprite, if it is one
+  std::unique_ptr<EditText> editText;          // the running field, if it is one
   std::uint32_t bornTick = 0;
 };
 

@@ -110,11 +110,18 @@ class Builder {
         push(DrawItem::Kind::MaskBegin);
         clip(*by, view_ * worldMatrix(*by), ColorTransform{}, true);
         push(DrawItem::Kind::MaskApply);
+        text(o, m, cx, false);
         clip(*o.sprite, m, cx, false);
         endMask();
         return;
       }
+      // A script's field is a clip of its own, with no children.
+      text(o, m, cx, mask);
       clip(*o.sprite, m, cx, mask);
+      return;
+    }
+    if (o.editText || (o.definition && o.definition->kind == swf::CharacterKind::Text)) {
+      text(o, m, cx, mask);
       return;
     }
     if (!o.parts.empty()) {
@@ -135,6 +142,25 @@ class Builder {
     // Bounds known from loading: a shape becomes paths only once drawn.
     item.bounds = deviceBounds(morph ? movie_.morphs.bounds(item.shape, item.ratio) : movie_.shapes.bounds(item.shape),
                                m, width_, height_);
+    out_.push_back(item);
+  }
+
+  // Text takes no part in masks yet: a mask of it hides what it masks.
+  void text(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (mask || full() || (!o.editText && (!o.definition || o.definition->kind != swf::CharacterKind::Text))) return;
+    DrawItem item;
+    item.matrix = m;
+    item.colorTransform = cx;
+    if (o.editText) {
+      item.kind = DrawItem::Kind::EditText;
+      item.editText = o.editText.get();
+      item.revision = o.editText->revision();
+      item.bounds = deviceBounds(o.editText->definition().bounds, m, width_, height_);
+    } else {
+      item.kind = DrawItem::Kind::Text;
+      item.shape = o.definition->index;
+      item.bounds = deviceBounds(movie_.texts[item.shape].bounds, m, width_, height_);
+    }
     out_.push_back(item);
   }
 
@@ -168,7 +194,7 @@ class Builder {
 
 bool DrawItem::operator==(const DrawItem& o) const {
   return kind == o.kind && shape == o.shape && morph == o.morph && drawing == o.drawing && blend == o.blend && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
-         sameTransform(colorTransform, o.colorTransform);
+         sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision;
 }
 
 void buildDrawList(const Clip& root, const swf::Movie& movie, const Matrix& view, int width,

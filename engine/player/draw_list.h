@@ -19,6 +19,8 @@ struct DrawItem {
     MaskEnd,    // back to the mask one level up
     GroupBegin, // what follows is drawn apart, to be blended in by `blend`
     GroupEnd,   // blend the group in
+    Text,       // draw static text `shape` (an index into the movie's texts)
+    EditText,   // draw `editText` as it is at `revision`
   };
   Kind kind = Kind::Shape;
   std::uint32_t shape = 0;  // index into the movie's shapes, or its morphs
@@ -28,7 +30,9 @@ struct DrawItem {
   std::uint8_t blend = 0;   // of a group
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
-  IntRect bounds;  // device pixels touched, for Shape and MaskShape
+  IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text and EditText
+  const engine::EditText* editText = nullptr;
+  std::uint32_t revision = 0;
 
   bool operator==(const DrawItem& o) const;
 };

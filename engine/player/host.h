@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/sound/decoder.h"
+#include "engine/swf/font.h"
 
 namespace engine {
 
@@ -30,6 +31,19 @@ class Host {
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
   // Where the movie came from, as its _url shows it.
   virtual std::string movieUrl() { return {}; }
+  // Device text: the outline of `code` in the system's font `name` (a
+  // movie's font name, or _sans, _serif, _typewriter), in em units of
+  // GlyphOutline::kEmUnits, and its advance in the same units. False when
+  // the host has no such font or glyph; the engine then draws nothing.
+  virtual bool deviceGlyph(std::string_view /*name*/, bool /*bold*/, bool /*italic*/, char32_t /*code*/,
+                           swf::GlyphOutline& /*outline*/, float& /*advance*/) {
+    return false;
+  }
+  // The font's ascent and descent, in the same em units.
+  virtual bool deviceFontMetrics(std::string_view /*name*/, bool /*bold*/, bool /*italic*/, float& /*ascent*/,
+                                 float& /*descent*/) {
+    return false;
+  }
   // Text of movies of version 5 and older, stored in the author's ANSI code
   // page. Without a better idea, Latin-1.
   virtual std::string legacyTextToUtf8(std::string_view bytes) {

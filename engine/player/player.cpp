@@ -33,6 +33,8 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.sounds = sounds_.get();
   rootHolder_ = DisplayObject{};
   context_.rootHolder = &rootHolder_;
+  context_.host = host_;
+  context_.deviceFonts = &deviceFonts_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
@@ -55,6 +57,7 @@ void Player::unload() {
   movie_.reset();
   drawer_.reset();
   bitmaps_.reset();
+  deviceFonts_.clear();
   items_.clear();
   previousItems_.clear();
   invalidate();
@@ -316,6 +319,15 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         out = &under;
         break;
       }
+      case DrawItem::Kind::Text:
+        if (overlaps(item.bounds, area))
+          textDrawer_.drawStatic(target, *movie_, movie_->texts[item.shape], item.matrix, item.colorTransform);
+        break;
+      case DrawItem::Kind::EditText:
+        if (overlaps(item.bounds, area))
+          textDrawer_.drawEdit(target, *item.editText, item.editText->layout(), item.matrix,
+                               item.colorTransform, area, viewScale);
+        break;
       case DrawItem::Kind::MaskEnd:
         --level;
         mask = level > 0 ? masks_[static_cast<std::size_t>(level)].data() : nullptr;

@@ -8,6 +8,7 @@
 #include "engine/geom/geometry.h"
 #include "engine/player/bitmap_cache.h"
 #include "engine/player/clip.h"
+#include "engine/player/device_fonts.h"
 #include "engine/player/draw_list.h"
 #include "engine/player/host.h"
 #include "engine/player/movie_sounds.h"
@@ -15,6 +16,7 @@
 #include "engine/player/pointer.h"
 #include "engine/player/script_stage.h"
 #include "engine/player/shape_drawer.h"
+#include "engine/player/text_drawer.h"
 #include "engine/player/view.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/surface.h"
@@ -39,7 +41,7 @@ struct LoadResult {
 // only the area that changed since the last render().
 class Player {
  public:
-  explicit Player(Host* host = nullptr) : host_(host) {}
+  explicit Player(Host* host = nullptr) : host_(host), deviceFonts_(host) {}
   ~Player();
 
   // Decodes the JPEG, PNG and GIF data of bitmaps; without one only
@@ -118,6 +120,9 @@ class Player {
   // A script asked for fscommand("quit").
   bool quitRequested() const { return script_ && script_->quitRequested(); }
 
+  // The movie's own timeline, null when none is loaded: for tests and tools.
+  Clip* root() { return root_.get(); }
+
   // What the current frame draws, in order: for benchmarks and tools.
   const std::vector<DrawItem>& drawList() const { return items_; }
 
@@ -150,6 +155,8 @@ class Player {
   render::Rasterizer rasterizer_;
   BitmapCache bitmaps_;
   ShapeDrawer drawer_{rasterizer_, &bitmaps_};
+  DeviceFonts deviceFonts_;
+  TextDrawer textDrawer_{rasterizer_};
   std::vector<std::vector<std::uint8_t>> masks_;
   struct Group {
     std::vector<std::uint32_t> pixels;

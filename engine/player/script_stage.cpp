@@ -287,7 +287,8 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Visible: return Value(h->visible);
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      Bounds b = contentBounds(*c, movie_).transformed(h->matrix);
+      // A field measures its box; a clip what it draws.
+      Bounds b = h->editText ? objectBounds(*h, movie_) : contentBounds(*c, movie_).transformed(h->matrix);
       if (b.empty) return Value(0.0);
       // Bounds are whole twips.
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
@@ -348,6 +349,10 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
     case ClipProperty::Width:
     case ClipProperty::Height: {
       if (!finite()) break;
+      if (h->editText) {
+        resizeField(*h->editText, property == ClipProperty::Width, v);
+        break;
+      }
       Bounds b = contentBounds(*c, movie_);
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
       if (b.empty || size <= 0) break;

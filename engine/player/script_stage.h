@@ -99,6 +99,11 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   int nextHighestDepth(script::ClipId clip) override;
   script::ColorTransformValues colorTransform(script::ClipId clip) override;
   void setColorTransform(script::ClipId clip, const script::ColorTransformValues& values) override;
+  script::ClipKind kind(script::ClipId clip) override;
+  script::ClipId createTextField(script::ClipId clip, std::string_view name, int depth, double x, double y,
+                                 double width, double height) override;
+  bool getTextFieldProperty(script::ClipId clip, std::string_view name, script::Value& out) override;
+  bool setTextFieldProperty(script::ClipId clip, std::string_view name, const script::Value& value) override;
 
   // ScriptHost
   void trace(std::string_view line) override;
@@ -142,6 +147,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   };
 
   Clip* find(script::ClipId id) const;
+  EditText* field(script::ClipId id) const;  // null unless a text field
+  // A field's _width and _height are its box's, not a scale.
+  static void resizeField(EditText& field, bool width, double pixels);
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
   bool classHandles(const char* method);
   void queueEventOn(Queue& queue, Clip& clip, std::uint32_t event, const char* method,

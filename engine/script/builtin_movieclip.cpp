@@ -122,6 +122,16 @@ Value createEmptyMovieClip(Vm& vm, CallInfo& call) {
   return clipValue(vm, vm.host().createEmptyMovieClip(c, vm.toString(call.args[0]), intArg(vm, call, 1)));
 }
 
+// Place and size are whole pixels (100.5 places at 100). Flash Player 8
+// gives the new field back; older players return nothing.
+Value createTextField(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c || call.args.size() < 6) return Value();
+  ClipId made = vm.host().createTextField(c, vm.toString(call.args[0]), intArg(vm, call, 1), intArg(vm, call, 2),
+                                          intArg(vm, call, 3), intArg(vm, call, 4), intArg(vm, call, 5));
+  return vm.version() >= 8 ? clipValue(vm, made) : Value();
+}
+
 Value swapDepths(Vm& vm, CallInfo& call) {
   ClipId c = clipOf(vm, call);
   if (!c) return Value();
@@ -267,6 +277,7 @@ void installMovieClip(Vm& vm) {
       {"removeMovieClip", removeMovieClip},
       {"attachMovie", attachMovie},
       {"createEmptyMovieClip", createEmptyMovieClip, true},
+      {"createTextField", createTextField, true},
       {"swapDepths", swapDepths},
       {"getDepth", getDepth, true},
       {"getBytesLoaded", getBytesLoaded},

@@ -125,6 +125,14 @@ class DisplayObjectBridge {
   virtual void setMask(ClipId, ClipId /*mask*/) {}
   virtual ColorTransformValues colorTransform(ClipId) { return {}; }
   virtual void setColorTransform(ClipId, const ColorTransformValues&) {}
+  // Text fields: createTextField's, and the fields' own properties (text,
+  // border, background, ...) by name; false when `name` is none of them.
+  virtual ClipId createTextField(ClipId, std::string_view /*name*/, int /*depth*/, double /*x*/, double /*y*/,
+                                 double /*width*/, double /*height*/) {
+    return kNoClip;
+  }
+  virtual bool getTextFieldProperty(ClipId, std::string_view /*name*/, Value& /*out*/) { return false; }
+  virtual bool setTextFieldProperty(ClipId, std::string_view /*name*/, const Value& /*value*/) { return false; }
 };
 
 // Everything else a script may ask of the player. No script reaches files,

@@ -350,6 +350,8 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
       Value special;
       if (getClipSpecial(o, name, special)) return special;
+      if (host_.kind(o->clip) == ClipKind::TextField && host_.getTextFieldProperty(o->clip, name, special))
+        return special;
     }
     o = o->proto(version_);
   }
@@ -476,6 +478,9 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
   Object* o = object.object();
   if (!o) return;
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
+  if (o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
+      host_.setTextFieldProperty(o->clip, name, value))
+    return;
   if (o->kind == ObjectKind::Array) {
     // length keeps whatever it is given ("har", -4, 3.4); the elements from
     // its integer part on go.

@@ -135,6 +135,14 @@ class Parser {
           m_.jpegTablesLength = static_cast<std::uint32_t>(body.remaining());
         }
         break;
+      case tag::DefineFont: defineFont(body, 1); break;
+      case tag::DefineFont2: defineFont(body, 2); break;
+      case tag::DefineFont3: defineFont(body, 3); break;
+      case tag::DefineFontInfo: fontInfo(body, false); break;
+      case tag::DefineFontInfo2: fontInfo(body, true); break;
+      case tag::DefineText: defineText(body, false); break;
+      case tag::DefineText2: defineText(body, true); break;
+      case tag::DefineEditText: defineEditText(body); break;
       default:
         break;
     }
@@ -219,6 +227,41 @@ class Parser {
     if (!body.ok() || !readShapeHeader(body, version, header)) return;
     m_.characters.push_back({id, CharacterKind::Shape, static_cast<std::uint32_t>(m_.shapes.size())});
     m_.shapes.add(header, offset(body), static_cast<std::uint32_t>(body.remaining()), version);
+  }
+
+  void defineFont(Reader& body, int version) {
+    Font f;
+    bool ok = version == 1 ? parseDefineFont(body, f) : parseDefineFont2(body, version == 3, f);
+    if (!ok) return;
+    m_.characters.push_back({f.id, CharacterKind::Font, static_cast<std::uint32_t>(m_.fonts.size())});
+    m_.fonts.push_back(std::move(f));
+  }
+
+  void fontInfo(Reader& body, bool info2) {
+    std::uint16_t id = body.u16();
+    if (!body.ok()) return;
+    // The first font of that id, as the dictionary will keep.
+    for (Font& f : m_.fonts)
+      if (f.id == id) {
+        parseFontInfo(body, info2, f);
+        return;
+      }
+  }
+
+  void defineText(Reader& body, bool text2) {
+    std::uint16_t id = body.u16();
+    StaticText t;
+    if (!body.ok() || !parseDefineText(body, text2, t)) return;
+    m_.characters.push_back({id, CharacterKind::Text, static_cast<std::uint32_t>(m_.texts.size())});
+    m_.texts.push_back(std::move(t));
+  }
+
+  void defineEditText(Reader& body) {
+    std::uint16_t id = body.u16();
+    EditTextDef e;
+    if (!body.ok() || !parseDefineEditText(body, e)) return;
+    m_.characters.push_back({id, CharacterKind::EditText, static_cast<std::uint32_t>(m_.editTexts.size())});
+    m_.editTexts.push_back(std::move(e));
   }
 
   void defineSound(Reader& body) {
@@ -332,6 +375,11 @@ const Character* Movie::find(std::uint16_t id) const {
   return it != characters.end() && it->id == id ? &*it : nullptr;
 }
 
+const Font* Movie::font(std::uint16_t id) const {
+  const Character* c = find(id);
+  return c && c->kind == CharacterKind::Font ? &fonts[c->index] : nullptr;
+}
+
 std::size_t Movie::bytes() const {
   auto timeline = [](const Timeline& t) {
     std::size_t n = sizeof(Timeline) + t.tags.capacity() * sizeof(ControlTag) +
@@ -347,6 +395,14 @@ std::size_t Movie::bytes() const {
   for (const Timeline& t : sprites) n += timeline(t);
   n += sounds.capacity() * sizeof(SoundDefinition);
   for (const auto& c : symbolClasses) n += sizeof(c) + c.first.capacity();
+  for (const Font& f : fonts) {
+    n += sizeof(Font) + f.name.capacity() + f.codes.capacity() * 2 + f.advances.capacity() * sizeof(float) +
+         f.glyphs.capacity() * sizeof(GlyphOutline);
+    for (const GlyphOutline& g : f.glyphs) n += g.verbs.capacity() + g.points.capacity() * sizeof(Point);
+  }
+  for (const StaticText& t : texts) n += sizeof(StaticText) + t.glyphs.capacity() * sizeof(TextGlyph);
+  for (const EditTextDef& e : editTexts)
+    n += sizeof(EditTextDef) + e.variable.capacity() + e.initialText.capacity() + e.fontClass.capacity();
   return n;
 }
 
@@ -393,6 +449,9 @@ ParseResult parseMovie(std::span<const std::uint8_t> file) {
   shrinkToFit(m.sprites);
   shrinkToFit(m.buttons);
   shrinkToFit(m.bitmaps);
+  shrinkToFit(m.fonts);
+  shrinkToFit(m.texts);
+  shrinkToFit(m.editTexts);
   m.shapes.shrink();
   m.morphs.shrink();
   result.status = complete ? LoadStatus::Ok : LoadStatus::Truncated;

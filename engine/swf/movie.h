@@ -15,6 +15,8 @@
 #include "engine/swf/morph_table.h"
 #include "engine/swf/shape_table.h"
 #include "engine/swf/sound_tags.h"
+#include "engine/swf/font.h"
+#include "engine/swf/text_tags.h"
 
 namespace engine::swf {
 
@@ -62,6 +64,9 @@ enum class CharacterKind : std::uint8_t {
   Button,
   Morph,
   Bitmap,
+  Font,
+  Text,      // static text
+  EditText,
 };
 struct Character {
   std::uint16_t id = 0;
@@ -80,6 +85,9 @@ struct Movie {
   std::vector<std::uint8_t> data;  // the movie after its signature, uncompressed
   ShapeStore store;                // the paths of the shapes converted so far
   ShapeTable shapes{data, store};
+  std::vector<Font> fonts;
+  std::vector<StaticText> texts;
+  std::vector<EditTextDef> editTexts;
   MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
   std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
@@ -91,6 +99,7 @@ struct Movie {
 
   const Character* find(std::uint16_t id) const;
   const SoundDefinition* findSound(std::uint16_t id) const;
+  const Font* font(std::uint16_t id) const;  // null when `id` is no font
   std::span<const std::uint8_t> body(const ControlTag& t) const { return {data.data() + t.offset, t.length}; }
   std::span<const std::uint8_t> bytes(const ByteRange& r) const { return {data.data() + r.offset, r.length}; }
   std::size_t bytes() const;  // memory held, for the size budget

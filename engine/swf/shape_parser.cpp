@@ -274,6 +274,16 @@ bool parseShape(Reader& r, int version, ShapeStore& s, Shape& out, ShapeScratch&
   return true;
 }
 
+bool readGlyphRecords(Reader& r, std::vector<RawEdge>& edges, std::vector<TwipPoint>& points) {
+  // One fill style and no lines, as a font's glyphs have; version 1 reads
+  // no style tables, so the store stays empty.
+  ShapeStore unused;
+  std::vector<StyleLayer> layers{StyleLayer{0, 1, 0, 0}};
+  edges.clear();
+  points.clear();
+  return readRecords(r, 1, unused, layers, edges, points);
+}
+
 std::size_t ShapeStore::bytes() const {
   return points.capacity() * sizeof(TwipPoint) + compactPoints.capacity() * sizeof(CompactPoint) + refs.capacity() * sizeof(std::uint32_t) +
          paths.capacity() * sizeof(ShapePath) + fills.capacity() * sizeof(FillStyle) +

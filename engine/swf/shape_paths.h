@@ -43,4 +43,9 @@ struct ShapeScratch {
 // paths in drawing order: per layer, its fills, then its lines.
 void buildPaths(ShapeScratch& scratch, ShapeStore& store);
 
+// The edge records of a glyph: a SHAPE without style tables, as fonts store
+// them. Edges follow the records' order; an edge not starting where the one
+// before ended begins a new contour. Records cut short end the glyph where they stop.
+bool readGlyphRecords(Reader& r, std::vector<RawEdge>& edges, std::vector<TwipPoint>& points);
+
 }  // namespace engine::swf

@@ -14,6 +14,8 @@ enum : std::uint16_t {
   DefineButton = 7, DefineButtonSound = 17, DefineButtonCxform = 23, DefineButton2 = 34,
   DefineMorphShape = 46,
   DefineMorphShape2 = 84,
+  DefineFont = 10, DefineText = 11, DefineFontInfo = 13, DefineText2 = 33, DefineEditText = 37,
+  DefineFont2 = 48, DefineFontInfo2 = 62, DefineFont3 = 75,
 };
 enum : std::uint16_t {
   DefineBits = 6, JPEGTables = 8, DefineBitsLossless = 20, DefineBitsJPEG2 = 21,

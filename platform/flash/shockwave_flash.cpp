@@ -134,6 +134,18 @@ void ShockwaveFlash::setBackgroundColor(std::int32_t rgb) {
   player_.setBackgroundColor(rgbaOf(background_));
 }
 
+// Old movies' text is in the author's code page, taken to be the system's.
+std::string ShockwaveFlash::legacyTextToUtf8(std::string_view bytes) { return fromAnsi(bytes); }
+
+bool ShockwaveFlash::deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code,
+                                 engine::swf::GlyphOutline& outline, float& advance) {
+  return fonts_.glyph(name, bold, italic, code, outline, advance);
+}
+
+bool ShockwaveFlash::deviceFontMetrics(std::string_view name, bool bold, bool italic, float& ascent, float& descent) {
+  return fonts_.metrics(name, bold, italic, ascent, descent);
+}
+
 double ShockwaveFlash::nowMs() {
   static LARGE_INTEGER frequency = [] {
     LARGE_INTEGER f;

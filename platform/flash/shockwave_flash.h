@@ -10,6 +10,7 @@
 #include "platform/audio/wave_out.h"
 #include "platform/flash/dib_surface.h"
 #include "platform/flash/frame_clock.h"
+#include "platform/flash/gdi_fonts.h"
 #include "platform/forms/control.h"
 #include "platform/imaging/wic_decoder.h"
 
@@ -77,6 +78,10 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void fsCommand(std::string_view command, std::string_view arguments) override;
   void getUrl(std::string_view url, std::string_view target) override;
   engine::sound::Mp3DecoderFactory* mp3Decoders() override { return &mp3_; }
+  std::string legacyTextToUtf8(std::string_view bytes) override;
+  bool deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code, engine::swf::GlyphOutline& outline,
+                   float& advance) override;
+  bool deviceFontMetrics(std::string_view name, bool bold, bool italic, float& ascent, float& descent) override;
 
   void fitViewToWindow();
   void tick();
@@ -90,6 +95,7 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
 
   WicDecoder images_;
   AcmMp3Decoders mp3_;
+  GdiFonts fonts_;  // before the player, which may ask for glyphs until it goes
   engine::Player player_{this};
   bool tracking_ = false;  // asked for WM_MOUSELEAVE
   WaveOut audio_;

@@ -4,6 +4,10 @@
 
 #include "tools/swfrender/image_decoding.h"
 
+#ifdef SWFRENDER_DEVICE_FONTS
+#include "tools/freetype_host/freetype_host.h"
+#endif
+
 namespace swfrender {
 
 bool openMovie(engine::Player& player, const std::vector<std::uint8_t>& movie, int& width, int& height,
@@ -49,7 +53,13 @@ void toImage(const std::vector<std::uint32_t>& pixels, int width, int height, Im
 
 bool renderFrame(const std::vector<std::uint8_t>& movie, const FrameRequest& request, Image& out,
                  std::string& error) {
+#ifdef SWFRENDER_DEVICE_FONTS
+  // One for the whole run: its faces are read once.
+  static freetype_host::FreeTypeHost host;
+  engine::Player player(&host);
+#else
   engine::Player player;
+#endif
   int width = request.width, height = request.height;
   if (!openMovie(player, movie, width, height, error)) return false;
   player.setQuality(request.quality);

@@ -1,0 +1,163 @@
+#include "engine/player/edit_text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+#include "engine/player/utf8.h"
+
+namespace engine {
+namespace {
+
+// Revisions are unique across all fields, so a new field where an old one
+// was never passes for it in the draw list.
+std::uint32_t nextRevision() {
+  static std::atomic<std::uint32_t> counter{0};
+  std::uint32_t r = ++counter;
+  return r ? r : ++counter;
+}
+
+std::string escapeHtml(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '\n') out += "<br>";
+    else out += c;
+  }
+  return out;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) utf8::append(out, c);
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<EditText> makeEditText(const swf::Movie& movie, const swf::EditTextDef& definition, Host* host,
+                                       DeviceFonts* device) {
+  auto decode = [&](const std::string& s) {
+    if (movie.header.version >= 6) return s;
+    return host ? host->legacyTextToUtf8(s) : latin1ToUtf8(s);
+  };
+  return std::make_unique<EditText>(definition, decode(definition.initialText), decode(definition.variable), movie,
+                                    device);
+}
+
+EditText::EditText(const swf::EditTextDef& definition, std::string_view initialText, std::string variable,
+                   const swf::Movie& movie, DeviceFonts* device)
+    : movie_(movie), device_(device), def_(definition), box_(definition.bounds), variable_(std::move(variable)) {
+  if (def_.autoSize) autoSize_ = AutoSize::Left;
+  border_ = background_ = def_.border;
+  base_.size = def_.fontHeight;
+  base_.fontId = def_.hasFont ? def_.font : 0;
+  if (def_.hasColor) base_.color = def_.color;
+  base_.align = def_.align;
+  // The definition's own strings are the movie's; ours are UTF-8.
+  def_.initialText.clear();
+  def_.variable.clear();
+  source_ = std::string(initialText);
+  sourceIsHtml_ = def_.html;
+  reformat();
+}
+
+void EditText::changed() { revision_ = nextRevision(); }
+
+void EditText::reformat() {
+  runs_.clear();
+  if (sourceIsHtml_) {
+    parseHtml(source_, base_, runs_);
+  } else if (!source_.empty()) {
+    runs_.push_back({source_, base_});
+  }
+  changed();
+}
+
+void EditText::setText(std::string_view utf8) {
+  source_ = std::string(utf8);
+  sourceIsHtml_ = false;
+  reformat();
+}
+
+void EditText::setHtml(bool html) {
+  def_.html = html;
+  changed();
+}
+
+std::string EditText::htmlText() const { return sourceIsHtml_ ? source_ : escapeHtml(source_); }
+
+void EditText::setHtmlText(std::string_view utf8) {
+  source_ = std::string(utf8);
+  sourceIsHtml_ = def_.html;
+  reformat();
+}
+
+void EditText::setFormat(const TextFormat& f) {
+  base_ = f;
+  reformat();
+}
+
+void EditText::setBounds(const swf::TwipRect& bounds) {
+  box_ = def_.bounds = bounds;
+  changed();
+}
+
+void EditText::setAutoSize(AutoSize a) {
+  autoSize_ = a;
+  def_.bounds = box_;
+  changed();
+}
+
+const swf::EditTextDef& EditText::definition() const {
+  if (autoSize_ != AutoSize::None) layout();
+  return def_;
+}
+
+// Lays the text out in the box as set, then fits the box around the lines
+// (with the gutter), keeping the side autoSize names where it was.
+void EditText::fitBox() const {
+  def_.bounds = box_;
+  layoutText(runs_, def_, movie_, device_, layout_);
+  auto span = [](std::int32_t a, std::int32_t b) { return static_cast<std::int64_t>(b) - a; };
+  std::int64_t height = static_cast<std::int64_t>(std::ceil(layout_.textHeight)) + 2 * static_cast<std::int64_t>(kTextGutter);
+  def_.bounds.yMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(box_.yMin + height, INT32_MIN, INT32_MAX));
+  if (!def_.wordWrap) {
+    std::int64_t width = static_cast<std::int64_t>(std::ceil(layout_.textWidth)) + 2 * static_cast<std::int64_t>(kTextGutter) +
+                         def_.leftMargin + def_.rightMargin;
+    std::int64_t x0 = box_.xMin;
+    if (autoSize_ == AutoSize::Right) x0 = box_.xMax - width;
+    if (autoSize_ == AutoSize::Center) x0 = box_.xMin + (span(box_.xMin, box_.xMax) - width) / 2;
+    def_.bounds.xMin = static_cast<std::int32_t>(std::clamp<std::int64_t>(x0, INT32_MIN, INT32_MAX));
+    def_.bounds.xMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(x0 + width, INT32_MIN, INT32_MAX));
+  }
+  // Again in the fitted box, so the lines sit where it now is.
+  layoutText(runs_, def_, movie_, device_, layout_);
+}
+
+void EditText::setWordWrap(bool on) {
+  def_.wordWrap = on;
+  changed();
+}
+
+void EditText::setMultiline(bool on) {
+  def_.multiline = on;
+  changed();
+}
+
+const TextLayout& EditText::layout() const {
+  if (laidOut_ != revision_) {
+    // Marked first: fitting the box reads the definition, which lays out.
+    laidOut_ = revision_;
+    if (autoSize_ == AutoSize::None)
+      layoutText(runs_, def_, movie_, device_, layout_);
+    else
+      fitBox();
+  }
+  return layout_;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/geom/geometry.h"
+#include "engine/player/device_fonts.h"
+#include "engine/player/text_format.h"
+#include "engine/player/text_layout.h"
+#include "engine/swf/movie.h"
+
+namespace engine {
+
+// A running edit text field: what the movie defined, the text it shows now
+// and how it looks. Scripts read and set it through this; every change
+// moves revision(), which tells the draw list to draw it again.
+class EditText {
+ public:
+  // `initialText` and `variable` already in UTF-8. Glyphs come from the
+  // movie's fonts and `device` (which may be null), both outliving the field.
+  EditText(const swf::EditTextDef& definition, std::string_view initialText, std::string variable,
+           const swf::Movie& movie, DeviceFonts* device);
+
+  // The field's settings; its bounds as they are now, after any autoSize.
+  const swf::EditTextDef& definition() const;
+
+  // The characters shown; for an HTML field, without the tags.
+  std::string text() const { return plainText(runs_); }
+  // Plain text in the field's own format, also in an HTML field.
+  void setText(std::string_view utf8);
+  bool html() const { return def_.html; }
+  void setHtml(bool html);
+  // The HTML last set, or the plain text escaped as HTML.
+  std::string htmlText() const;
+  // Formats by the tags in an HTML field; sets it as plain text in others.
+  void setHtmlText(std::string_view utf8);
+  // The variable the field shows, "" when none; the script engine keeps
+  // them in step.
+  const std::string& variable() const { return variable_; }
+  void setVariable(std::string name) { variable_ = std::move(name); }
+
+  // The format of text set from now on, from the field's font, height,
+  // colour and alignment at first.
+  const TextFormat& format() const { return base_; }
+  void setFormat(const TextFormat& f);
+  // The field's box and wrapping, which scripts may change.
+  void setBounds(const swf::TwipRect& bounds);
+  void setWordWrap(bool on);
+  void setMultiline(bool on);
+  // autoSize: the box follows the text, growing from its left, centre or
+  // right (only downwards while words wrap).
+  enum class AutoSize : std::uint8_t { None, Left, Center, Right };
+  AutoSize autoSize() const { return autoSize_; }
+  void setAutoSize(AutoSize a);
+
+  // A background and a one-pixel border around the bounds; a field defined
+  // with a border has both, white and black.
+  bool border() const { return border_; }
+  bool background() const { return background_; }
+  Rgba borderColor() const { return borderColor_; }
+  Rgba backgroundColor() const { return backgroundColor_; }
+  void setBorder(bool on) { border_ = on, changed(); }
+  void setBackground(bool on) { background_ = on, changed(); }
+  void setBorderColor(Rgba c) { borderColor_ = c, changed(); }
+  void setBackgroundColor(Rgba c) { backgroundColor_ = c, changed(); }
+
+  std::uint32_t revision() const { return revision_; }
+  // The text laid out in the bounds, redone only after a change.
+  const TextLayout& layout() const;
+
+ private:
+  void changed();
+  void reformat();
+  void fitBox() const;
+
+  const swf::Movie& movie_;
+  DeviceFonts* device_;
+  mutable swf::EditTextDef def_;  // bounds follow the text under autoSize
+  swf::TwipRect box_;  // as set, before autoSize
+  AutoSize autoSize_ = AutoSize::None;
+  TextFormat base_;
+  std::string variable_;
+  std::string source_;  // as last set
+  bool sourceIsHtml_ = false;
+  std::vector<TextRun> runs_;
+  bool border_ = false, background_ = false;
+  Rgba borderColor_{0, 0, 0, 255}, backgroundColor_{255, 255, 255, 255};
+  std::uint32_t revision_ = 0;
+  mutable TextLayout layout_;
+  mutable std::uint32_t laidOut_ = 0;  // the revision layout_ shows; 0 none
+};
+
+// A field as the movie defines it, its strings turned into UTF-8: as they
+// are from version 6 on, from the author's code page through the host
+// before (Latin-1 without a host).
+std::unique_ptr<EditText> makeEditText(const swf::Movie& movie, const swf::EditTextDef& definition, Host* host,
+                                       DeviceFonts* device);
+
+}  // namespace engine

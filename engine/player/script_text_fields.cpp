@@ -1,0 +1,183 @@
+// Text fields as scripts see them: createTextField, and the properties a
+// TextField has of its own. A script's field is an empty clip whose entry
+// holds the field, so its place, depth and removal are a clip's.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/player/script_stage.h"
+#include "engine/player/utf8.h"
+
+namespace engine {
+namespace {
+
+using script::Value;
+
+std::int32_t twips(double pixels) {
+  double t = std::round(pixels * 20);
+  return static_cast<std::int32_t>(std::clamp(t, -1.0e9, 1.0e9));
+}
+
+double rgbOf(Rgba c) { return static_cast<double>(c.r << 16 | c.g << 8 | c.b); }
+
+Rgba colorOf(double v) {
+  std::uint32_t n = std::isfinite(v) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) : 0;
+  return {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n), 255};
+}
+
+const char* autoSizeName(EditText::AutoSize a) {
+  switch (a) {
+    case EditText::AutoSize::Left: return "left";
+    case EditText::AutoSize::Center: return "center";
+    case EditText::AutoSize::Right: return "right";
+    case EditText::AutoSize::None: break;
+  }
+  return "none";
+}
+
+enum class FieldProperty {
+  None, Text, HtmlText, Html, Border, Background, BorderColor, BackgroundColor, TextColor, AutoSize,
+  WordWrap, Multiline, Variable, Length, TextWidth, TextHeight,
+};
+
+// Names are matched as the movie's version matches identifiers: exactly
+// from version 7, ignoring case before.
+FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
+  static const std::pair<const char*, FieldProperty> names[] = {
+      {"text", FieldProperty::Text}, {"htmlText", FieldProperty::HtmlText}, {"html", FieldProperty::Html},
+      {"border", FieldProperty::Border}, {"background", FieldProperty::Background},
+      {"borderColor", FieldProperty::BorderColor}, {"backgroundColor", FieldProperty::BackgroundColor},
+      {"textColor", FieldProperty::TextColor}, {"autoSize", FieldProperty::AutoSize},
+      {"wordWrap", FieldProperty::WordWrap}, {"multiline", FieldProperty::Multiline},
+      {"variable", FieldProperty::Variable}, {"length", FieldProperty::Length},
+      {"textWidth", FieldProperty::TextWidth}, {"textHeight", FieldProperty::TextHeight},
+  };
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const auto& [n, p] : names) {
+    std::string_view candidate(n);
+    if (candidate.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i)
+      same = caseSensitive ? candidate[i] == name[i] : fold(candidate[i]) == fold(name[i]);
+    if (same) return p;
+  }
+  return FieldProperty::None;
+}
+
+std::size_t utf16Units(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) n += utf8::next(s, i) > 0xFFFF ? 2 : 1;
+  return n;
+}
+
+}  // namespace
+
+EditText* ScriptStage::field(script::ClipId id) const {
+  Clip* c = find(id);
+  DisplayObject* h = c ? c->holder() : nullptr;
+  return h ? h->editText.get() : nullptr;
+}
+
+script::ClipKind ScriptStage::kind(script::ClipId id) {
+  return field(id) ? script::ClipKind::TextField : script::ClipKind::MovieClip;
+}
+
+script::ClipId ScriptStage::createTextField(script::ClipId id, std::string_view name, int depth, double x, double y,
+                                            double width, double height) {
+  Clip* c = find(id);
+  if (!c) return script::kNoClip;
+  Clip* made = makeClip(*c, depth, name, nullptr, 0);
+  DisplayObject* h = made ? made->holder() : nullptr;
+  if (!h) return script::kNoClip;
+  swf::EditTextDef def;
+  def.bounds = {0, std::max(0, twips(width)), 0, std::max(0, twips(height))};
+  def.hasColor = true;
+  // Flash Player's default format: Times New Roman, 12 points, black.
+  h->editText = std::make_unique<EditText>(def, "", "", movie_, context_.deviceFonts);
+  TextFormat f = h->editText->format();
+  f.font = "Times New Roman";
+  h->editText->setFormat(f);
+  h->matrix.tx = static_cast<float>(twips(x));
+  h->matrix.ty = static_cast<float>(twips(y));
+  h->scripted = true;
+  return made->id();
+}
+
+void ScriptStage::resizeField(EditText& field, bool width, double pixels) {
+  swf::TwipRect box = field.definition().bounds;
+  std::int32_t size = std::max(0, twips(pixels));
+  if (width)
+    box.xMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{box.xMin} + size, INT32_MIN, INT32_MAX));
+  else
+    box.yMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{box.yMin} + size, INT32_MIN, INT32_MAX));
+  field.setBounds(box);
+}
+
+bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name, Value& out) {
+  EditText* f = field(id);
+  if (!f) return false;
+  switch (fieldProperty(name, movie_.header.version >= 7)) {
+    case FieldProperty::None: return false;
+    case FieldProperty::Text: out = Value(f->text()); break;
+    case FieldProperty::HtmlText: out = Value(f->htmlText()); break;
+    case FieldProperty::Html: out = Value(f->html()); break;
+    case FieldProperty::Border: out = Value(f->border()); break;
+    case FieldProperty::Background: out = Value(f->background()); break;
+    case FieldProperty::BorderColor: out = Value(rgbOf(f->borderColor())); break;
+    case FieldProperty::BackgroundColor: out = Value(rgbOf(f->backgroundColor())); break;
+    case FieldProperty::TextColor: out = Value(rgbOf(f->format().color)); break;
+    case FieldProperty::AutoSize: out = Value(autoSizeName(f->autoSize())); break;
+    case FieldProperty::WordWrap: out = Value(f->definition().wordWrap); break;
+    case FieldProperty::Multiline: out = Value(f->definition().multiline); break;
+    case FieldProperty::Variable:
+      out = f->variable().empty() ? Value::null() : Value(f->variable());
+      break;
+    case FieldProperty::Length: out = Value(static_cast<double>(utf16Units(f->text()))); break;
+    case FieldProperty::TextWidth: out = Value(std::round(f->layout().textWidth) / 20); break;
+    case FieldProperty::TextHeight: out = Value(std::round(f->layout().textHeight) / 20); break;
+  }
+  return true;
+}
+
+bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name, const Value& value) {
+  EditText* f = field(id);
+  if (!f) return false;
+  switch (fieldProperty(name, movie_.header.version >= 7)) {
+    case FieldProperty::None: return false;
+    case FieldProperty::Text: f->setText(vm_->toString(value)); break;
+    case FieldProperty::HtmlText: f->setHtmlText(vm_->toString(value)); break;
+    case FieldProperty::Html: f->setHtml(vm_->toBoolean(value)); break;
+    case FieldProperty::Border: f->setBorder(vm_->toBoolean(value)); break;
+    case FieldProperty::Background: f->setBackground(vm_->toBoolean(value)); break;
+    case FieldProperty::BorderColor: f->setBorderColor(colorOf(vm_->toNumber(value))); break;
+    case FieldProperty::BackgroundColor: f->setBackgroundColor(colorOf(vm_->toNumber(value))); break;
+    case FieldProperty::TextColor: {
+      TextFormat format = f->format();
+      format.color = colorOf(vm_->toNumber(value));
+      f->setFormat(format);
+      break;
+    }
+    case FieldProperty::AutoSize: {
+      EditText::AutoSize a = EditText::AutoSize::None;
+      if (value.type() == script::Type::Boolean) {
+        a = vm_->toBoolean(value) ? EditText::AutoSize::Left : EditText::AutoSize::None;
+      } else {
+        std::string s = vm_->toString(value);
+        if (s == "left") a = EditText::AutoSize::Left;
+        else if (s == "center") a = EditText::AutoSize::Center;
+        else if (s == "right") a = EditText::AutoSize::Right;
+      }
+      f->setAutoSize(a);
+      break;
+    }
+    case FieldProperty::WordWrap: f->setWordWrap(vm_->toBoolean(value)); break;
+    case FieldProperty::Multiline: f->setMultiline(vm_->toBoolean(value)); break;
+    case FieldProperty::Variable: f->setVariable(vm_->toString(value)); break;
+    case FieldProperty::Length:
+    case FieldProperty::TextWidth:
+    case FieldProperty::TextHeight: break;  // read only
+  }
+  return true;
+}
+
+}  // namespace engine

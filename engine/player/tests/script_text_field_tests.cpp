@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/player/tests/player_fixture.h"
+#include "engine/script/tests/assembler.h"
+
+using engine::script::test::Asm;
+using engine::script::test::Item;
+
+namespace {
+
+struct TraceHost : engine::Host {
+  std::vector<std::string> lines;
+  double nowMs() override { return 0; }
+  void fsCommand(std::string_view, std::string_view) override {}
+  void getUrl(std::string_view, std::string_view) override {}
+  void trace(std::string_view line) override { lines.emplace_back(line); }
+};
+
+Asm& setMember(Asm& a, const char* object, const char* name, Item value) {
+  return a.getVar(object).push({Item(name), std::move(value)}).op(engine::script::kSetMember);
+}
+
+Asm& traceMember(Asm& a, const char* object, const char* name) {
+  return a.getVar(object).push({Item(name)}).op(engine::script::kGetMember).op(engine::script::kTrace);
+}
+
+}  // namespace
+
+// A script's field: placed at whole pixels, its background filling its box,
+// its border one pixel on both edges; its properties read back as set.
+TEST(ScriptTextField, CreatedFieldDrawsAndReadsBack) {
+  swfwriter::MovieWriter m(stage(60, 40));
+  m.backgroundColor({255, 255, 255});
+  Asm a;
+  a.push({Item(20), Item(30), Item(10.5), Item(10), Item(1), Item("t"), Item(6)})
+      .getVar("this")
+      .push({Item("createTextField")})
+      .op(engine::script::kCallMethod)
+      .op(engine::script::kPop);
+  setMember(a, "t", "background", Item(true));
+  setMember(a, "t", "backgroundColor", Item(0xFF0000));
+  setMember(a, "t", "border", Item(true));
+  setMember(a, "t", "borderColor", Item(0x0000FF));
+  setMember(a, "t", "htmlText", Item("<b>a</b>&amp;b"));
+  traceMember(a, "t", "text");
+  traceMember(a, "t", "backgroundColor");
+  traceMember(a, "t", "autoSize");
+  traceMember(a, "t", "_width");
+  setMember(a, "t", "_width", Item(35));  // the box grows; the text keeps its size
+  traceMember(a, "t", "_xscale");
+  m.tag(swfwriter::tag::DoAction, a.bytes());
+  m.showFrame();
+  TraceHost host;
+  engine::Player player(&host);
+  ASSERT_TRUE(player.load(m.bytes()).ok());
+  // Not an HTML field: the tags are its text.
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"<b>a</b>&amp;b", "16711680", "none", "30", "100"}));
+  std::vector<std::uint32_t> pixels(60 * 40);
+  engine::render::Surface s{pixels.data(), 60, 40, 60};
+  player.render(s);
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 60 + x)]; };
+  EXPECT_EQ(at(9, 15), argb(255, 255, 255));
+  EXPECT_EQ(at(10, 15), argb(0, 0, 255));  // border at x 10, not 10.5 rounded up
+  EXPECT_EQ(at(44, 29), argb(255, 0, 0));  // the far edge's pixels are background...
+  EXPECT_EQ(at(45, 15), argb(0, 0, 255));  // ...and the border lies beyond them
+  EXPECT_EQ(at(25, 30), argb(0, 0, 255));
+  EXPECT_EQ(at(46, 15), argb(255, 255, 255));
+}
