@@ -29,7 +29,7 @@ inline constexpr std::uint64_t kWindowAfter = 199;
 
 // Our own stubs put the movie at exactly their size; packages built by
 // earlier releases carry it at the sizes those stubs shipped with.
-inline constexpr std::uint64_t kOwnStubSizes[] = {kPlayerStubSize, kSaverStubSize,
+inline constexpr std::uint64_t kOwnStubSizes[] = {kPlayerStubSize, kSaverStubSize, kPreviousPlayerStubSize,
                                                   kOriginalPlayerStubSize, kOriginalSaverStubSize};
 
 // Other projector builders end the file with this marker and the movie's

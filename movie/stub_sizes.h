@@ -12,4 +12,6 @@ inline constexpr std::uint32_t kSaverStubSize = 98304;    // Dunmoss.scr
 // The sizes the stubs first shipped with. Executables built by those stubs
 // still carry their movie at these offsets.
 inline constexpr std::uint32_t kOriginalPlayerStubSize = 102400;
+// The size the player stub had in the release before the script engine.
+inline constexpr std::uint32_t kPreviousPlayerStubSize = 258048;
 inline constexpr std::uint32_t kOriginalSaverStubSize = 98304;

@@ -144,7 +144,7 @@ TEST(Unreadable, MissingSourceIsReported) {
 class OwnStubs : public testing::TestWithParam<std::uint32_t> {};
 
 std::string stubName(const testing::TestParamInfo<std::uint32_t>& info) {
-  const char* names[] = {"Player", "Saver", "OriginalPlayer", "OriginalSaver"};
+  const char* names[] = {"Player", "Saver", "PreviousPlayer", "OriginalPlayer", "OriginalSaver"};
   return names[info.index] + std::to_string(info.param);
 }
 
@@ -161,8 +161,8 @@ TEST_P(OwnStubs, MovieStartsAtTheStubSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OwnStubs,
-                         testing::Values(kPlayerStubSize, kSaverStubSize, kOriginalPlayerStubSize,
-                                         kOriginalSaverStubSize),
+                         testing::Values(kPlayerStubSize, kSaverStubSize, kPreviousPlayerStubSize,
+                                         kOriginalPlayerStubSize, kOriginalSaverStubSize),
                          stubName);
 
 TEST(OwnStubs, LargeMovieIsCopiedWhole) {
