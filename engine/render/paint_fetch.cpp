@@ -103,43 +103,48 @@ template <Spread spread>
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const std::uint32_t* ramp = p.ramp->colors;
   const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
-  Lanes l(0);
-  __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-  for (int i = 0; i < n; i += 4) {
-    if (i % kChunk == 0 && i > 0) l = Lanes(i), base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-    store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
-    l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
+  for (int c = 0; c < n; c += kChunk) {
+    Lanes l(c);
+    const __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
+    for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4) {
+      store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
+      l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
+    }
   }
   return std::max(n, 0);
 }
 
-template <Spread spread>
+template <Spread spread, bool focused>
 int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const std::uint32_t* ramp = p.ramp->colors;
   const __m128 x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384);
   const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
   const float f = clampFinite(p.focal, -0.998f, 0.998f);
   const __m128 focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
-  Lanes l(0);
-  __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
-  for (int i = 0; i < n; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
-    if (i % kChunk == 0 && i > 0) {
-      l = Lanes(i);
-      bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+  for (int c = 0; c < n; c += kChunk) {
+    Lanes l(c);
+    const __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+    for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
+      __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
+      __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
+      __m128 t;
+      if constexpr (!focused) {
+        t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+      } else {
+        __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
+        __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
+        t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
+      }
+      store4(ramp, rampIndices(spread, t), out + i, n - i);
     }
-    __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
-    __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
-    __m128 t;
-    if (f == 0) {
-      t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
-    } else {
-      __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
-      __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
-      t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
-    }
-    store4(ramp, rampIndices(spread, t), out + i, n - i);
   }
   return std::max(n, 0);
+}
+
+template <Spread spread>
+int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  if (clampFinite(p.focal, -0.998f, 0.998f) == 0) return fetchRadial4<spread, false>(p, at, n, out);
+  return fetchRadial4<spread, true>(p, at, n, out);
 }
 
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
