@@ -81,21 +81,16 @@ __m128i rampIndices(Spread spread, __m128 t) {
   return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(0x8000)), 16);
 }
 
-// One wide store: the blend's wide load of these colours then takes them
-// straight from the store instead of waiting for four narrow ones. A span's
-// last few (`count` under 4) go through a small buffer: cheaper than the
-// plain loop's setting up for them.
+// The colours go out one by one: the blend reads them only after the
+// whole span is fetched, long after these stores.
 void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
   alignas(16) std::int32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-  __m128i colors = _mm_setr_epi32(std::int32_t(c[i[0]]), std::int32_t(c[i[1]]), std::int32_t(c[i[2]]), std::int32_t(c[i[3]]));
   if (count >= 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colors);
+    out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
     return;
   }
-  alignas(16) std::uint32_t last[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), colors);
-  std::copy(last, last + count, out);
+  for (int k = 0; k < count; ++k) out[k] = c[i[k]];
 }
 
 // (The paint's fields are copied first: the colour stores might alias them.)
