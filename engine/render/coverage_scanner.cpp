@@ -368,7 +368,8 @@ bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, R
     out[0] = {x0 + a0, 1, l0 * 16};
     std::int32_t m = 1;
     std::uint32_t lastCover = l0 * 16;
-    // A run not `valid` is written past the end and left there.
+    // A run not `valid` is written past the end and left there (the row's
+    // buffer holds 2 * width + 2 runs; here width is at least 2).
     auto put = [&](std::int32_t p, std::int32_t n, std::uint32_t count, std::int32_t valid) {
       std::uint32_t cover = count * 16;
       std::int32_t same = cover == lastCover;
