@@ -151,32 +151,40 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   };
   Edge* edges = active_.data();
   std::size_t n = active_.size();
-  for (std::size_t i = 0; i < n;) {
-    Edge& e = edges[i];
-    std::int64_t x = e.x;
-    const std::int32_t dir = e.dir;
-    if (e.top <= sub0 && e.bottom >= sub1 && samples_ == 4) {
-      b0[c0++] = {at(x), dir};
-      b1[c1++] = {at(x + e.step), dir};
-      b2[c2++] = {at(x + 2 * e.step), dir};
-      b3[c3++] = {at(x + 3 * e.step), dir};
-      x += 4 * e.step;
-    } else {
-      for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s, x += e.step) {
-        switch (s - sub0) {
-          case 0: b0[c0++] = {at(x), dir}; break;
-          case 1: b1[c1++] = {at(x), dir}; break;
-          case 2: b2[c2++] = {at(x), dir}; break;
-          default: b3[c3++] = {at(x), dir}; break;
-        }
+  if (samples_ != 4) {
+    for (std::size_t i = 0; i < n;) {
+      Edge& e = edges[i];
+      std::int64_t x = e.x;
+      for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s, x += e.step)
+        b0[c0++] = {at(x), e.dir};
+      if (e.bottom <= sub1) {
+        e = edges[--n];
+      } else {
+        e.x = x;
+        ++i;
       }
     }
-    if (e.bottom <= sub1) {
-      e = edges[--n];
-    } else {
-      e.x = x;
-      ++i;
+  } else {
+    // Every edge writes a crossing on all four sub-scanlines and keeps only
+    // those it passes: no branches on where it starts and ends, which vary.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      Edge e = edges[i];
+      const std::int32_t due = std::max(e.top, sub0);
+      const std::int64_t x = e.x - std::int64_t(due - sub0) * e.step;  // where sub0 would cross
+      b0[c0] = {at(x), e.dir};
+      b1[c1] = {at(x + e.step), e.dir};
+      b2[c2] = {at(x + 2 * e.step), e.dir};
+      b3[c3] = {at(x + 3 * e.step), e.dir};
+      c0 += due <= sub0 && e.bottom > sub0;
+      c1 += due <= sub0 + 1 && e.bottom > sub0 + 1;
+      c2 += due <= sub0 + 2 && e.bottom > sub0 + 2;
+      c3 += due <= sub0 + 3 && e.bottom > sub0 + 3;
+      e.x = x + 4 * e.step;
+      edges[kept] = e;
+      kept += e.bottom > sub1;
     }
+    n = kept;
   }
   active_.resize(n);
   stride_ = stride;
@@ -333,30 +341,50 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
 // pixels holding the left ends are all left of those holding the right ends.
 // Called first in a row, with no runs built yet.
 bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs) {
-  std::int32_t a0 = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])) >> 2;
-  std::int32_t a1 = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3])) >> 2;
-  std::int32_t b0 = (std::min(std::min(hi[0], hi[1]), std::min(hi[2], hi[3])) - 1) >> 2;
-  std::int32_t b1 = (std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])) - 1) >> 2;
+  // Sample columns are small (under 2^30): their differences do not overflow.
+  auto lower = [](std::int32_t a, std::int32_t b) { return b + ((a - b) & ((a - b) >> 31)); };
+  auto upper = [](std::int32_t a, std::int32_t b) { return a - ((a - b) & ((a - b) >> 31)); };
+  std::int32_t a0 = lower(lower(lo[0], lo[1]), lower(lo[2], lo[3])) >> 2;
+  std::int32_t a1 = upper(upper(lo[0], lo[1]), upper(lo[2], lo[3])) >> 2;
+  std::int32_t b0 = (lower(lower(hi[0], hi[1]), lower(hi[2], hi[3])) - 1) >> 2;
+  std::int32_t b1 = (upper(upper(hi[0], hi[1]), upper(hi[2], hi[3])) - 1) >> 2;
   if (a1 >= b0) return false;
   // Within one pixel each end leaves 1..4 of its sub-scanline's samples.
   std::uint32_t l = std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]));
   std::uint32_t r = std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0);
-  if (a0 == a1 && b0 == b1) {
-    // Mostly so: one pixel at each end. These are the row's first runs,
-    // written straight, without the builder's branches but as maximal.
+  if (a1 - a0 <= 1 && b1 - b0 <= 1) {
+    // Mostly so: one or two pixels at each end. These are the row's first
+    // runs, written without branches (the ends' widths vary from row to row
+    // too much to predict), a run joining the one before it where the
+    // coverage is the same. Over two pixels, an end's second pixel holds
+    // what its first leaves.
+    auto positive = [](std::int32_t v) { return std::uint32_t(v & ~(v >> 31)); };
+    std::uint32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
+                       positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
+    std::uint32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
+                       positive(hi[3] - 4 * b1);
     CoverageRun* out = runs.runs + runs.end;
     const std::int32_t x0 = runs.x0;
-    int m = 0;
-    out[0] = {x0 + a0, 1, l * 16};
-    m += l != 16;
-    std::int32_t from = a0 + (l != 16), to = b0 + (r == 16);
-    out[m] = {x0 + from, to - from, 256};
-    m += to > from;
-    out[m] = {x0 + b0, 1, r * 16};
-    m += r != 16;
-    if (to == from && l == r) out[0].n = 2, m = 1;  // two equal end pixels side by side
+    out[0] = {x0 + a0, 1, l0 * 16};
+    std::int32_t m = 1;
+    std::uint32_t lastCover = l0 * 16;
+    // A run not `valid` is written past the end and left there (the row's
+    // buffer holds 2 * width + 2 runs; here width is at least 2).
+    auto put = [&](std::int32_t p, std::int32_t n, std::uint32_t count, std::int32_t valid) {
+      std::uint32_t cover = count * 16;
+      std::int32_t same = cover == lastCover;
+      std::int32_t fresh = valid & (same ^ 1);
+      out[m - 1].n += n & -(valid & same);
+      out[m] = {x0 + p, n, cover};
+      m += fresh;
+      lastCover ^= (cover ^ lastCover) & std::uint32_t(-fresh);
+    };
+    put(a1, 1, l + 16 - l0, a1 > a0);
+    put(a1 + 1, b0 - a1 - 1, 16, b0 > a1 + 1);
+    put(b0, 1, r - r1, b1 > b0);
+    put(b1, 1, r1, 1);
     runs.end += m;
-    runs.start = b0 + 1;
+    runs.start = b1 + 1;
     runs.count = 0;
     return true;
   }

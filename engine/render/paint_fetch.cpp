@@ -81,21 +81,16 @@ __m128i rampIndices(Spread spread, __m128 t) {
   return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(0x8000)), 16);
 }
 
-// One wide store: the blend's wide load of these colours then takes them
-// straight from the store instead of waiting for four narrow ones. A span's
-// last few (`count` under 4) go through a small buffer: cheaper than the
-// plain loop's setting up for them.
+// The colours go out one by one: the blend reads them only after the
+// whole span is fetched, long after these stores.
 void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
   alignas(16) std::int32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-  __m128i colors = _mm_setr_epi32(std::int32_t(c[i[0]]), std::int32_t(c[i[1]]), std::int32_t(c[i[2]]), std::int32_t(c[i[3]]));
   if (count >= 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colors);
+    out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
     return;
   }
-  alignas(16) std::uint32_t last[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), colors);
-  std::copy(last, last + count, out);
+  for (int k = 0; k < count; ++k) out[k] = c[i[k]];
 }
 
 // (The paint's fields are copied first: the colour stores might alias them.)
@@ -103,43 +98,48 @@ template <Spread spread>
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const std::uint32_t* ramp = p.ramp->colors;
   const __m128 t0 = _mm_set1_ps((at.x + 16384) / 32768), dt = _mm_set1_ps(p.toPaint.a / 32768);
-  Lanes l(0);
-  __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-  for (int i = 0; i < n; i += 4) {
-    if (i % kChunk == 0 && i > 0) l = Lanes(i), base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-    store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
-    l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
+  for (int c = 0; c < n; c += kChunk) {
+    Lanes l(c);
+    const __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
+    for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4) {
+      store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
+      l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
+    }
   }
   return std::max(n, 0);
 }
 
-template <Spread spread>
+template <Spread spread, bool focused>
 int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
   const std::uint32_t* ramp = p.ramp->colors;
   const __m128 x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384);
   const __m128 dx = _mm_set1_ps(p.toPaint.a / 16384), dy = _mm_set1_ps(p.toPaint.b / 16384);
   const float f = clampFinite(p.focal, -0.998f, 0.998f);
   const __m128 focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
-  Lanes l(0);
-  __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
-  for (int i = 0; i < n; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
-    if (i % kChunk == 0 && i > 0) {
-      l = Lanes(i);
-      bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+  for (int c = 0; c < n; c += kChunk) {
+    Lanes l(c);
+    const __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
+    for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
+      __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
+      __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
+      __m128 t;
+      if constexpr (!focused) {
+        t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+      } else {
+        __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
+        __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
+        t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
+      }
+      store4(ramp, rampIndices(spread, t), out + i, n - i);
     }
-    __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
-    __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
-    __m128 t;
-    if (f == 0) {
-      t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
-    } else {
-      __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
-      __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
-      t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
-    }
-    store4(ramp, rampIndices(spread, t), out + i, n - i);
   }
   return std::max(n, 0);
+}
+
+template <Spread spread>
+int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
+  if (clampFinite(p.focal, -0.998f, 0.998f) == 0) return fetchRadial4<spread, false>(p, at, n, out);
+  return fetchRadial4<spread, true>(p, at, n, out);
 }
 
 int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {

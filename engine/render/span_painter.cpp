@@ -32,11 +32,11 @@ namespace {
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
+  if (n < 4) return 0;
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
   const __m128i c16 = _mm_set1_epi16(short(cover)), c255 = _mm_set1_epi32(255);
   const __m128i limit = _mm_set1_epi32(65535);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  auto four = [&](int i) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     __m128i alpha = _mm_srli_epi32(s, 24);
@@ -55,16 +55,20 @@ int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
     if (cover < 256) {
       dLo = _mm_add_epi16(dLo, _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c16));
       dHi = _mm_add_epi16(dHi, _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c16));
-      __m128i out = _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    } else {
-      const __m128i half = _mm_set1_epi16(128);
-      dLo = _mm_srli_epi16(_mm_add_epi16(dLo, half), 8);
-      dHi = _mm_srli_epi16(_mm_add_epi16(dHi, half), 8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), s));
+      return _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
     }
-  }
-  return i;
+    const __m128i half = _mm_set1_epi16(128);
+    dLo = _mm_srli_epi16(_mm_add_epi16(dLo, half), 8);
+    dHi = _mm_srli_epi16(_mm_add_epi16(dHi, half), 8);
+    return _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), s);
+  };
+  // The last four are blended first, from the pixels as they were, and
+  // stored last: where they overlap the loop's they are the same colours,
+  // and no pixel-by-pixel loop (with its unpredictable count) remains.
+  const __m128i last = four(n - 4);
+  for (int i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(i));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
+  return n;
 }
 #else
 int blendColors4(std::uint32_t*, const std::uint32_t*, int, std::uint32_t) { return 0; }
