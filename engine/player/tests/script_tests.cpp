@@ -36,6 +36,21 @@ std::vector<std::uint8_t> code(const Asm& a) {
   return b;
 }
 
+// A sprite named "box" at depth 1 and the stage's origin, holding a red
+// 10 x 10 square.
+void placeRedBox(swfwriter::MovieWriter& m) {
+  std::uint16_t box = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
+  swfwriter::SpriteWriter sprite;
+  swfwriter::Placement part;
+  part.character = box;
+  sprite.place(part);
+  sprite.showFrame();
+  swfwriter::Placement p;
+  p.character = swfwriter::defineSprite(m, sprite);
+  p.name = "box";
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+}
+
 swfwriter::ButtonPart part(std::uint8_t states, std::uint16_t character) {
   swfwriter::ButtonPart p;
   p.states = states;
@@ -103,17 +118,7 @@ TEST(Script, EndlessLoopDoesNotHangThePlayer) {
 // and changes a script makes to it show in the frame drawn.
 TEST(Script, ScriptsMoveClipsOnTheStage) {
   swfwriter::MovieWriter m(stage(40, 20));
-  std::uint16_t box = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
-  swfwriter::SpriteWriter sprite;
-  swfwriter::Placement part;
-  part.character = box;
-  sprite.place(part);
-  sprite.showFrame();
-  std::uint16_t clip = swfwriter::defineSprite(m, sprite);
-  swfwriter::Placement p;
-  p.character = clip;
-  p.name = "box";
-  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  placeRedBox(m);
   m.tag(kDoAction, code(Asm().setVar("box._x", Item(25)).traceVar("box._x").traceVar("box._width")));
   m.showFrame();
   RecordingHost host;
@@ -219,21 +224,11 @@ TEST(Script, LoopOverGrowingClipListEnds) {
   EXPECT_LT(seconds, 20.0);
 }
 
-// startDrag: the clip follows the mouse, by its centre when locked, kept
-// inside the rectangle given; stopDrag lets it go.
+// startDrag: the clip follows the mouse, by its origin when locked, kept
+// inside the rectangle given.
 TEST(Script, DraggedClipFollowsTheMouse) {
   swfwriter::MovieWriter m(stage(60, 40));
-  std::uint16_t box = rectangle(m, 0, 0, 10, 10, {255, 0, 0});
-  swfwriter::SpriteWriter sprite;
-  swfwriter::Placement part;
-  part.character = box;
-  sprite.place(part);
-  sprite.showFrame();
-  std::uint16_t clip = swfwriter::defineSprite(m, sprite);
-  swfwriter::Placement p;
-  p.character = clip;
-  p.name = "box";
-  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  placeRedBox(m);
   m.tag(kDoAction,
         code(Asm().callMethod("box", "startDrag", {Item(true), Item(0), Item(0), Item(40), Item(30)}).op(op::kPop)));
   m.showFrame();
