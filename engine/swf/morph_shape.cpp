@@ -93,10 +93,6 @@ bool readMorphLine(Reader& r, int version, MorphDefinition& d) {
   return r.ok();
 }
 
-std::int32_t add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 TwipPoint midpoint(TwipPoint a, TwipPoint b) {
   return {static_cast<std::int32_t>((std::int64_t{a.x} + b.x) / 2),
           static_cast<std::int32_t>((std::int64_t{a.y} + b.y) / 2)};
@@ -139,26 +135,11 @@ void readSteps(Reader& r, bool styled, const MorphDefinition& d, std::vector<Ste
       s.fill1 = fill1;
       s.line = line;
     }
-    bool straight = r.ub(1);
-    int n = static_cast<int>(r.ub(4)) + 2;
-    if (straight) {
-      std::int32_t dx = 0, dy = 0;
-      if (r.ub(1)) {
-        dx = r.sb(n);
-        dy = r.sb(n);
-      } else if (r.ub(1)) {
-        dy = r.sb(n);
-      } else {
-        dx = r.sb(n);
-      }
-      pen = {add(pen.x, dx), add(pen.y, dy)};
-      s.control = midpoint(s.from, pen);
-    } else {
-      s.curve = true;
-      std::int32_t cx = r.sb(n), cy = r.sb(n), ax = r.sb(n), ay = r.sb(n);
-      s.control = {add(pen.x, cx), add(pen.y, cy)};
-      pen = {add(s.control.x, ax), add(s.control.y, ay)};
-    }
+    EdgeRecord edge = readEdgeRecord(r, pen);
+    pen = edge.to;
+    s.curve = edge.curve;
+    // A straight edge paired with a curve bends from its midpoint.
+    s.control = edge.curve ? edge.control : midpoint(s.from, pen);
     s.to = pen;
     if (r.ok()) out.push_back(s);
   }

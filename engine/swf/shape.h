@@ -117,6 +117,15 @@ struct ShapeStore {
 // style table claims more styles than there are bytes left.
 bool readShapeHeader(Reader r, int shapeVersion, Shape& out);
 
+// An edge record after its first bit (1: an edge, not a style change):
+// from `pen`, through `control` for a curve, to `to`. Coordinates wrap
+// rather than overflow.
+struct EdgeRecord {
+  bool curve = false;
+  TwipPoint control, to;
+};
+EdgeRecord readEdgeRecord(Reader& r, TwipPoint pen);
+
 // Parses such a body into `store`; false when the shape is damaged (the
 // store is then left as it was).
 struct ShapeScratch;

@@ -127,6 +127,34 @@ std::int32_t add(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+}  // namespace
+
+EdgeRecord readEdgeRecord(Reader& r, TwipPoint pen) {
+  EdgeRecord e;
+  bool straight = r.ub(1);
+  int n = static_cast<int>(r.ub(4)) + 2;
+  if (straight) {
+    std::int32_t dx = 0, dy = 0;
+    if (r.ub(1)) {
+      dx = r.sb(n);
+      dy = r.sb(n);
+    } else if (r.ub(1)) {
+      dy = r.sb(n);
+    } else {
+      dx = r.sb(n);
+    }
+    e.to = {add(pen.x, dx), add(pen.y, dy)};
+    return e;
+  }
+  e.curve = true;
+  std::int32_t cx = r.sb(n), cy = r.sb(n), ax = r.sb(n), ay = r.sb(n);
+  e.control = {add(pen.x, cx), add(pen.y, cy)};
+  e.to = {add(e.control.x, ax), add(e.control.y, ay)};
+  return e;
+}
+
+namespace {
+
 // Reads the edge records; a record cut short by the end of the data ends the
 // shape, as a zero end record would.
 bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>& layers,
@@ -168,28 +196,11 @@ bool readRecords(Reader& r, int version, ShapeStore& s, std::vector<StyleLayer>&
     e.fill0 = fill0;
     e.fill1 = fill1;
     e.line = line;
-    bool straight = r.ub(1);
-    int n = static_cast<int>(r.ub(4)) + 2;
-    if (straight) {
-      std::int32_t dx = 0, dy = 0;
-      if (r.ub(1)) {
-        dx = r.sb(n);
-        dy = r.sb(n);
-      } else if (r.ub(1)) {
-        dy = r.sb(n);
-      } else {
-        dx = r.sb(n);
-      }
-      pen = {add(pen.x, dx), add(pen.y, dy)};
-      pts.push_back(pen);
-    } else {
-      e.curve = true;
-      std::int32_t cx = r.sb(n), cy = r.sb(n), ax = r.sb(n), ay = r.sb(n);
-      TwipPoint control{add(pen.x, cx), add(pen.y, cy)};
-      pen = {add(control.x, ax), add(control.y, ay)};
-      pts.push_back(control);
-      pts.push_back(pen);
-    }
+    EdgeRecord edge = readEdgeRecord(r, pen);
+    e.curve = edge.curve;
+    if (edge.curve) pts.push_back(edge.control);
+    pen = edge.to;
+    pts.push_back(pen);
     if (r.ok()) edges.push_back(e);
   }
   return true;
