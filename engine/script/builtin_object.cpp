@@ -73,17 +73,6 @@ Value addProperty(Vm& vm, CallInfo& call) {
 
 Value unsupported(Vm&, CallInfo&) { return Value(false); }
 
-bool sameName(Vm& vm, std::string_view a, std::string_view b) {
-  if (vm.caseSensitive()) return a == b;
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // watch(name, callback, data): watching again replaces the callback.
 Value watch(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
@@ -91,7 +80,7 @@ Value watch(Vm& vm, CallInfo& call) {
   if (!o || call.args.size() < 2 || !callback || !callback->isFunction()) return Value(false);
   std::string name = vm.toString(call.arg(0));
   for (Watcher& w : o->watchers)
-    if (sameName(vm, w.name, name)) {
+    if (vm.sameName(w.name, name)) {
       w.callback = callback;
       w.data = call.arg(2);
       return Value(true);
@@ -106,7 +95,7 @@ Value unwatch(Vm& vm, CallInfo& call) {
   if (!o || call.args.empty()) return Value(false);
   std::string name = vm.toString(call.arg(0));
   for (auto it = o->watchers.begin(); it != o->watchers.end(); ++it)
-    if (sameName(vm, it->name, name)) {
+    if (vm.sameName(it->name, name)) {
       o->watchers.erase(it);
       return Value(true);
     }

@@ -65,6 +65,10 @@ bool signedIndex(std::string_view name, double& index) {
 
 }  // namespace
 
+bool Vm::sameName(std::string_view a, std::string_view b) const {
+  return caseSensitive() ? a == b : equalsFolded(a, b);
+}
+
 Vm::Vm(ScriptHost& host, int swfVersion, Limits limits)
     : host_(host), version_(swfVersion), limits_(limits), budget_(limits.instructionsPerFrame),
       frameStart_(std::chrono::steady_clock::now()) {
@@ -518,7 +522,7 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
 Value Vm::watched(Object* o, std::string_view name, const Value& value) {
   std::size_t i = 0;
   for (; i < o->watchers.size(); ++i)
-    if (caseSensitive() ? o->watchers[i].name == name : equalsFolded(o->watchers[i].name, name)) break;
+    if (sameName(o->watchers[i].name, name)) break;
   if (i == o->watchers.size() || o->watchers[i].running) return value;
   Value args[4] = {Value(name), get(Value(o), name), value, o->watchers[i].data};
   Object* callback = o->watchers[i].callback;
@@ -526,7 +530,7 @@ Value Vm::watched(Object* o, std::string_view name, const Value& value) {
   Value result = call(Value(callback), Value(o), args);
   // The callback may have unwatched or watched again: find it anew.
   for (Watcher& w : o->watchers)
-    if (w.callback == callback && (caseSensitive() ? w.name == name : equalsFolded(w.name, name))) w.running = false;
+    if (w.callback == callback && sameName(w.name, name)) w.running = false;
   return result;
 }
 
@@ -571,7 +575,7 @@ std::vector<std::string> Vm::enumerate(Object* object) {
   std::vector<std::string> seen;
   auto seenBefore = [&](const std::string& n) {
     for (const std::string& s : seen)
-      if (caseSensitive() ? s == n : equalsFolded(s, n)) return true;
+      if (sameName(s, n)) return true;
     return false;
   };
   Object* o = object;

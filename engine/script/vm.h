@@ -73,6 +73,8 @@ class Vm {
   void setVersion(int version) { version_ = version; }
   const Limits& limits() const { return limits_; }
   bool caseSensitive() const { return version_ >= 7; }
+  // Whether two names are the same name in this movie's version.
+  bool sameName(std::string_view a, std::string_view b) const;
   Object* global() { return global_; }
   const Prototypes& protos() const { return protos_; }
   Prototypes& protos() { return protos_; }
