@@ -64,20 +64,7 @@ bool readMorphLine(Reader& r, int version, MorphDefinition& d) {
   l.startWidth = r.u16();
   l.endWidth = r.u16();
   if (version >= 2) {
-    auto cap = [](std::uint32_t v) {
-      return v == 1 ? CapStyle::None : v == 2 ? CapStyle::Square : CapStyle::Round;
-    };
-    l.startCap = cap(r.ub(2));
-    std::uint32_t join = r.ub(2);
-    l.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
-    bool hasFill = r.ub(1);
-    bool noHScale = r.ub(1), noVScale = r.ub(1);
-    l.fixedWidth = noHScale && noVScale;
-    r.ub(1);  // pixel hinting: not drawn yet
-    r.ub(5);
-    l.noClose = r.ub(1);
-    l.endCap = cap(r.ub(2));
-    if (join == 2) l.miterLimit = r.fixed8();
+    bool hasFill = readStrokeFlags(r, l);
     if (hasFill) {
       if (!readMorphFill(r, d)) return false;
       l.fill = static_cast<std::int32_t>(d.fills.size() - 1);

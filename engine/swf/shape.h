@@ -117,6 +117,26 @@ struct ShapeStore {
 // style table claims more styles than there are bytes left.
 bool readShapeHeader(Reader r, int shapeVersion, Shape& out);
 
+// The caps, join, scaling and closing flags a DefineShape4 or
+// DefineMorphShape2 line style starts with, into either kind of line style;
+// true when a fill style follows instead of a colour.
+template <typename Style>
+bool readStrokeFlags(Reader& r, Style& l) {
+  auto cap = [](std::uint32_t v) { return v == 1 ? CapStyle::None : v == 2 ? CapStyle::Square : CapStyle::Round; };
+  l.startCap = cap(r.ub(2));
+  std::uint32_t join = r.ub(2);
+  l.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
+  bool hasFill = r.ub(1);
+  bool noHScale = r.ub(1), noVScale = r.ub(1);
+  l.fixedWidth = noHScale && noVScale;
+  r.ub(1);  // pixel hinting: not drawn yet
+  r.ub(5);
+  l.noClose = r.ub(1);
+  l.endCap = cap(r.ub(2));
+  if (join == 2) l.miterLimit = r.fixed8();
+  return hasFill;
+}
+
 // An edge record after its first bit (1: an edge, not a style change):
 // from `pen`, through `control` for a curve, to `to`. Coordinates wrap
 // rather than overflow.
