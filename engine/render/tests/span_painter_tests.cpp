@@ -1,0 +1,95 @@
+#include "engine/render/span_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/paint_fetch.h"
+#include "engine/render/pixel.h"
+
+namespace engine::render {
+namespace {
+
+struct Random {
+  std::uint32_t state = 2463534242u;
+  std::uint32_t next() { return state = state * 1103515245 + 12345, state >> 8; }
+  int below(int n) { return int(next() % std::uint32_t(n)); }
+};
+
+// Runs over [x, x + width): mostly edge pixels and a long whole run, with
+// gaps, so that rows start and end anywhere within a group of four.
+std::vector<CoverageRun> randomRuns(Random& rnd, int x, int width) {
+  std::vector<CoverageRun> runs;
+  for (int end = x + width; x < end;) {
+    int n = std::min(end - x, rnd.below(4) == 0 ? 1 + rnd.below(90) : 1 + rnd.below(3));
+    std::uint32_t cover = rnd.below(3) == 0 ? 256 : std::uint32_t(rnd.below(257));
+    runs.push_back({x, n, cover});
+    x += n + (rnd.below(5) == 0 ? rnd.below(4) : 0);
+  }
+  return runs;
+}
+
+// Every row must come out as its fetched colours blended run by run:
+// blend() below full coverage and for runs of one, blendOver() for longer
+// runs at 256, nothing between runs.
+TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
+  // A ramp with every alpha, its channels up to the alpha (the sums'
+  // worst case) or random below it.
+  GradientRamp ramp;
+  Random rnd;
+  for (int i = 0; i < 256; ++i) {
+    auto ch = [&] { return std::uint8_t(i % 3 == 0 ? 255 : rnd.below(256)); };
+    ramp.colors[i] = premultiply({ch(), ch(), ch(), std::uint8_t(i)});
+  }
+  const int width = 301, height = 257;
+  struct Case {
+    Paint::Kind kind;
+    Spread spread;
+    float focal;
+  } cases[] = {
+      {Paint::Kind::Linear, Spread::Pad, 0},     {Paint::Kind::Linear, Spread::Reflect, 0},
+      {Paint::Kind::Linear, Spread::Repeat, 0},  {Paint::Kind::Radial, Spread::Pad, 0},
+      {Paint::Kind::Radial, Spread::Reflect, 0}, {Paint::Kind::Radial, Spread::Repeat, 0.6f},
+  };
+  std::vector<std::uint32_t> pixels(std::size_t(width) * height), colors(width), fetched(width);
+  for (const Case& k : cases) {
+    Paint p;
+    p.kind = k.kind;
+    p.spread = k.spread;
+    p.focal = k.focal;
+    p.ramp = &ramp;
+    // About one ramp per 250 pixels across, a little along y too.
+    p.toPaint = Matrix{32768.f / 250, 0, 3000.f / 250, 32768.f / 250, -16384, -16000};
+    for (std::uint32_t& d : pixels)
+      d = rnd.below(6) == 0 ? 0xFFFFFFFFu : premultiply({std::uint8_t(rnd.next()), std::uint8_t(rnd.next()),
+                                                          std::uint8_t(rnd.next()), std::uint8_t(rnd.next())});
+    std::vector<std::uint32_t> expected = pixels;
+    Surface target{pixels.data(), width, height, width};
+    SpanPainter painter(target, p, colors.data(), nullptr);
+    for (int y = 0; y < height; ++y) {
+      // Even rows: a pixel per run, pixel x at coverage (x + y) % 257, so
+      // that every alpha meets every coverage. Odd rows: random runs.
+      std::vector<CoverageRun> runs;
+      if (y % 2 == 0) {
+        for (int x = 0; x < width; ++x) runs.push_back({x, 1, std::uint32_t((x + y) % 257)});
+      } else {
+        int x0 = rnd.below(8);
+        runs = randomRuns(rnd, x0, rnd.below(width - x0) + 1);
+      }
+      int x0 = runs[0].x, n = runs.back().x + runs.back().n - x0;
+      fetchSpan(p, x0, y, n, fetched.data());
+      std::uint32_t* row = &expected[std::size_t(y) * width];
+      for (const CoverageRun& r : runs)
+        for (int x = r.x; x < r.x + r.n; ++x)
+          row[x] = r.cover < 256 || r.n == 1 ? blend(row[x], fetched[x - x0], r.cover)
+                                             : blendOver(row[x], fetched[x - x0]);
+      painter(y, runs.data(), int(runs.size()));
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
+            << "kind " << int(k.kind) << " spread " << int(k.spread) << " at " << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::render
