@@ -203,11 +203,19 @@ void fetchSpan(const Paint& paint, int x, int y, int n, std::uint32_t* out) {
     case Paint::Kind::Solid:
       std::fill(out, out + n, paint.color);
       return;
+    // (The plain loops only for what the four-at-a-time ones left: with
+    // SSE2, nothing, and their setup is then not paid for every row.)
     case Paint::Kind::Linear:
-      if (paint.ramp) return fetchLinear(paint, at, fetchLinear4(paint, at, n, out), n, out);
+      if (paint.ramp) {
+        if (int done = fetchLinear4(paint, at, n, out); done < n) fetchLinear(paint, at, done, n, out);
+        return;
+      }
       break;
     case Paint::Kind::Radial:
-      if (paint.ramp) return fetchRadial(paint, at, fetchRadial4(paint, at, n, out), n, out);
+      if (paint.ramp) {
+        if (int done = fetchRadial4(paint, at, n, out); done < n) fetchRadial(paint, at, done, n, out);
+        return;
+      }
       break;
     case Paint::Kind::Bitmap:
       if (paint.bitmap && paint.bitmap->width > 0 && paint.bitmap->height > 0)
