@@ -82,15 +82,29 @@ __m128i rampIndices(Spread spread, __m128 t) {
 }
 
 // The colours go out one by one: the blend reads them only after the
-// whole span is fetched, long after these stores.
-void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
-  alignas(16) std::int32_t i[4];
+// whole span is fetched, long after these stores. (Unsigned indices: no
+// sign extensions before the loads.)
+void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
+  alignas(16) std::uint32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-  if (count >= 4) {
-    out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
-    return;
-  }
+  out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
+}
+
+// The span's last one to three colours.
+void storeLast(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
+  alignas(16) std::uint32_t i[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
   for (int k = 0; k < count; ++k) out[k] = c[i[k]];
+}
+
+// Calls group(i) for the groups of four of [c, min(n, c + kChunk)), and
+// for the span's last partial group: full groups store all four without a
+// count to check.
+template <class Group>
+void forGroups(int c, int n, const std::uint32_t* ramp, std::uint32_t* out, Group group) {
+  int end = std::min(n, c + kChunk), i = c;
+  for (; i + 4 <= end; i += 4) store4(ramp, group(), out + i);
+  if (i < end) storeLast(ramp, group(), out + i, end - i);
 }
 
 // (The paint's fields are copied first: the colour stores might alias them.)
@@ -101,10 +115,11 @@ int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) {
   for (int c = 0; c < n; c += kChunk) {
     Lanes l(c);
     const __m128 base = _mm_add_ps(t0, _mm_mul_ps(dt, l.chunk));
-    for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4) {
-      store4(ramp, rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset))), out + i, n - i);
+    forGroups(c, n, ramp, out, [&] {
+      __m128i index = rampIndices(spread, _mm_add_ps(base, _mm_mul_ps(dt, l.offset)));
       l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
-    }
+      return index;
+    });
   }
   return std::max(n, 0);
 }
@@ -119,9 +134,10 @@ int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
   for (int c = 0; c < n; c += kChunk) {
     Lanes l(c);
     const __m128 bx = _mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), by = _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk));
-    for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4, l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4))) {
+    forGroups(c, n, ramp, out, [&] {
       __m128 x = _mm_add_ps(bx, _mm_mul_ps(dx, l.offset));
       __m128 y = _mm_add_ps(by, _mm_mul_ps(dy, l.offset));
+      l.offset = _mm_add_ps(l.offset, _mm_set1_ps(4));
       __m128 t;
       if constexpr (!focused) {
         t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
@@ -130,8 +146,8 @@ int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) {
         __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
         t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
       }
-      store4(ramp, rampIndices(spread, t), out + i, n - i);
-    }
+      return rampIndices(spread, t);
+    });
   }
   return std::max(n, 0);
 }
