@@ -90,21 +90,12 @@ void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
   out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
 }
 
-// The span's last one to three colours.
-void storeLast(const std::uint32_t* c, __m128i index, std::uint32_t* out, int count) {
-  alignas(16) std::uint32_t i[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-  for (int k = 0; k < count; ++k) out[k] = c[i[k]];
-}
-
-// Calls group(i) for the groups of four of [c, min(n, c + kChunk)), and
-// for the span's last partial group: full groups store all four without a
-// count to check.
+// Calls group() for the groups of four of [c, min(n, c + kChunk)) and
+// stores their colours, all four of the last group too (out has room past
+// n): no count to check, no partial group.
 template <class Group>
 void forGroups(int c, int n, const std::uint32_t* ramp, std::uint32_t* out, Group group) {
-  int end = std::min(n, c + kChunk), i = c;
-  for (; i + 4 <= end; i += 4) store4(ramp, group(), out + i);
-  if (i < end) storeLast(ramp, group(), out + i, end - i);
+  for (int i = c, end = std::min(n, c + kChunk); i < end; i += 4) store4(ramp, group(), out + i);
 }
 
 // (The paint's fields are copied first: the colour stores might alias them.)

@@ -116,7 +116,7 @@ bool Rasterizer::setArea(int width, int height) {
 void Rasterizer::draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add) {
   if (!setArea(target.width, target.height)) return;
   buildEdges(path);
-  colors_.resize(std::size_t(area_.x1 - area_.x0));
+  colors_.resize(std::size_t(area_.x1 - area_.x0) + 3);  // fetchSpan's room
   SpanPainter painter(target, paint, colors_.data(), mask_, add, add ? &layerBox_ : nullptr);
   scanner_.scan(rule, painter);
 }

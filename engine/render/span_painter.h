@@ -11,8 +11,8 @@ namespace engine::render {
 // target: evaluates the paint once along the row, then blends source-over.
 class SpanPainter {
  public:
-  // `colors` holds at least one row of the clip; `mask` is nullptr or one
-  // byte per target pixel.
+  // `colors` holds at least one row of the clip and 3 more (fetchSpan's
+  // room); `mask` is nullptr or one byte per target pixel.
   // `add`: the colours are added (for a layer of fills that do not overlap)
   // instead of blended, and the rows and columns written grow `box`.
   SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,

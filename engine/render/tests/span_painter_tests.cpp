@@ -51,7 +51,7 @@ TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
       {Paint::Kind::Linear, Spread::Repeat, 0},  {Paint::Kind::Radial, Spread::Pad, 0},
       {Paint::Kind::Radial, Spread::Reflect, 0}, {Paint::Kind::Radial, Spread::Repeat, 0.6f},
   };
-  std::vector<std::uint32_t> pixels(std::size_t(width) * height), colors(width), fetched(width);
+  std::vector<std::uint32_t> pixels(std::size_t(width) * height), colors(width + 3), fetched(width + 3);
   for (const Case& k : cases) {
     Paint p;
     p.kind = k.kind;
