@@ -42,26 +42,46 @@ int normalizedStops(const swf::GradientStop* in, int count, render::GradientStop
 
 void ShapeDrawer::reset() {
   rampSlot_.clear();
+  tinted_.clear();
   ramps_.clear();
 }
+
+namespace {
+
+bool sameTransform(const ColorTransform& a, const ColorTransform& b) {
+  return a.rMul == b.rMul && a.gMul == b.gMul && a.bMul == b.bMul && a.aMul == b.aMul && a.rAdd == b.rAdd &&
+         a.gAdd == b.gAdd && a.bAdd == b.bAdd && a.aAdd == b.aAdd;
+}
+
+}  // namespace
 
 const render::GradientRamp* ShapeDrawer::ramp(const swf::Movie& movie, const swf::ShapeStore& store,
                                               std::uint32_t index, const ColorTransform& cx) {
   const swf::Gradient& g = store.gradients[index];
   // A morph's gradients change with its ratio: never kept.
-  bool keep = cx.isIdentity() && &store == &movie.store;
+  bool keep = &store == &movie.store;
+  bool identity = cx.isIdentity();
+  std::uint32_t* slot = nullptr;
   if (keep) {
     // Gradients only ever join the store as shapes are converted, so the
     // slots of the earlier ones stay good.
-    if (rampSlot_.size() < movie.store.gradients.size()) rampSlot_.resize(movie.store.gradients.size(), 0);
-    if (rampSlot_[index]) return &ramps_[rampSlot_[index] - 1];
+    if (rampSlot_.size() < movie.store.gradients.size()) {
+      rampSlot_.resize(movie.store.gradients.size(), 0);
+      tinted_.resize(movie.store.gradients.size());
+    }
+    slot = identity ? &rampSlot_[index] : &tinted_[index].slot;
+    if (*slot && (identity || sameTransform(tinted_[index].cx, cx))) return &ramps_[*slot - 1];
+    if (!*slot) {
+      ramps_.emplace_back();
+      *slot = static_cast<std::uint32_t>(ramps_.size());
+    }
+    if (!identity) tinted_[index].cx = cx;
   }
   render::GradientStop stops[16];
   int n = normalizedStops(store.stops.data() + g.firstStop, g.stopCount, stops);
-  render::GradientRamp& out = keep ? ramps_.emplace_back() : ramp_;
+  render::GradientRamp& out = slot ? ramps_[*slot - 1] : ramp_;
   render::buildGradientRamp(stops, n, g.linearRgb ? render::Interpolation::LinearRgb : render::Interpolation::Rgb,
                             cx, out);
-  if (keep) rampSlot_[index] = static_cast<std::uint32_t>(ramps_.size());
   return &out;
 }
 

@@ -45,7 +45,9 @@ class ShapeDrawer {
               const swf::LineStyle& l, const Matrix& toDevice, const ColorTransform& cx, float viewScale);
 
   // The ramp of a gradient under a colour transform. Ramps of the movie's
-  // gradients drawn without a colour transform are kept, since most are.
+  // gradients drawn without a colour transform are kept, since most are,
+  // and so is each one's last ramp under a colour transform (a tinted
+  // instance keeps its tint from frame to frame).
   const render::GradientRamp* ramp(const swf::Movie& movie, const swf::ShapeStore& store, std::uint32_t gradient,
                                    const ColorTransform& cx);
 
@@ -53,6 +55,11 @@ class ShapeDrawer {
   BitmapCache* bitmaps_;
   render::GradientRamp ramp_;
   std::vector<std::uint32_t> rampSlot_;  // per gradient: 1 + index into ramps_, 0 none
+  struct TintedRamp {
+    ColorTransform cx;
+    std::uint32_t slot = 0;  // 1 + index into ramps_, 0 none
+  };
+  std::vector<TintedRamp> tinted_;  // per gradient
   std::vector<render::GradientRamp> ramps_;
 };
 

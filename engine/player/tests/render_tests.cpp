@@ -338,3 +338,44 @@ TEST(Render, ShapesFirstDrawnOnALaterFrameDrawAsDefined) {
   EXPECT_EQ(s.at(10, 10), argb(255, 0, 0));
   EXPECT_EQ(s.at(30, 10), argb(0, 0, 255));
 }
+
+// One gradient shape at four depths, each under its own colour transform
+// (two of them alike), then with the transforms swapped round: every
+// instance shows its own tint on both frames, none a ramp made for another.
+TEST(Render, GradientInstancesKeepTheirOwnColourTransforms) {
+  swfwriter::MovieWriter m(stage(40, 10));
+  swfwriter::ShapeWriter shape;
+  shape.fill1(shape.addFill(swfwriter::FillStyle::gradient(swfwriter::FillStyle::Linear, {0, 200, 0, 200},
+                                                           {{0, {200, 100, 50}}, {255, {200, 100, 50}}})));
+  shape.rectangle({0, 200, 0, 200});
+  std::uint16_t id = swfwriter::defineShape(m, shape);
+  swfwriter::ColorTransform none, halfRed, moreGreen;
+  halfRed.rMul = 0.5;
+  moreGreen.gAdd = 100;
+  const swfwriter::ColorTransform first[4] = {none, halfRed, halfRed, moreGreen};
+  const swfwriter::ColorTransform second[4] = {moreGreen, halfRed, none, halfRed};
+  for (const auto* frame : {first, second}) {
+    for (int i = 0; i < 4; ++i) {
+      swfwriter::Placement p;
+      p.depth = static_cast<std::uint16_t>(i + 1);
+      if (frame == first) {
+        p.character = id;
+        p.matrix = at(i * 10, 0);
+      } else {
+        p.move = true;
+      }
+      p.colorTransform = frame[i];
+      m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+    }
+    m.showFrame();
+  }
+  auto tinted = [](const swfwriter::ColorTransform& cx) {
+    return argb(cx.rMul == 1 ? 200 : 100, cx.gAdd ? 200 : 100, 50);
+  };
+  Screen s(m.bytes());
+  for (const auto* frame : {first, second}) {
+    s.render();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.at(i * 10 + 5, 5), tinted(frame[i])) << "instance " << i;
+    s.player.advance();
+  }
+}
