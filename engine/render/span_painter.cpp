@@ -31,6 +31,8 @@ namespace {
 #if defined(__SSE2__) || defined(_M_X64)
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
+// (`whole`: cover is 256, one loop each.)
+template <bool whole>
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
   if (n < 4) return 0;
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
@@ -41,18 +43,20 @@ int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     __m128i alpha = _mm_srli_epi32(s, 24);
     __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
-    if (cover < 256) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+    if (!whole) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
     __m128i keep = _mm_sub_epi32(full, a);
-    if (cover < 256) {
+    if (!whole) {
       // keepShare's guard: one less where the shares would carry.
       __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
       keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
     }
-    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-    __m128i keepLo = _mm_unpacklo_epi32(keep, keep), keepHi = _mm_unpackhi_epi32(keep, keep);
+    // Each pixel's share over its four channels, by shuffles that need no
+    // copies of their operands.
+    keep = _mm_shufflehi_epi16(_mm_shufflelo_epi16(keep, 0xA0), 0xA0);
+    __m128i keepLo = _mm_shuffle_epi32(keep, 0x50), keepHi = _mm_shuffle_epi32(keep, 0xFA);
     __m128i dLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
     __m128i dHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
-    if (cover < 256) {
+    if (!whole) {
       dLo = _mm_add_epi16(dLo, _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c16));
       dHi = _mm_add_epi16(dHi, _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c16));
       return _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
@@ -69,6 +73,10 @@ int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
   for (int i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(i));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
   return n;
+}
+
+int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
+  return cover < 256 ? blendColors4<false>(dst, src, n, cover) : blendColors4<true>(dst, src, n, cover);
 }
 #else
 int blendColors4(std::uint32_t*, const std::uint32_t*, int, std::uint32_t) { return 0; }
