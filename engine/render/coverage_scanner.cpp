@@ -99,6 +99,12 @@ struct CoverageScanner::RunBuilder {
   }
 };
 
+// Each sub-scanline's one interval inside, [lo, hi), and their extremes.
+struct CoverageScanner::Ends {
+  std::int32_t lo[4], hi[4];
+  std::int32_t loMin, loMax, hiMin, hiMax;
+};
+
 template <bool NonZero>
 void CoverageScanner::scanRule(RowSink sink, void* context) {
   const std::int32_t lastStart = bucketRows();
@@ -201,15 +207,29 @@ bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
   if (NonZero && e.dir + f.dir != 0) return false;
-  const std::int64_t left = std::int64_t(area_.x0) << 2;
-  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
-  std::int32_t lo[4], hi[4];
-  for (int k = 0; k < 4; ++k) {
-    std::int32_t u = std::int32_t(std::clamp<std::int64_t>(((e.x + k * e.step + 0xFFFF) >> 16) - left, 0, width));
-    std::int32_t v = std::int32_t(std::clamp<std::int64_t>(((f.x + k * f.step + 0xFFFF) >> 16) - left, 0, width));
-    lo[k] = std::min(u, v), hi[k] = std::max(u, v);
+  // The gap between the two is linear over the sub-scanlines: where it
+  // keeps its sign, its sign on the first tells which edge is left on all
+  // four. Where it changes, the edges cross in the row, the pixels of the
+  // two ends overlap and emitEnds declines the row.
+  const bool eLeft = f.x >= e.x;
+  const Edge& l = eLeft ? e : f;
+  const Edge& r = eLeft ? f : e;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const std::int32_t width = (area_.x1 - area_.x0) << 2;
+  auto at = [bias](std::int64_t x) { return (x + bias) >> 16; };
+  std::int64_t u0 = at(l.x), u1 = at(l.x + l.step), u2 = at(l.x + 2 * l.step), u3 = at(l.x + 3 * l.step);
+  std::int64_t v0 = at(r.x), v1 = at(r.x + r.step), v2 = at(r.x + 2 * r.step), v3 = at(r.x + 3 * r.step);
+  // The crossings only grow or only shrink along an edge: its extremes are
+  // its first and last, and if those are within the area all are.
+  if (std::min(u0, u3) < 0 || std::max(v0, v3) > width) {
+    auto clamp = [width](std::int64_t& c) { c = std::clamp<std::int64_t>(c, 0, width); };
+    clamp(u0), clamp(u1), clamp(u2), clamp(u3), clamp(v0), clamp(v1), clamp(v2), clamp(v3);
   }
-  if (!emitEnds(lo, hi, runs)) return false;
+  Ends ends{{std::int32_t(u0), std::int32_t(u1), std::int32_t(u2), std::int32_t(u3)},
+            {std::int32_t(v0), std::int32_t(v1), std::int32_t(v2), std::int32_t(v3)},
+            std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
+            std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
+  if (!emitEnds(ends, runs)) return false;
   std::size_t n = 2;
   if (f.bottom <= sub1) --n;
   else f.x += 4 * f.step;
@@ -328,69 +348,87 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
   if ((counts_[0] ^ 2) | (counts_[1] ^ 2) | (counts_[2] ^ 2) | (counts_[3] ^ 2)) return false;
   const Crossing* c = crossings_.data();
   const std::size_t stride = stride_;
-  std::int32_t lo[4], hi[4];
+  Ends ends;
   for (int k = 0; k < 4; ++k) {
     const Crossing* p = c + std::size_t(k) * stride;
     if (NonZero && p[0].dir + p[1].dir != 0) return false;
-    lo[k] = std::min(p[0].at, p[1].at), hi[k] = std::max(p[0].at, p[1].at);
+    ends.lo[k] = std::min(p[0].at, p[1].at), ends.hi[k] = std::max(p[0].at, p[1].at);
   }
-  return emitEnds(lo, hi, runs);
+  ends.loMin = std::min(std::min(ends.lo[0], ends.lo[1]), std::min(ends.lo[2], ends.lo[3]));
+  ends.loMax = std::max(std::max(ends.lo[0], ends.lo[1]), std::max(ends.lo[2], ends.lo[3]));
+  ends.hiMin = std::min(std::min(ends.hi[0], ends.hi[1]), std::min(ends.hi[2], ends.hi[3]));
+  ends.hiMax = std::max(std::max(ends.hi[0], ends.hi[1]), std::max(ends.hi[2], ends.hi[3]));
+  return emitEnds(ends, runs);
 }
 
-// From each sub-scanline's one interval inside, [lo, hi): false unless the
-// pixels holding the left ends are all left of those holding the right ends.
-// Called first in a row, with no runs built yet.
-bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs) {
-  // Sample columns are small (under 2^30): their differences do not overflow.
-  auto lower = [](std::int32_t a, std::int32_t b) { return b + ((a - b) & ((a - b) >> 31)); };
-  auto upper = [](std::int32_t a, std::int32_t b) { return a - ((a - b) & ((a - b) >> 31)); };
-  std::int32_t a0 = lower(lower(lo[0], lo[1]), lower(lo[2], lo[3])) >> 2;
-  std::int32_t a1 = upper(upper(lo[0], lo[1]), upper(lo[2], lo[3])) >> 2;
-  std::int32_t b0 = (lower(lower(hi[0], hi[1]), lower(hi[2], hi[3])) - 1) >> 2;
-  std::int32_t b1 = (upper(upper(hi[0], hi[1]), upper(hi[2], hi[3])) - 1) >> 2;
+// From the row's ends: false unless the pixels holding the left ends are all
+// left of those holding the right ends. Called first in a row, with no runs
+// built yet.
+inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
+  const std::int32_t* lo = ends.lo;
+  const std::int32_t* hi = ends.hi;
+  const std::int32_t a0 = ends.loMin >> 2, a1 = ends.loMax >> 2;
+  const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
   if (a1 >= b0) return false;
-  // Within one pixel each end leaves 1..4 of its sub-scanline's samples.
-  std::uint32_t l = std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]));
-  std::uint32_t r = std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0);
-  if (a1 - a0 <= 1 && b1 - b0 <= 1) {
-    // Mostly so: one or two pixels at each end. These are the row's first
-    // runs, written without branches (the ends' widths vary from row to row
-    // too much to predict), a run joining the one before it where the
-    // coverage is the same. Over two pixels, an end's second pixel holds
-    // what its first leaves.
-    auto positive = [](std::int32_t v) { return std::uint32_t(v & ~(v >> 31)); };
-    std::uint32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
-                       positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
-    std::uint32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
-                       positive(hi[3] - 4 * b1);
-    CoverageRun* out = runs.runs + runs.end;
-    const std::int32_t x0 = runs.x0;
-    out[0] = {x0 + a0, 1, l0 * 16};
-    std::int32_t m = 1;
-    std::uint32_t lastCover = l0 * 16;
-    // A run not `valid` is written past the end and left there (the row's
-    // buffer holds 2 * width + 2 runs; here width is at least 2).
-    auto put = [&](std::int32_t p, std::int32_t n, std::uint32_t count, std::int32_t valid) {
-      std::uint32_t cover = count * 16;
-      std::int32_t same = cover == lastCover;
-      std::int32_t fresh = valid & (same ^ 1);
-      out[m - 1].n += n & -(valid & same);
-      out[m] = {x0 + p, n, cover};
-      m += fresh;
-      lastCover ^= (cover ^ lastCover) & std::uint32_t(-fresh);
-    };
-    put(a1, 1, l + 16 - l0, a1 > a0);
-    put(a1 + 1, b0 - a1 - 1, 16, b0 > a1 + 1);
-    put(b0, 1, r - r1, b1 > b0);
-    put(b1, 1, r1, 1);
-    runs.end += m;
-    runs.start = b1 + 1;
-    runs.count = 0;
+  if (a1 - a0 > 1 || b1 - b0 > 1) {
+    Ends copy = ends;  // keeps the caller's in registers
+    emitWideEnds(copy, runs);
     return true;
   }
-  // Otherwise a few pixels at either end, each with at least one sample
-  // inside, and all in a row: a pixel joins the run before it where the
-  // coverage is the same. Without branches, as the row ends vary so.
+  // Mostly so: one or two pixels at each end. Within one pixel each end
+  // leaves 1..4 of its sub-scanline's samples; over two, an end's inner
+  // pixel holds what its outer one leaves. Samples inside: l over the left
+  // end, l0 in its first pixel; r over the right end, r1 in its last.
+  auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
+  const std::int32_t l = 16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]);
+  const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0;
+  const std::int32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
+                          positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
+  const std::int32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
+                          positive(hi[3] - 4 * b1);
+  // Coverage grows over the left end and shrinks over the right one, so
+  // only an end's inner pixel can be full (and join the full run between),
+  // and equal coverage can only meet where the two ends touch.
+  const std::int32_t inner0 = l + ((16 - l0) & -(a1 - a0));  // in pixel a1
+  const std::int32_t inner1 = r - (r1 & -(b1 - b0));         // in pixel b0
+  const std::int32_t nl = (a1 - a0) + (inner0 < 16), nr = (b1 - b0) + (inner1 < 16);  // partial pixels
+  const std::int32_t fullStart = a0 + nl, fullEnd = b1 + 1 - nr;
+  // Written without branches (the ends' widths vary from row to row too
+  // much to predict); runs past the ones kept are overwritten or left past
+  // the end (the row's buffer holds 2 * width + 2 runs; here width is at
+  // least 2).
+  CoverageRun* out = runs.runs;
+  const std::int32_t x0 = runs.x0;
+  out[0] = {x0 + a0, 1, std::uint32_t(l0) * 16};
+  out[1] = {x0 + a1, 1, std::uint32_t(inner0) * 16};
+  std::int32_t m = nl;
+  out[m] = {x0 + fullStart, fullEnd - fullStart, 256};
+  m += fullEnd > fullStart;
+  const std::int32_t first = nr == 2 ? inner1 : r1;  // the outer pixel's, if the inner one is full
+  if (fullEnd == fullStart && inner0 == inner1) {
+    // The ends meet in two pixels of equal coverage.
+    ++out[m - 1].n;
+    out[m] = {x0 + b1, 1, std::uint32_t(r1) * 16};
+    m += nr - 1;
+  } else {
+    out[m] = {x0 + fullEnd, 1, std::uint32_t(first) * 16};
+    out[m + 1] = {x0 + b1, 1, std::uint32_t(r1) * 16};
+    m += nr;
+  }
+  runs.end = m;
+  runs.start = b1 + 1;
+  runs.count = 0;
+  return true;
+}
+
+// Ends over more pixels: a few pixels at either end, each with at least one
+// sample inside, and all in a row: a pixel joins the run before it where
+// the coverage is the same.
+void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
+  const std::int32_t* lo = ends.lo;
+  const std::int32_t* hi = ends.hi;
+  const std::int32_t a0 = ends.loMin >> 2, a1 = ends.loMax >> 2;
+  const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
   CoverageRun* next = runs.runs + runs.end;
   CoverageRun* const first = next;
   const std::int32_t x0 = runs.x0;
@@ -417,7 +455,6 @@ bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, R
   runs.end += static_cast<std::int32_t>(next - first);
   runs.start = b1 + 1;
   runs.count = 0;
-  return true;
 }
 
 // The row's runs straight from the sub-scanlines' intervals, when they

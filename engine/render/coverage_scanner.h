@@ -59,7 +59,9 @@ class CoverageScanner {
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   template <bool NonZero> bool emitTwoEdges(std::int32_t row, RunBuilder& runs);
-  static bool emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs);
+  struct Ends;
+  static bool emitEnds(const Ends& ends, RunBuilder& runs);
+  static void emitWideEnds(const Ends& ends, RunBuilder& runs);
   template <bool NonZero> bool emitAligned(RunBuilder& runs);
   template <bool NonZero> void emitLow(RunBuilder& runs);
   template <bool NonZero> void emitCells(RunBuilder& runs);
