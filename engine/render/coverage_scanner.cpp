@@ -49,7 +49,9 @@ void CoverageScanner::addEdge(Point a, Point b) {
   if (s0 >= s1) return;
   double dxdy = (double(b.x) - a.x) / (double(b.y) - a.y);
   dxdy = std::clamp(dxdy, -double(1 << 28), double(1 << 28));
-  double y = (s0 + 0.5) / ss, x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
+  // 1 / ss is exact (ss is 4 or 1): the same y as dividing, without a
+  // second division waiting on the first.
+  double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
   edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir, -1});
 }
 
@@ -100,6 +102,9 @@ struct CoverageScanner::RunBuilder {
 };
 
 // Each sub-scanline's one interval inside, [lo, hi), and their extremes.
+// Rows of up to this many edges may be two chains of them.
+constexpr std::size_t kChainEdges = 4;
+
 struct CoverageScanner::Ends {
   std::int32_t lo[4], hi[4];
   std::int32_t loMin, loMax, hiMin, hiMax;
@@ -124,7 +129,8 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      bool done = active_.size() == 2 && emitTwoEdges<NonZero>(row, runs);
+      bool done = active_.size() == 2 ? emitTwoEdges<NonZero>(row, runs)
+                                      : active_.size() <= kChainEdges && emitTwoChains<NonZero>(row, runs);
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -216,26 +222,111 @@ bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
   const Edge& r = eLeft ? f : e;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const std::int32_t width = (area_.x1 - area_.x0) << 2;
-  auto at = [bias](std::int64_t x) { return (x + bias) >> 16; };
-  std::int64_t u0 = at(l.x), u1 = at(l.x + l.step), u2 = at(l.x + 2 * l.step), u3 = at(l.x + 3 * l.step);
-  std::int64_t v0 = at(r.x), v1 = at(r.x + r.step), v2 = at(r.x + 2 * r.step), v3 = at(r.x + 3 * r.step);
+  const std::int64_t lx = l.x + bias, ls = l.step, rx = r.x + bias, rs = r.step;
   // The crossings only grow or only shrink along an edge: its extremes are
   // its first and last, and if those are within the area all are.
-  if (std::min(u0, u3) < 0 || std::max(v0, v3) > width) {
-    auto clamp = [width](std::int64_t& c) { c = std::clamp<std::int64_t>(c, 0, width); };
-    clamp(u0), clamp(u1), clamp(u2), clamp(u3), clamp(v0), clamp(v1), clamp(v2), clamp(v3);
+  const std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
+  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width) {
+    const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
+    const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
+    if (a1 >= b0) return false;
+    const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
+    const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
+    if (a1 - a0 > 1 || b1 - b0 > 1) {
+      Ends ends{{std::int32_t(u0), u1, u2, std::int32_t(u3)},
+                {std::int32_t(v0), v1, v2, std::int32_t(v3)},
+                std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
+                std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
+      emitWideEnds(ends, runs);
+    } else {
+      // As in emitEnds.
+      auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
+      const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
+      const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
+                              positive(k0 - std::int32_t(u3));
+      const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
+      const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
+                              positive(std::int32_t(v3) - k1);
+      const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+    }
+  } else {
+    auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
+    Ends ends{{at(lx), at(lx + ls), at(lx + 2 * ls), at(lx + 3 * ls)},
+              {at(rx), at(rx + rs), at(rx + 2 * rs), at(rx + 3 * rs)}, 0, 0, 0, 0};
+    ends.loMin = std::min(ends.lo[0], ends.lo[3]), ends.loMax = std::max(ends.lo[0], ends.lo[3]);
+    ends.hiMin = std::min(ends.hi[0], ends.hi[3]), ends.hiMax = std::max(ends.hi[0], ends.hi[3]);
+    if (!emitEnds(ends, runs)) return false;
   }
-  Ends ends{{std::int32_t(u0), std::int32_t(u1), std::int32_t(u2), std::int32_t(u3)},
-            {std::int32_t(v0), std::int32_t(v1), std::int32_t(v2), std::int32_t(v3)},
-            std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
-            std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
+  const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
+  e.x += 4 * e.step;
+  f.x += 4 * f.step;
+  if (fDone) active_.pop_back();
+  if (eDone) {
+    e = active_.back();
+    active_.pop_back();
+  }
+  return true;
+}
+
+namespace {
+
+// A 4-bit mask spread to one nibble per bit, for counting four ways at once.
+constexpr std::uint32_t kNibbles[16] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0100, 0x0101, 0x0110, 0x0111,
+                                        0x1000, 0x1001, 0x1010, 0x1011, 0x1100, 0x1101, 0x1110, 0x1111};
+
+}  // namespace
+
+// Next commonest: a few edges, two crossings on each sub-scanline, as where
+// one edge of a flattened curve hands over to the next inside the row. The
+// left and right crossings are the least and greatest of each
+// sub-scanline's; the edges move on only if the row is done here.
+template <bool NonZero>
+bool CoverageScanner::emitTwoChains(std::int32_t row, RunBuilder& runs) {
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
+  Edge* const edges = active_.data();
+  const std::size_t n = active_.size();
+  std::int32_t lo0 = INT32_MAX, lo1 = INT32_MAX, lo2 = INT32_MAX, lo3 = INT32_MAX;
+  std::int32_t hi0 = INT32_MIN, hi1 = INT32_MIN, hi2 = INT32_MIN, hi3 = INT32_MIN;
+  std::uint32_t counts = 0, rising = 0;  // per sub-scanline, a nibble each
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edge& e = edges[i];
+    // The sub-scanlines it crosses, [from, to) of the row's four (from < to
+    // for every active edge).
+    const std::int32_t from = std::max(e.top, sub0) - sub0, to = std::min(e.bottom, sub1) - sub0;
+    const std::uint32_t on = (0xFu << from) & ~(0xFu << to) & 0xFu;
+    counts += kNibbles[on];
+    if (NonZero) rising += e.dir > 0 ? kNibbles[on] : 0;
+    // Its crossings, as if it crossed all four: linear, so within the area
+    // if the first and last are.
+    const std::int64_t x = e.x - from * e.step + bias;
+    std::int64_t c0 = x >> 16, c1 = (x + e.step) >> 16, c2 = (x + 2 * e.step) >> 16, c3 = (x + 3 * e.step) >> 16;
+    if (std::min(c0, c3) < 0 || std::max(c0, c3) > width) {
+      auto clamp = [width](std::int64_t& c) { c = std::clamp<std::int64_t>(c, 0, width); };
+      clamp(c0), clamp(c1), clamp(c2), clamp(c3);
+    }
+    auto take = [on](int k, std::int64_t c, std::int32_t& lo, std::int32_t& hi) {
+      const bool crosses = on >> k & 1;
+      lo = std::min(lo, crosses ? std::int32_t(c) : INT32_MAX);
+      hi = std::max(hi, crosses ? std::int32_t(c) : INT32_MIN);
+    };
+    take(0, c0, lo0, hi0), take(1, c1, lo1, hi1), take(2, c2, lo2, hi2), take(3, c3, lo3, hi3);
+  }
+  if (counts != 0x2222 || (NonZero && rising != 0x1111)) return false;
+  Ends ends{{lo0, lo1, lo2, lo3}, {hi0, hi1, hi2, hi3},
+            std::min(std::min(lo0, lo1), std::min(lo2, lo3)), std::max(std::max(lo0, lo1), std::max(lo2, lo3)),
+            std::min(std::min(hi0, hi1), std::min(hi2, hi3)), std::max(std::max(hi0, hi1), std::max(hi2, hi3))};
   if (!emitEnds(ends, runs)) return false;
-  std::size_t n = 2;
-  if (f.bottom <= sub1) --n;
-  else f.x += 4 * f.step;
-  if (e.bottom <= sub1) e = active_[--n];
-  else e.x += 4 * e.step;
-  active_.resize(n);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Edge e = edges[i];
+    e.x += (sub1 - std::max(e.top, sub0)) * e.step;
+    edges[kept] = e;
+    kept += e.bottom > sub1;
+  }
+  active_.resize(kept);
   return true;
 }
 
@@ -386,11 +477,19 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
                           positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
   const std::int32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
                           positive(hi[3] - 4 * b1);
-  // Coverage grows over the left end and shrinks over the right one, so
-  // only an end's inner pixel can be full (and join the full run between),
-  // and equal coverage can only meet where the two ends touch.
-  const std::int32_t inner0 = l + ((16 - l0) & -(a1 - a0));  // in pixel a1
-  const std::int32_t inner1 = r - (r1 & -(b1 - b0));         // in pixel b0
+  writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+  return true;
+}
+
+// The runs of a row with one or two pixels at each end: a0 .. a1 on the
+// left, b0 .. b1 on the right, l0 and r1 samples inside in the outer
+// pixels, inner0 and inner1 in the inner ones (where there are two).
+// Coverage grows over the left end and shrinks over the right one, so only
+// an end's inner pixel can be full (and join the full run between), and
+// equal coverage can only meet where the two ends touch.
+inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1,
+                                       std::int32_t l0, std::int32_t inner0, std::int32_t r1, std::int32_t inner1,
+                                       RunBuilder& runs) {
   const std::int32_t nl = (a1 - a0) + (inner0 < 16), nr = (b1 - b0) + (inner1 < 16);  // partial pixels
   const std::int32_t fullStart = a0 + nl, fullEnd = b1 + 1 - nr;
   // Written without branches (the ends' widths vary from row to row too
@@ -418,7 +517,6 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   runs.end = m;
   runs.start = b1 + 1;
   runs.count = 0;
-  return true;
 }
 
 // Ends over more pixels: a few pixels at either end, each with at least one
