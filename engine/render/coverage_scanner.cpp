@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace engine::render {
 
@@ -15,11 +18,13 @@ std::int32_t ceilToInt(float v) {
   return i + (float(i) < v);
 }
 
-std::int64_t toFixed(double v) {
-  double d = v * 65536 + 0.5;
+// floor(d), d within int64.
+std::int64_t floorToInt(double d) {
   std::int64_t i = std::int64_t(d);
   return i - (double(i) > d);
 }
+
+std::int64_t toFixed(double v) { return floorToInt(v * 65536 + 0.5); }
 
 // Without a popcount instruction in the baseline x86-64 set, the library's
 // version is a call.
@@ -53,6 +58,44 @@ void CoverageScanner::addEdge(Point a, Point b) {
   // second division waiting on the first.
   double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
   edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir, -1});
+}
+
+// Two edges at once: their double arithmetic, the same operations as
+// addEdge's, in the two halves of SSE2 registers, so that the two chains
+// of division, multiplies and adds overlap.
+void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const float ss = float(samples_);
+  std::int32_t dir0 = 1, dir1 = 1;
+  if (a0.y > b0.y) std::swap(a0, b0), dir0 = -1;
+  if (a1.y > b1.y) std::swap(a1, b1), dir1 = -1;
+  const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
+  const std::int32_t s00 = std::max(ceilToInt(a0.y * ss - 0.5f), top);
+  const std::int32_t s01 = std::min(ceilToInt(b0.y * ss - 0.5f), bottom);
+  const std::int32_t s10 = std::max(ceilToInt(a1.y * ss - 0.5f), top);
+  const std::int32_t s11 = std::min(ceilToInt(b1.y * ss - 0.5f), bottom);
+  const bool use0 = s00 < s01, use1 = s10 < s11;
+  if (!use0 && !use1) return;
+  // An edge not used may divide by zero here: its lanes are dropped.
+  const __m128d ax = _mm_set_pd(a1.x, a0.x), ay = _mm_set_pd(a1.y, a0.y);
+  const __m128d bx = _mm_set_pd(b1.x, b0.x), by = _mm_set_pd(b1.y, b0.y);
+  const double limit = double(1 << 28);
+  __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
+  dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_set1_pd(-limit)), _mm_set1_pd(limit));
+  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(_mm_set_epi32(0, 0, s10, s00)), _mm_set1_pd(0.5)),
+                               _mm_set1_pd(samples_ == 4 ? 0.25 : 1.0));
+  const __m128d x = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), _mm_set1_pd(ss)),
+                               _mm_set1_pd(0.5));
+  const __m128d scale = _mm_set1_pd(65536), half = _mm_set1_pd(0.5);
+  double xs[2], steps[2];
+  _mm_storeu_pd(xs, _mm_add_pd(_mm_mul_pd(x, scale), half));
+  _mm_storeu_pd(steps, _mm_add_pd(_mm_mul_pd(dxdy, scale), half));
+  if (use0) edges_.push_back({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, dir0, -1});
+  if (use1) edges_.push_back({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, dir1, -1});
+#else
+  addEdge(a0, b0);
+  addEdge(a1, b1);
+#endif
 }
 
 // Links the edges into lists by the pixel row they start in (a counting
