@@ -172,8 +172,8 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      bool done = active_.size() == 2 ? emitTwoEdges<NonZero>(row, runs)
-                                      : active_.size() <= kChainEdges && emitTwoChains<NonZero>(row, runs);
+      bool done = active_.size() == 2 ? emitTwoEdges(NonZero, row, runs)
+                                      : active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs);
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -249,13 +249,12 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
 // The commonest row of all: two edges, both through all four sub-scanlines.
 // Their crossings go straight to the row's two ends, without the crossing
 // lists; the edges move on only if the row is done here.
-template <bool NonZero>
-bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
+bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs) {
   Edge& e = active_[0];
   Edge& f = active_[1];
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
-  if (NonZero && e.dir + f.dir != 0) return false;
+  if (nonZero && e.dir + f.dir != 0) return false;
   // The gap between the two is linear over the sub-scanlines: where it
   // keeps its sign, its sign on the first tells which edge is left on all
   // four. Where it changes, the edges cross in the row, the pixels of the
@@ -299,7 +298,7 @@ bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
               {at(rx), at(rx + rs), at(rx + 2 * rs), at(rx + 3 * rs)}, 0, 0, 0, 0};
     ends.loMin = std::min(ends.lo[0], ends.lo[3]), ends.loMax = std::max(ends.lo[0], ends.lo[3]);
     ends.hiMin = std::min(ends.hi[0], ends.hi[3]), ends.hiMax = std::max(ends.hi[0], ends.hi[3]);
-    if (!emitEnds(ends, runs)) return false;
+    if (!emitEndsApart(ends, runs)) return false;
   }
   const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
   e.x += 4 * e.step;
@@ -324,8 +323,7 @@ constexpr std::uint32_t kNibbles[16] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0100, 
 // one edge of a flattened curve hands over to the next inside the row. The
 // left and right crossings are the least and greatest of each
 // sub-scanline's; the edges move on only if the row is done here.
-template <bool NonZero>
-bool CoverageScanner::emitTwoChains(std::int32_t row, RunBuilder& runs) {
+bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs) {
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
@@ -341,7 +339,7 @@ bool CoverageScanner::emitTwoChains(std::int32_t row, RunBuilder& runs) {
     const std::int32_t from = std::max(e.top, sub0) - sub0, to = std::min(e.bottom, sub1) - sub0;
     const std::uint32_t on = (0xFu << from) & ~(0xFu << to) & 0xFu;
     counts += kNibbles[on];
-    if (NonZero) rising += e.dir > 0 ? kNibbles[on] : 0;
+    rising += e.dir > 0 ? kNibbles[on] : 0;
     // Its crossings, as if it crossed all four: linear, so within the area
     // if the first and last are.
     const std::int64_t x = e.x - from * e.step + bias;
@@ -357,7 +355,7 @@ bool CoverageScanner::emitTwoChains(std::int32_t row, RunBuilder& runs) {
     };
     take(0, c0, lo0, hi0), take(1, c1, lo1, hi1), take(2, c2, lo2, hi2), take(3, c3, lo3, hi3);
   }
-  if (counts != 0x2222 || (NonZero && rising != 0x1111)) return false;
+  if (counts != 0x2222 || (nonZero && rising != 0x1111)) return false;
   Ends ends{{lo0, lo1, lo2, lo3}, {hi0, hi1, hi2, hi3},
             std::min(std::min(lo0, lo1), std::min(lo2, lo3)), std::max(std::max(lo0, lo1), std::max(lo2, lo3)),
             std::min(std::min(hi0, hi1), std::min(hi2, hi3)), std::max(std::max(hi0, hi1), std::max(hi2, hi3))};
@@ -492,7 +490,7 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
   ends.loMax = std::max(std::max(ends.lo[0], ends.lo[1]), std::max(ends.lo[2], ends.lo[3]));
   ends.hiMin = std::min(std::min(ends.hi[0], ends.hi[1]), std::min(ends.hi[2], ends.hi[3]));
   ends.hiMax = std::max(std::max(ends.hi[0], ends.hi[1]), std::max(ends.hi[2], ends.hi[3]));
-  return emitEnds(ends, runs);
+  return emitEndsApart(ends, runs);
 }
 
 // From the row's ends: false unless the pixels holding the left ends are all
@@ -522,6 +520,14 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
                           positive(hi[3] - 4 * b1);
   writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
   return true;
+}
+
+// emitEnds for the rarer rows, kept out of the callers' loops.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitEndsApart(const Ends& ends, RunBuilder& runs) {
+  return emitEnds(ends, runs);
 }
 
 // The runs of a row with one or two pixels at each end: a0 .. a1 on the

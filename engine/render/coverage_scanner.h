@@ -59,10 +59,11 @@ class CoverageScanner {
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
-  template <bool NonZero> bool emitTwoEdges(std::int32_t row, RunBuilder& runs);
-  template <bool NonZero> bool emitTwoChains(std::int32_t row, RunBuilder& runs);
+  bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
+  bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   struct Ends;
   static bool emitEnds(const Ends& ends, RunBuilder& runs);
+  static bool emitEndsApart(const Ends& ends, RunBuilder& runs);
   static void writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1, std::int32_t l0,
                         std::int32_t inner0, std::int32_t r1, std::int32_t inner1, RunBuilder& runs);
   static void emitWideEnds(const Ends& ends, RunBuilder& runs);
