@@ -26,6 +26,26 @@ std::int64_t floorToInt(double d) {
 
 std::int64_t toFixed(double v) { return floorToInt(v * 65536 + 0.5); }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// An edge's crossings of four sub-scanlines, x >> 16 .. (x + 3 step) >> 16,
+// all within the area: none negative, so a logical shift will do, and all
+// within 32 bits.
+__m128i crossings4(std::int64_t x, std::int64_t step) {
+  const __m128i a = _mm_set_epi64x(x + step, x);
+  const __m128i b = _mm_add_epi64(a, _mm_set1_epi64x(2 * step));
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(a, 16)),
+                                         _mm_castsi128_ps(_mm_srli_epi64(b, 16)), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The sums of the lanes of a, b, c and d, in that order.
+__m128i laneSums(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128 ab = _mm_castsi128_ps(_mm_add_epi32(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)));
+  const __m128 cd = _mm_castsi128_ps(_mm_add_epi32(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)));
+  return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0))),
+                       _mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+#endif
+
 // Without a popcount instruction in the baseline x86-64 set, the library's
 // version is a call.
 std::uint32_t popcount16(std::uint32_t x) {
@@ -272,24 +292,37 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
     const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
     const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
     if (a1 >= b0) return false;
-    const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
-    const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
     if (a1 - a0 > 1 || b1 - b0 > 1) {
+      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
+      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
       Ends ends{{std::int32_t(u0), u1, u2, std::int32_t(u3)},
                 {std::int32_t(v0), v1, v2, std::int32_t(v3)},
                 std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
                 std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
       emitWideEnds(ends, runs);
     } else {
-      // As in emitEnds.
-      auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
+      // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
+      // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
       const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
+#if defined(__SSE2__) || defined(_M_X64)
+      const __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
+      const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(k0), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(k1));
+      auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
+      const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
+      const std::int32_t l0 = _mm_cvtsi128_si32(sums), l = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1));
+      const std::int32_t r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2));
+      const std::int32_t r = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3)) - 16 * b0;
+#else
+      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
+      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
+      auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
       const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
                               positive(k0 - std::int32_t(u3));
       const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
       const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
                               positive(std::int32_t(v3) - k1);
       const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
+#endif
       writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
     }
   } else {
@@ -317,6 +350,14 @@ namespace {
 constexpr std::uint32_t kNibbles[16] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0100, 0x0101, 0x0110, 0x0111,
                                         0x1000, 0x1001, 0x1010, 0x1011, 0x1100, 0x1101, 0x1110, 0x1111};
 
+#if defined(__SSE2__) || defined(_M_X64)
+// The same, a lane of all ones per bit.
+alignas(16) constexpr std::int32_t kLaneMasks[16][4] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
+#endif
+
 }  // namespace
 
 // Next commonest: a few edges, two crossings on each sub-scanline, as where
@@ -329,36 +370,61 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
   Edge* const edges = active_.data();
   const std::size_t n = active_.size();
-  std::int32_t lo0 = INT32_MAX, lo1 = INT32_MAX, lo2 = INT32_MAX, lo3 = INT32_MAX;
-  std::int32_t hi0 = INT32_MIN, hi1 = INT32_MIN, hi2 = INT32_MIN, hi3 = INT32_MIN;
-  std::uint32_t counts = 0, rising = 0;  // per sub-scanline, a nibble each
+  // The sub-scanlines each edge crosses, [from, to) of the row's four
+  // (from < to for every active edge), as a mask.
+  std::uint32_t on[kChainEdges], counts = 0, rising = 0;  // per sub-scanline, a nibble each
+  std::int32_t from[kChainEdges];
   for (std::size_t i = 0; i < n; ++i) {
     const Edge& e = edges[i];
-    // The sub-scanlines it crosses, [from, to) of the row's four (from < to
-    // for every active edge).
-    const std::int32_t from = std::max(e.top, sub0) - sub0, to = std::min(e.bottom, sub1) - sub0;
-    const std::uint32_t on = (0xFu << from) & ~(0xFu << to) & 0xFu;
-    counts += kNibbles[on];
-    rising += e.dir > 0 ? kNibbles[on] : 0;
-    // Its crossings, as if it crossed all four: linear, so within the area
-    // if the first and last are.
-    const std::int64_t x = e.x - from * e.step + bias;
-    std::int64_t c0 = x >> 16, c1 = (x + e.step) >> 16, c2 = (x + 2 * e.step) >> 16, c3 = (x + 3 * e.step) >> 16;
-    if (std::min(c0, c3) < 0 || std::max(c0, c3) > width) {
-      auto clamp = [width](std::int64_t& c) { c = std::clamp<std::int64_t>(c, 0, width); };
-      clamp(c0), clamp(c1), clamp(c2), clamp(c3);
-    }
-    auto take = [on](int k, std::int64_t c, std::int32_t& lo, std::int32_t& hi) {
-      const bool crosses = on >> k & 1;
-      lo = std::min(lo, crosses ? std::int32_t(c) : INT32_MAX);
-      hi = std::max(hi, crosses ? std::int32_t(c) : INT32_MIN);
-    };
-    take(0, c0, lo0, hi0), take(1, c1, lo1, hi1), take(2, c2, lo2, hi2), take(3, c3, lo3, hi3);
+    from[i] = std::max(e.top, sub0) - sub0;
+    on[i] = (0xFu << from[i]) & ~(0xFu << (std::min(e.bottom, sub1) - sub0)) & 0xFu;
+    counts += kNibbles[on[i]];
+    rising += e.dir > 0 ? kNibbles[on[i]] : 0;
   }
   if (counts != 0x2222 || (nonZero && rising != 0x1111)) return false;
-  Ends ends{{lo0, lo1, lo2, lo3}, {hi0, hi1, hi2, hi3},
-            std::min(std::min(lo0, lo1), std::min(lo2, lo3)), std::max(std::max(lo0, lo1), std::max(lo2, lo3)),
-            std::min(std::min(hi0, hi1), std::min(hi2, hi3)), std::max(std::max(hi0, hi1), std::max(hi2, hi3))};
+  Ends ends;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Crossings are 0 or more: 0 stands for none in the greatest.
+  __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_setzero_si128();
+#else
+  std::fill_n(ends.lo, 4, INT32_MAX);
+  std::fill_n(ends.hi, 4, 0);
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edge& e = edges[i];
+    // Its crossings, as if it crossed all four: linear, so within the area
+    // if the first and last are.
+    const std::int64_t x = e.x - from[i] * e.step + bias;
+    const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
+    const bool inside = std::min(first, last) >= 0 && std::max(first, last) <= width;
+    std::int32_t c[4];
+    if (!inside)
+      for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cross =
+        inside ? crossings4(x, e.step) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks[on[i]]));
+    const __m128i candidate = _mm_or_si128(cross, _mm_andnot_si128(mask, _mm_set1_epi32(INT32_MAX)));
+    lo = _mm_xor_si128(lo, _mm_and_si128(_mm_xor_si128(lo, candidate), _mm_cmpgt_epi32(lo, candidate)));
+    const __m128i kept = _mm_and_si128(cross, mask);
+    hi = _mm_xor_si128(hi, _mm_and_si128(_mm_xor_si128(hi, kept), _mm_cmpgt_epi32(kept, hi)));
+#else
+    if (inside)
+      for (int k = 0; k < 4; ++k) c[k] = std::int32_t((x + k * e.step) >> 16);
+    for (int k = 0; k < 4; ++k)
+      if (on[i] >> k & 1) ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+#endif
+  }
+#if defined(__SSE2__) || defined(_M_X64)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
+#endif
+  const std::int32_t* l = ends.lo;
+  const std::int32_t* h = ends.hi;
+  ends.loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+  ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+  ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+  ends.hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
   if (!emitEnds(ends, runs)) return false;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -511,6 +577,16 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   // leaves 1..4 of its sub-scanline's samples; over two, an end's inner
   // pixel holds what its outer one leaves. Samples inside: l over the left
   // end, l0 in its first pixel; r over the right end, r1 in its last.
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo));
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi));
+  const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(4 * a0 + 4), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(4 * b1));
+  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
+  const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
+  const std::int32_t l0 = _mm_cvtsi128_si32(sums), l = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1));
+  const std::int32_t r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2));
+  const std::int32_t r = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3)) - 16 * b0;
+#else
   auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
   const std::int32_t l = 16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]);
   const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0;
@@ -518,6 +594,7 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
                           positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
   const std::int32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
                           positive(hi[3] - 4 * b1);
+#endif
   writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
   return true;
 }
