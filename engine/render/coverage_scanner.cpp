@@ -569,7 +569,7 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
   if (a1 >= b0) return false;
   if (a1 - a0 > 1 || b1 - b0 > 1) {
-    Ends copy = ends;  // keeps the caller's in registers
+    Ends copy = ends;  // so that the caller's need not live in memory
     emitWideEnds(copy, runs);
     return true;
   }
@@ -618,9 +618,9 @@ inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::in
                                        RunBuilder& runs) {
   const std::int32_t nl = (a1 - a0) + (inner0 < 16), nr = (b1 - b0) + (inner1 < 16);  // partial pixels
   const std::int32_t fullStart = a0 + nl, fullEnd = b1 + 1 - nr;
-  // Written without branches (the ends' widths vary from row to row too
-  // much to predict); runs past the ones kept are overwritten or left past
-  // the end (the row's buffer holds 2 * width + 2 runs; here width is at
+  // Written without branches but where the ends meet (the ends' widths
+  // vary from row to row too much to predict); runs past the ones kept are
+  // overwritten or left past the end (the row's buffer holds 2 * width + 2 runs; here width is at
   // least 2).
   CoverageRun* out = runs.runs;
   const std::int32_t x0 = runs.x0;

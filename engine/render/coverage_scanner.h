@@ -15,8 +15,10 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // edge counting as right of it. Hands each pixel row over as runs of equal
 // coverage, left to right, coverage = share of samples inside times 256.
 //
-// A row gathers the crossings of its sub-scanlines, sorts each one's few
-// and turns them into intervals of samples inside. Where the sub-scanlines'
+// A row crossed by two edges, or by two chains of a few (one edge handing
+// over to the next inside the row), goes from its crossings straight to its
+// two ends. Other rows gather the crossings of their sub-scanlines, sort
+// each one's few and turn them into intervals of samples inside. Where the sub-scanlines'
 // intervals line up (their left ends and their right ends fall in separate
 // pixels: nearly every row), the runs follow from those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
