@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace engine::render {
 
@@ -15,11 +18,33 @@ std::int32_t ceilToInt(float v) {
   return i + (float(i) < v);
 }
 
-std::int64_t toFixed(double v) {
-  double d = v * 65536 + 0.5;
+// floor(d), d within int64.
+std::int64_t floorToInt(double d) {
   std::int64_t i = std::int64_t(d);
   return i - (double(i) > d);
 }
+
+std::int64_t toFixed(double v) { return floorToInt(v * 65536 + 0.5); }
+
+#if defined(__SSE2__) || defined(_M_X64)
+// An edge's crossings of four sub-scanlines, x >> 16 .. (x + 3 step) >> 16,
+// all within the area: none negative, so a logical shift will do, and all
+// within 32 bits.
+__m128i crossings4(std::int64_t x, std::int64_t step) {
+  const __m128i a = _mm_set_epi64x(x + step, x);
+  const __m128i b = _mm_add_epi64(a, _mm_set1_epi64x(2 * step));
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(a, 16)),
+                                         _mm_castsi128_ps(_mm_srli_epi64(b, 16)), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The sums of the lanes of a, b, c and d, in that order.
+__m128i laneSums(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128 ab = _mm_castsi128_ps(_mm_add_epi32(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)));
+  const __m128 cd = _mm_castsi128_ps(_mm_add_epi32(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)));
+  return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0))),
+                       _mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+#endif
 
 // Without a popcount instruction in the baseline x86-64 set, the library's
 // version is a call.
@@ -49,8 +74,48 @@ void CoverageScanner::addEdge(Point a, Point b) {
   if (s0 >= s1) return;
   double dxdy = (double(b.x) - a.x) / (double(b.y) - a.y);
   dxdy = std::clamp(dxdy, -double(1 << 28), double(1 << 28));
-  double y = (s0 + 0.5) / ss, x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
+  // 1 / ss is exact (ss is 4 or 1): the same y as dividing, without a
+  // second division waiting on the first.
+  double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
   edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir, -1});
+}
+
+// Two edges at once: their double arithmetic, the same operations as
+// addEdge's, in the two halves of SSE2 registers, so that the two chains
+// of division, multiplies and adds overlap.
+void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const float ss = float(samples_);
+  std::int32_t dir0 = 1, dir1 = 1;
+  if (a0.y > b0.y) std::swap(a0, b0), dir0 = -1;
+  if (a1.y > b1.y) std::swap(a1, b1), dir1 = -1;
+  const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
+  const std::int32_t s00 = std::max(ceilToInt(a0.y * ss - 0.5f), top);
+  const std::int32_t s01 = std::min(ceilToInt(b0.y * ss - 0.5f), bottom);
+  const std::int32_t s10 = std::max(ceilToInt(a1.y * ss - 0.5f), top);
+  const std::int32_t s11 = std::min(ceilToInt(b1.y * ss - 0.5f), bottom);
+  const bool use0 = s00 < s01, use1 = s10 < s11;
+  if (!use0 && !use1) return;
+  // An edge not used may divide by zero here: its lanes are dropped.
+  const __m128d ax = _mm_set_pd(a1.x, a0.x), ay = _mm_set_pd(a1.y, a0.y);
+  const __m128d bx = _mm_set_pd(b1.x, b0.x), by = _mm_set_pd(b1.y, b0.y);
+  const double limit = double(1 << 28);
+  __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
+  dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_set1_pd(-limit)), _mm_set1_pd(limit));
+  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(_mm_set_epi32(0, 0, s10, s00)), _mm_set1_pd(0.5)),
+                               _mm_set1_pd(samples_ == 4 ? 0.25 : 1.0));
+  const __m128d x = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), _mm_set1_pd(ss)),
+                               _mm_set1_pd(0.5));
+  const __m128d scale = _mm_set1_pd(65536), half = _mm_set1_pd(0.5);
+  double xs[2], steps[2];
+  _mm_storeu_pd(xs, _mm_add_pd(_mm_mul_pd(x, scale), half));
+  _mm_storeu_pd(steps, _mm_add_pd(_mm_mul_pd(dxdy, scale), half));
+  if (use0) edges_.push_back({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, dir0, -1});
+  if (use1) edges_.push_back({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, dir1, -1});
+#else
+  addEdge(a0, b0);
+  addEdge(a1, b1);
+#endif
 }
 
 // Links the edges into lists by the pixel row they start in (a counting
@@ -99,6 +164,15 @@ struct CoverageScanner::RunBuilder {
   }
 };
 
+// Each sub-scanline's one interval inside, [lo, hi), and their extremes.
+// Rows of up to this many edges may be two chains of them.
+constexpr std::size_t kChainEdges = 4;
+
+struct CoverageScanner::Ends {
+  std::int32_t lo[4], hi[4];
+  std::int32_t loMin, loMax, hiMin, hiMax;
+};
+
 template <bool NonZero>
 void CoverageScanner::scanRule(RowSink sink, void* context) {
   const std::int32_t lastStart = bucketRows();
@@ -118,7 +192,8 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      bool done = active_.size() == 2 && emitTwoEdges<NonZero>(row, runs);
+      bool done = active_.size() == 2 ? emitTwoEdges(NonZero, row, runs)
+                                      : active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs);
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -194,28 +269,171 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
 // The commonest row of all: two edges, both through all four sub-scanlines.
 // Their crossings go straight to the row's two ends, without the crossing
 // lists; the edges move on only if the row is done here.
-template <bool NonZero>
-bool CoverageScanner::emitTwoEdges(std::int32_t row, RunBuilder& runs) {
+bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs) {
   Edge& e = active_[0];
   Edge& f = active_[1];
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
-  if (NonZero && e.dir + f.dir != 0) return false;
-  const std::int64_t left = std::int64_t(area_.x0) << 2;
-  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
-  std::int32_t lo[4], hi[4];
-  for (int k = 0; k < 4; ++k) {
-    std::int32_t u = std::int32_t(std::clamp<std::int64_t>(((e.x + k * e.step + 0xFFFF) >> 16) - left, 0, width));
-    std::int32_t v = std::int32_t(std::clamp<std::int64_t>(((f.x + k * f.step + 0xFFFF) >> 16) - left, 0, width));
-    lo[k] = std::min(u, v), hi[k] = std::max(u, v);
+  if (nonZero && e.dir + f.dir != 0) return false;
+  // The gap between the two is linear over the sub-scanlines: where it
+  // keeps its sign, its sign on the first tells which edge is left on all
+  // four. Where it changes, the edges cross in the row, the pixels of the
+  // two ends overlap and emitEnds declines the row.
+  const bool eLeft = f.x >= e.x;
+  const Edge& l = eLeft ? e : f;
+  const Edge& r = eLeft ? f : e;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const std::int32_t width = (area_.x1 - area_.x0) << 2;
+  const std::int64_t lx = l.x + bias, ls = l.step, rx = r.x + bias, rs = r.step;
+  // The crossings only grow or only shrink along an edge: its extremes are
+  // its first and last, and if those are within the area all are.
+  const std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
+  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width) {
+    const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
+    const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
+    if (a1 >= b0) return false;
+    if (a1 - a0 > 1 || b1 - b0 > 1) {
+      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
+      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
+      Ends ends{{std::int32_t(u0), u1, u2, std::int32_t(u3)},
+                {std::int32_t(v0), v1, v2, std::int32_t(v3)},
+                std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
+                std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
+      emitWideEnds(ends, runs);
+    } else {
+      // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
+      // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
+      const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
+#if defined(__SSE2__) || defined(_M_X64)
+      const __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
+      const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(k0), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(k1));
+      auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
+      const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
+      const std::int32_t l0 = _mm_cvtsi128_si32(sums), l = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1));
+      const std::int32_t r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2));
+      const std::int32_t r = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3)) - 16 * b0;
+#else
+      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
+      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
+      auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
+      const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
+                              positive(k0 - std::int32_t(u3));
+      const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
+      const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
+                              positive(std::int32_t(v3) - k1);
+      const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
+#endif
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+    }
+  } else {
+    auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
+    Ends ends{{at(lx), at(lx + ls), at(lx + 2 * ls), at(lx + 3 * ls)},
+              {at(rx), at(rx + rs), at(rx + 2 * rs), at(rx + 3 * rs)}, 0, 0, 0, 0};
+    ends.loMin = std::min(ends.lo[0], ends.lo[3]), ends.loMax = std::max(ends.lo[0], ends.lo[3]);
+    ends.hiMin = std::min(ends.hi[0], ends.hi[3]), ends.hiMax = std::max(ends.hi[0], ends.hi[3]);
+    if (!emitEndsApart(ends, runs)) return false;
   }
-  if (!emitEnds(lo, hi, runs)) return false;
-  std::size_t n = 2;
-  if (f.bottom <= sub1) --n;
-  else f.x += 4 * f.step;
-  if (e.bottom <= sub1) e = active_[--n];
-  else e.x += 4 * e.step;
-  active_.resize(n);
+  const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
+  e.x += 4 * e.step;
+  f.x += 4 * f.step;
+  if (fDone) active_.pop_back();
+  if (eDone) {
+    e = active_.back();
+    active_.pop_back();
+  }
+  return true;
+}
+
+namespace {
+
+// A 4-bit mask spread to one nibble per bit, for counting four ways at once.
+constexpr std::uint32_t kNibbles[16] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0100, 0x0101, 0x0110, 0x0111,
+                                        0x1000, 0x1001, 0x1010, 0x1011, 0x1100, 0x1101, 0x1110, 0x1111};
+
+#if defined(__SSE2__) || defined(_M_X64)
+// The same, a lane of all ones per bit.
+alignas(16) constexpr std::int32_t kLaneMasks[16][4] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
+#endif
+
+}  // namespace
+
+// Next commonest: a few edges, two crossings on each sub-scanline, as where
+// one edge of a flattened curve hands over to the next inside the row. The
+// left and right crossings are the least and greatest of each
+// sub-scanline's; the edges move on only if the row is done here.
+bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs) {
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
+  Edge* const edges = active_.data();
+  const std::size_t n = active_.size();
+  // The sub-scanlines each edge crosses, [from, to) of the row's four
+  // (from < to for every active edge), as a mask.
+  std::uint32_t on[kChainEdges], counts = 0, rising = 0;  // per sub-scanline, a nibble each
+  std::int32_t from[kChainEdges];
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edge& e = edges[i];
+    from[i] = std::max(e.top, sub0) - sub0;
+    on[i] = (0xFu << from[i]) & ~(0xFu << (std::min(e.bottom, sub1) - sub0)) & 0xFu;
+    counts += kNibbles[on[i]];
+    rising += e.dir > 0 ? kNibbles[on[i]] : 0;
+  }
+  if (counts != 0x2222 || (nonZero && rising != 0x1111)) return false;
+  Ends ends;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Crossings are 0 or more: 0 stands for none in the greatest.
+  __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_setzero_si128();
+#else
+  std::fill_n(ends.lo, 4, INT32_MAX);
+  std::fill_n(ends.hi, 4, 0);
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edge& e = edges[i];
+    // Its crossings, as if it crossed all four: linear, so within the area
+    // if the first and last are.
+    const std::int64_t x = e.x - from[i] * e.step + bias;
+    const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
+    const bool inside = std::min(first, last) >= 0 && std::max(first, last) <= width;
+    std::int32_t c[4];
+    if (!inside)
+      for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cross =
+        inside ? crossings4(x, e.step) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks[on[i]]));
+    const __m128i candidate = _mm_or_si128(cross, _mm_andnot_si128(mask, _mm_set1_epi32(INT32_MAX)));
+    lo = _mm_xor_si128(lo, _mm_and_si128(_mm_xor_si128(lo, candidate), _mm_cmpgt_epi32(lo, candidate)));
+    const __m128i kept = _mm_and_si128(cross, mask);
+    hi = _mm_xor_si128(hi, _mm_and_si128(_mm_xor_si128(hi, kept), _mm_cmpgt_epi32(kept, hi)));
+#else
+    if (inside)
+      for (int k = 0; k < 4; ++k) c[k] = std::int32_t((x + k * e.step) >> 16);
+    for (int k = 0; k < 4; ++k)
+      if (on[i] >> k & 1) ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+#endif
+  }
+#if defined(__SSE2__) || defined(_M_X64)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
+#endif
+  const std::int32_t* l = ends.lo;
+  const std::int32_t* h = ends.hi;
+  ends.loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+  ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+  ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+  ends.hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+  if (!emitEnds(ends, runs)) return false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Edge e = edges[i];
+    e.x += (sub1 - std::max(e.top, sub0)) * e.step;
+    edges[kept] = e;
+    kept += e.bottom > sub1;
+  }
+  active_.resize(kept);
   return true;
 }
 
@@ -328,69 +546,113 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
   if ((counts_[0] ^ 2) | (counts_[1] ^ 2) | (counts_[2] ^ 2) | (counts_[3] ^ 2)) return false;
   const Crossing* c = crossings_.data();
   const std::size_t stride = stride_;
-  std::int32_t lo[4], hi[4];
+  Ends ends;
   for (int k = 0; k < 4; ++k) {
     const Crossing* p = c + std::size_t(k) * stride;
     if (NonZero && p[0].dir + p[1].dir != 0) return false;
-    lo[k] = std::min(p[0].at, p[1].at), hi[k] = std::max(p[0].at, p[1].at);
+    ends.lo[k] = std::min(p[0].at, p[1].at), ends.hi[k] = std::max(p[0].at, p[1].at);
   }
-  return emitEnds(lo, hi, runs);
+  ends.loMin = std::min(std::min(ends.lo[0], ends.lo[1]), std::min(ends.lo[2], ends.lo[3]));
+  ends.loMax = std::max(std::max(ends.lo[0], ends.lo[1]), std::max(ends.lo[2], ends.lo[3]));
+  ends.hiMin = std::min(std::min(ends.hi[0], ends.hi[1]), std::min(ends.hi[2], ends.hi[3]));
+  ends.hiMax = std::max(std::max(ends.hi[0], ends.hi[1]), std::max(ends.hi[2], ends.hi[3]));
+  return emitEndsApart(ends, runs);
 }
 
-// From each sub-scanline's one interval inside, [lo, hi): false unless the
-// pixels holding the left ends are all left of those holding the right ends.
-// Called first in a row, with no runs built yet.
-bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs) {
-  // Sample columns are small (under 2^30): their differences do not overflow.
-  auto lower = [](std::int32_t a, std::int32_t b) { return b + ((a - b) & ((a - b) >> 31)); };
-  auto upper = [](std::int32_t a, std::int32_t b) { return a - ((a - b) & ((a - b) >> 31)); };
-  std::int32_t a0 = lower(lower(lo[0], lo[1]), lower(lo[2], lo[3])) >> 2;
-  std::int32_t a1 = upper(upper(lo[0], lo[1]), upper(lo[2], lo[3])) >> 2;
-  std::int32_t b0 = (lower(lower(hi[0], hi[1]), lower(hi[2], hi[3])) - 1) >> 2;
-  std::int32_t b1 = (upper(upper(hi[0], hi[1]), upper(hi[2], hi[3])) - 1) >> 2;
+// From the row's ends: false unless the pixels holding the left ends are all
+// left of those holding the right ends. Called first in a row, with no runs
+// built yet.
+inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
+  const std::int32_t* lo = ends.lo;
+  const std::int32_t* hi = ends.hi;
+  const std::int32_t a0 = ends.loMin >> 2, a1 = ends.loMax >> 2;
+  const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
   if (a1 >= b0) return false;
-  // Within one pixel each end leaves 1..4 of its sub-scanline's samples.
-  std::uint32_t l = std::uint32_t(16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]));
-  std::uint32_t r = std::uint32_t(hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0);
-  if (a1 - a0 <= 1 && b1 - b0 <= 1) {
-    // Mostly so: one or two pixels at each end. These are the row's first
-    // runs, written without branches (the ends' widths vary from row to row
-    // too much to predict), a run joining the one before it where the
-    // coverage is the same. Over two pixels, an end's second pixel holds
-    // what its first leaves.
-    auto positive = [](std::int32_t v) { return std::uint32_t(v & ~(v >> 31)); };
-    std::uint32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
-                       positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
-    std::uint32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
-                       positive(hi[3] - 4 * b1);
-    CoverageRun* out = runs.runs + runs.end;
-    const std::int32_t x0 = runs.x0;
-    out[0] = {x0 + a0, 1, l0 * 16};
-    std::int32_t m = 1;
-    std::uint32_t lastCover = l0 * 16;
-    // A run not `valid` is written past the end and left there (the row's
-    // buffer holds 2 * width + 2 runs; here width is at least 2).
-    auto put = [&](std::int32_t p, std::int32_t n, std::uint32_t count, std::int32_t valid) {
-      std::uint32_t cover = count * 16;
-      std::int32_t same = cover == lastCover;
-      std::int32_t fresh = valid & (same ^ 1);
-      out[m - 1].n += n & -(valid & same);
-      out[m] = {x0 + p, n, cover};
-      m += fresh;
-      lastCover ^= (cover ^ lastCover) & std::uint32_t(-fresh);
-    };
-    put(a1, 1, l + 16 - l0, a1 > a0);
-    put(a1 + 1, b0 - a1 - 1, 16, b0 > a1 + 1);
-    put(b0, 1, r - r1, b1 > b0);
-    put(b1, 1, r1, 1);
-    runs.end += m;
-    runs.start = b1 + 1;
-    runs.count = 0;
+  if (a1 - a0 > 1 || b1 - b0 > 1) {
+    Ends copy = ends;  // so that the caller's need not live in memory
+    emitWideEnds(copy, runs);
     return true;
   }
-  // Otherwise a few pixels at either end, each with at least one sample
-  // inside, and all in a row: a pixel joins the run before it where the
-  // coverage is the same. Without branches, as the row ends vary so.
+  // Mostly so: one or two pixels at each end. Within one pixel each end
+  // leaves 1..4 of its sub-scanline's samples; over two, an end's inner
+  // pixel holds what its outer one leaves. Samples inside: l over the left
+  // end, l0 in its first pixel; r over the right end, r1 in its last.
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo));
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi));
+  const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(4 * a0 + 4), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(4 * b1));
+  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
+  const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
+  const std::int32_t l0 = _mm_cvtsi128_si32(sums), l = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1));
+  const std::int32_t r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2));
+  const std::int32_t r = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3)) - 16 * b0;
+#else
+  auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
+  const std::int32_t l = 16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]);
+  const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0;
+  const std::int32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
+                          positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
+  const std::int32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
+                          positive(hi[3] - 4 * b1);
+#endif
+  writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+  return true;
+}
+
+// emitEnds for the rarer rows, kept out of the callers' loops.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitEndsApart(const Ends& ends, RunBuilder& runs) {
+  return emitEnds(ends, runs);
+}
+
+// The runs of a row with one or two pixels at each end: a0 .. a1 on the
+// left, b0 .. b1 on the right, l0 and r1 samples inside in the outer
+// pixels, inner0 and inner1 in the inner ones (where there are two).
+// Coverage grows over the left end and shrinks over the right one, so only
+// an end's inner pixel can be full (and join the full run between), and
+// equal coverage can only meet where the two ends touch.
+inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1,
+                                       std::int32_t l0, std::int32_t inner0, std::int32_t r1, std::int32_t inner1,
+                                       RunBuilder& runs) {
+  const std::int32_t nl = (a1 - a0) + (inner0 < 16), nr = (b1 - b0) + (inner1 < 16);  // partial pixels
+  const std::int32_t fullStart = a0 + nl, fullEnd = b1 + 1 - nr;
+  // Written without branches but where the ends meet (the ends' widths
+  // vary from row to row too much to predict); runs past the ones kept are
+  // overwritten or left past the end (the row's buffer holds 2 * width + 2 runs; here width is at
+  // least 2).
+  CoverageRun* out = runs.runs;
+  const std::int32_t x0 = runs.x0;
+  out[0] = {x0 + a0, 1, std::uint32_t(l0) * 16};
+  out[1] = {x0 + a1, 1, std::uint32_t(inner0) * 16};
+  std::int32_t m = nl;
+  out[m] = {x0 + fullStart, fullEnd - fullStart, 256};
+  m += fullEnd > fullStart;
+  const std::int32_t first = nr == 2 ? inner1 : r1;  // the outer pixel's, if the inner one is full
+  if (fullEnd == fullStart && inner0 == inner1) {
+    // The ends meet in two pixels of equal coverage.
+    ++out[m - 1].n;
+    out[m] = {x0 + b1, 1, std::uint32_t(r1) * 16};
+    m += nr - 1;
+  } else {
+    out[m] = {x0 + fullEnd, 1, std::uint32_t(first) * 16};
+    out[m + 1] = {x0 + b1, 1, std::uint32_t(r1) * 16};
+    m += nr;
+  }
+  runs.end = m;
+  runs.start = b1 + 1;
+  runs.count = 0;
+}
+
+// Ends over more pixels: a few pixels at either end, each with at least one
+// sample inside, and all in a row: a pixel joins the run before it where
+// the coverage is the same.
+void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
+  const std::int32_t* lo = ends.lo;
+  const std::int32_t* hi = ends.hi;
+  const std::int32_t a0 = ends.loMin >> 2, a1 = ends.loMax >> 2;
+  const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
   CoverageRun* next = runs.runs + runs.end;
   CoverageRun* const first = next;
   const std::int32_t x0 = runs.x0;
@@ -417,7 +679,6 @@ bool CoverageScanner::emitEnds(const std::int32_t* lo, const std::int32_t* hi, R
   runs.end += static_cast<std::int32_t>(next - first);
   runs.start = b1 + 1;
   runs.count = 0;
-  return true;
 }
 
 // The row's runs straight from the sub-scanlines' intervals, when they

@@ -15,8 +15,10 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // edge counting as right of it. Hands each pixel row over as runs of equal
 // coverage, left to right, coverage = share of samples inside times 256.
 //
-// A row gathers the crossings of its sub-scanlines, sorts each one's few
-// and turns them into intervals of samples inside. Where the sub-scanlines'
+// A row crossed by two edges, or by two chains of a few (one edge handing
+// over to the next inside the row), goes from its crossings straight to its
+// two ends. Other rows gather the crossings of their sub-scanlines, sort
+// each one's few and turn them into intervals of samples inside. Where the sub-scanlines'
 // intervals line up (their left ends and their right ends fall in separate
 // pixels: nearly every row), the runs follow from those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
@@ -25,6 +27,7 @@ class CoverageScanner {
  public:
   void begin(IntRect area, int samples);  // forgets the edges
   void addEdge(Point from, Point to);  // coordinates within the far clamp
+  void addEdges(Point from0, Point to0, Point from1, Point to1);  // the same as two addEdge calls
 
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     using Call = void (*)(void*, std::int32_t, const CoverageRun*, int);
@@ -58,8 +61,14 @@ class CoverageScanner {
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
-  template <bool NonZero> bool emitTwoEdges(std::int32_t row, RunBuilder& runs);
-  static bool emitEnds(const std::int32_t* lo, const std::int32_t* hi, RunBuilder& runs);
+  bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
+  bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
+  struct Ends;
+  static bool emitEnds(const Ends& ends, RunBuilder& runs);
+  static bool emitEndsApart(const Ends& ends, RunBuilder& runs);
+  static void writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1, std::int32_t l0,
+                        std::int32_t inner0, std::int32_t r1, std::int32_t inner1, RunBuilder& runs);
+  static void emitWideEnds(const Ends& ends, RunBuilder& runs);
   template <bool NonZero> bool emitAligned(RunBuilder& runs);
   template <bool NonZero> void emitLow(RunBuilder& runs);
   template <bool NonZero> void emitCells(RunBuilder& runs);

@@ -102,8 +102,12 @@ void Rasterizer::buildEdges(const Path& path) {
     if (c.count < 2) continue;
     const Point* pts = &path.points[c.first];
     // Stroke outlines reach past the clamped path: clamp again.
-    for (std::uint32_t i = 0; i < c.count; ++i)
-      scanner_.addEdge(clampFar(pts[i]), clampFar(pts[i + 1 == c.count ? 0 : i + 1]));
+    std::uint32_t i = 0;
+    for (; i + 1 < c.count; i += 2) {
+      const Point middle = clampFar(pts[i + 1]);
+      scanner_.addEdges(clampFar(pts[i]), middle, middle, clampFar(pts[i + 2 == c.count ? 0 : i + 2]));
+    }
+    if (i < c.count) scanner_.addEdge(clampFar(pts[i]), clampFar(pts[0]));
   }
 }
 

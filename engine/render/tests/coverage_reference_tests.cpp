@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/render/coverage_scanner.h"
 #include "engine/render/rasterizer.h"
 
 namespace engine::render {
@@ -112,6 +113,24 @@ std::vector<std::vector<Polygon>> scenes(int width, int height) {
     for (int i = 0; i < 40; ++i) zigzag.push_back({random01() * (width + 8) - 4, random01() * (height + 8) - 4});
     out.push_back({zigzag});
   }
+  // Rows of two edges only (each polygon in rows of its own): crossing
+  // inside a row (an hourglass); ends in neighbouring pixels, of equal
+  // coverage or not (bars one or one and a half pixels wide, their sides
+  // on half pixels; slanted slivers); ends many pixels wide (shallow
+  // slopes); edges leaving the surface left and right within a row.
+  out.push_back({{{3.3f, 1.2f}, {21.7f, 30.1f}, {3.9f, 30.1f}, {20.6f, 1.2f}}});
+  std::vector<Polygon> slivers;
+  for (int i = 0; i < 8; ++i) {
+    float x = 2 + i * 5.3f, w = 1 + (i & 1) * 0.5f, y = 0.75f + i * 4.25f;
+    slivers.push_back({{x, y}, {x + w, y}, {x + w, y + 3.5f}, {x, y + 3.5f}});
+    x += 2.5f, w = 1.1f + i * 0.23f, y += 1;
+    slivers.push_back({{x, y}, {x + w, y}, {x + w + 0.7f, y + 2.1f}, {x + 0.3f * i, y + 2.1f}});
+  }
+  out.push_back(slivers);
+  for (float right : {53.4f, 75.4f})
+    for (float dx : {0.f, 0.25f, 0.5f, 0.75f})
+      out.push_back({{{1.2f, 10.3f}, {46.5f, 3.1f}, {44.8f, 8.9f}, {0.4f, 14.2f}},
+                     {{dx - 3.1f, 18.2f}, {dx + 30.3f, 18.2f}, {dx + right, 31.4f}, {dx + 10.2f, 31.4f}}});
   out.push_back({{{2, 2}, {9.5f, 2}, {9.5f, 9}, {2, 9}},
                  {{9.5f, 2}, {17.25f, 2}, {17.25f, 9}, {9.5f, 9}},
                  {{17.25f, 3.1f}, {23, 3.1f}, {23, 8.6f}, {17.25f, 8.6f}},
@@ -145,6 +164,32 @@ TEST(CoverageReference, EveryPixelMatchesAPlainSampler) {
             ASSERT_EQ(mask[std::size_t(y) * width + x], expected[std::size_t(y) * width + x])
                 << "scene " << scene << " pixel " << x << "," << y << " grid " << q.grid << " non-zero "
                 << (rule == FillRule::NonZero);
+        // The scanner's own runs: left to right, apart, none empty or
+        // uncovered, none joining a neighbour of the same coverage, and
+        // together the same coverage.
+        CoverageScanner scanner;
+        scanner.begin({0, 0, width, height}, q.grid);
+        for (const Polygon& p : shape)
+          for (std::size_t i = 0; i < p.size(); ++i) scanner.addEdge(p[i], p[(i + 1) % p.size()]);
+        std::vector<std::uint8_t> fromRuns(mask.size());
+        int lastRow = -1;
+        auto sink = [&](std::int32_t y, const CoverageRun* runs, int count) {
+          ASSERT_GT(y, lastRow);
+          lastRow = y;
+          for (int i = 0; i < count; ++i) {
+            const CoverageRun& run = runs[i];
+            ASSERT_TRUE(run.n > 0 && run.cover > 0 && run.cover <= 256 && run.x >= 0 && run.x + run.n <= width)
+                << "scene " << scene << " row " << y;
+            if (i > 0) {
+              ASSERT_GE(run.x, runs[i - 1].x + runs[i - 1].n) << "scene " << scene << " row " << y;
+              ASSERT_FALSE(run.x == runs[i - 1].x + runs[i - 1].n && run.cover == runs[i - 1].cover)
+                  << "scene " << scene << " row " << y << " x " << run.x;
+            }
+            std::fill_n(&fromRuns[std::size_t(y) * width + run.x], run.n, std::uint8_t((run.cover * 255 + 128) >> 8));
+          }
+        };
+        scanner.scan(rule, sink);
+        ASSERT_EQ(fromRuns, expected) << "scene " << scene << " grid " << q.grid;
       }
   }
 }
