@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -29,8 +32,11 @@ inline constexpr std::uint64_t kWindowAfter = 199;
 
 // Our own stubs put the movie at exactly their size; packages built by
 // earlier releases carry it at the sizes those stubs shipped with.
-inline constexpr std::uint64_t kOwnStubSizes[] = {kPlayerStubSize, kSaverStubSize, kPreviousPlayerStubSize,
-                                                  kOriginalPlayerStubSize, kOriginalSaverStubSize};
+inline constexpr auto kOwnStubSizes = [] {
+  std::array<std::uint64_t, 2 + std::size(kEarlierStubSizes)> all{kPlayerStubSize, kSaverStubSize};
+  std::copy(std::begin(kEarlierStubSizes), std::end(kEarlierStubSizes), all.begin() + 2);
+  return all;
+}();
 
 // Other projector builders end the file with this marker and the movie's
 // length, both little-endian 32-bit, right behind the movie.

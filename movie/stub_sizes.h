@@ -9,9 +9,12 @@
 inline constexpr std::uint32_t kPlayerStubSize = 729088;  // Birchlantern.exe
 inline constexpr std::uint32_t kSaverStubSize = 98304;    // Dunmoss.scr
 
-// The sizes the stubs first shipped with. Executables built by those stubs
-// still carry their movie at these offsets.
-inline constexpr std::uint32_t kOriginalPlayerStubSize = 102400;
-// The size the player stub had in the release before the script engine.
-inline constexpr std::uint32_t kPreviousPlayerStubSize = 258048;
-inline constexpr std::uint32_t kOriginalSaverStubSize = 98304;
+// The sizes S had in earlier releases, oldest first: executables built by
+// those stubs still carry their movie there. When S changes, its old value
+// joins them.
+inline constexpr std::uint32_t kEarlierStubSizes[] = {
+    102400,  // the player, first release
+    98304,   // the screen saver, first release (its S since)
+    258048,  // the player before the script engine
+    724992,  // the player before the faster scanner
+};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "extractor/movie_extractor.h"
+#include "extractor/movie_locator.h"
 #include "extractor/replacement_file.h"
 #include "extractor/tests/fixtures.h"
 #include "movie/stub_sizes.h"
@@ -141,11 +142,11 @@ TEST(Unreadable, MissingSourceIsReported) {
 // Our own stubs, the current sizes and those of earlier releases. Their
 // fake stubs carry "FWS" inside the first window, as a stub program may
 // (it reads movies itself): the movie at the stub's size still wins.
-class OwnStubs : public testing::TestWithParam<std::uint32_t> {};
+class OwnStubs : public testing::TestWithParam<std::uint64_t> {};
 
-std::string stubName(const testing::TestParamInfo<std::uint32_t>& info) {
-  const char* names[] = {"Player", "Saver", "PreviousPlayer", "OriginalPlayer", "OriginalSaver"};
-  return names[info.index] + std::to_string(info.param);
+std::string stubName(const testing::TestParamInfo<std::uint64_t>& info) {
+  const char* names[] = {"Player", "Saver"};
+  return (info.index < 2 ? names[info.index] : "Earlier") + std::to_string(info.param);
 }
 
 TEST_P(OwnStubs, MovieStartsAtTheStubSize) {
@@ -161,8 +162,7 @@ TEST_P(OwnStubs, MovieStartsAtTheStubSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OwnStubs,
-                         testing::Values(kPlayerStubSize, kSaverStubSize, kPreviousPlayerStubSize,
-                                         kOriginalPlayerStubSize, kOriginalSaverStubSize),
+                         testing::ValuesIn(kOwnStubSizes),
                          stubName);
 
 TEST(OwnStubs, LargeMovieIsCopiedWhole) {
