@@ -44,6 +44,23 @@ __m128i laneSums(__m128i a, __m128i b, __m128i c, __m128i d) {
   return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0))),
                        _mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1))));
 }
+
+// For a row's ends from the sub-scanlines' left crossings u and right
+// crossings v, with k0 the left end of the pixel right of the leftmost left
+// crossing (in samples) and k1 the start of the pixel of the rightmost
+// right one: samples inside in the left end's first pixel (l0) and over
+// the whole left end (l), in the right end's last pixel (r1), and the sum
+// of v.
+struct EndSums {
+  std::int32_t l0, l, r1, v;
+};
+EndSums endSums(__m128i u, __m128i v, std::int32_t k0, std::int32_t k1) {
+  const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(k0), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(k1));
+  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
+  const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
+  return {_mm_cvtsi128_si32(sums), _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1)),
+          _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3))};
+}
 #endif
 
 // Without a popcount instruction in the baseline x86-64 set, the library's
@@ -305,13 +322,8 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
       // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
       const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
 #if defined(__SSE2__) || defined(_M_X64)
-      const __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
-      const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(k0), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(k1));
-      auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
-      const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
-      const std::int32_t l0 = _mm_cvtsi128_si32(sums), l = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1));
-      const std::int32_t r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2));
-      const std::int32_t r = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3)) - 16 * b0;
+      const EndSums sums = endSums(crossings4(lx, ls), crossings4(rx, rs), k0, k1);
+      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
 #else
       const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
       const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
@@ -578,14 +590,9 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   // pixel holds what its outer one leaves. Samples inside: l over the left
   // end, l0 in its first pixel; r over the right end, r1 in its last.
 #if defined(__SSE2__) || defined(_M_X64)
-  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo));
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi));
-  const __m128i dl = _mm_sub_epi32(_mm_set1_epi32(4 * a0 + 4), u), dr = _mm_sub_epi32(v, _mm_set1_epi32(4 * b1));
-  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
-  const __m128i sums = laneSums(positive(dl), dl, positive(dr), v);
-  const std::int32_t l0 = _mm_cvtsi128_si32(sums), l = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 1));
-  const std::int32_t r1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 2));
-  const std::int32_t r = _mm_cvtsi128_si32(_mm_shuffle_epi32(sums, 3)) - 16 * b0;
+  const EndSums sums = endSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 4 * a0 + 4, 4 * b1);
+  const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
 #else
   auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
   const std::int32_t l = 16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]);
