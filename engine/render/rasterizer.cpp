@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/pixel.h"
 #include "engine/render/span_painter.h"
@@ -56,8 +60,10 @@ void Rasterizer::moveTo(Point p) {
   start_ = current_ = p;
 }
 
-void Rasterizer::lineTo(Point p) {
-  p = clampFar(p);
+void Rasterizer::lineTo(Point p) { appendPoint(clampFar(p)); }
+
+// p within the far clamp.
+void Rasterizer::appendPoint(Point p) {
   if (!open_) beginContour(current_);
   // No repeated points, but for a dot (two equal points) that a stroke caps.
   Contour& c = path_.contours.back();
@@ -74,6 +80,37 @@ void Rasterizer::lineTo(Point p) {
   current_ = p;
 }
 
+namespace {
+
+// Points i .. i+3 of a quadratic flattened in n steps (those past n - 1
+// are not used), clamped: the same float operations per point as one at a
+// time, four points per instruction.
+void curvePoints(Point from, Point control, Point to, int i, int n, Point* out) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3))),
+                              _mm_set1_ps(float(n)));
+  const __m128 u = _mm_sub_ps(_mm_set1_ps(1), t);
+  const __m128 uu = _mm_mul_ps(u, u), ut2 = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2), u), t), tt = _mm_mul_ps(t, t);
+  auto along = [&](float a, float b, float c) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(uu, _mm_set1_ps(a)), _mm_mul_ps(ut2, _mm_set1_ps(b))),
+                      _mm_mul_ps(tt, _mm_set1_ps(c)));
+  };
+  const __m128 far = _mm_set1_ps(kFar), near = _mm_set1_ps(-kFar);
+  const __m128 x = _mm_min_ps(_mm_max_ps(along(from.x, control.x, to.x), near), far);
+  const __m128 y = _mm_min_ps(_mm_max_ps(along(from.y, control.y, to.y), near), far);
+  _mm_storeu_ps(&out[0].x, _mm_unpacklo_ps(x, y));
+  _mm_storeu_ps(&out[2].x, _mm_unpackhi_ps(x, y));
+#else
+  for (int k = 0; k < 4; ++k) {
+    float t = float(i + k) / n, u = 1 - t;
+    out[k] = clampFar({u * u * from.x + 2 * u * t * control.x + t * t * to.x,
+                       u * u * from.y + 2 * u * t * control.y + t * t * to.y});
+  }
+#endif
+}
+
+}  // namespace
+
 void Rasterizer::quadTo(Point control, Point p) {
   control = clampFar(control);
   p = clampFar(p);
@@ -82,12 +119,12 @@ void Rasterizer::quadTo(Point control, Point p) {
   // A quadratic's chord error over a step h is |p0 - 2c + p2| h^2 / 4.
   float steps = std::ceil(std::sqrt(std::sqrt(dx * dx + dy * dy) / (4 * kTolerance)));
   int n = steps < 1 ? 1 : steps > kMaxCurveSteps ? kMaxCurveSteps : int(steps);
-  for (int i = 1; i < n; ++i) {
-    float t = float(i) / n, u = 1 - t;
-    lineTo({u * u * from.x + 2 * u * t * control.x + t * t * p.x,
-            u * u * from.y + 2 * u * t * control.y + t * t * p.y});
+  Point between[4];
+  for (int i = 1; i < n; i += 4) {
+    curvePoints(from, control, p, i, n, between);
+    for (int k = 0; k < 4 && i + k < n; ++k) appendPoint(between[k]);
   }
-  lineTo(p);
+  appendPoint(p);
 }
 
 void Rasterizer::closePath() {

@@ -69,6 +69,7 @@ class Rasterizer {
   // (The private part is the rasterizer's own business and may change.)
   // Buffers are kept between fills, so a steady frame allocates nothing.
   void beginContour(Point p);
+  void appendPoint(Point p);
   void buildEdges(const Path& path);
   bool setArea(int width, int height);
   void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add);
