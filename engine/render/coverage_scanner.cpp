@@ -181,13 +181,16 @@ struct CoverageScanner::RunBuilder {
   }
 };
 
-// Each sub-scanline's one interval inside, [lo, hi), and their extremes.
+// Each sub-scanline's one interval inside, [lo, hi), and their extremes
+// over the sub-scanlines that have one; a sub-scanline without has lo
+// INT32_MAX and hi 0, and `full` counts 4 samples for each one with.
 // Rows of up to this many edges may be two chains of them.
 constexpr std::size_t kChainEdges = 4;
 
 struct CoverageScanner::Ends {
   std::int32_t lo[4], hi[4];
   std::int32_t loMin, loMax, hiMin, hiMax;
+  std::int32_t full;
 };
 
 template <bool NonZero>
@@ -209,8 +212,9 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      bool done = active_.size() == 2 ? emitTwoEdges(NonZero, row, runs)
-                                      : active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs);
+      // Two edges not over all four sub-scanlines may still be two chains.
+      bool done = (active_.size() == 2 && emitTwoEdges(NonZero, row, runs)) ||
+                  (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs));
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -294,8 +298,8 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   if (nonZero && e.dir + f.dir != 0) return false;
   // The gap between the two is linear over the sub-scanlines: where it
   // keeps its sign, its sign on the first tells which edge is left on all
-  // four. Where it changes, the edges cross in the row, the pixels of the
-  // two ends overlap and emitEnds declines the row.
+  // four. Where it changes, the edges cross in the row and the pixels of
+  // the two ends overlap.
   const bool eLeft = f.x >= e.x;
   const Edge& l = eLeft ? e : f;
   const Edge& r = eLeft ? f : e;
@@ -305,17 +309,16 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   // The crossings only grow or only shrink along an edge: its extremes are
   // its first and last, and if those are within the area all are.
   const std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
-  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width) {
-    const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
-    const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
-    if (a1 >= b0) return false;
+  const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
+  const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
+  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width && a1 < b0) {
     if (a1 - a0 > 1 || b1 - b0 > 1) {
       const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
       const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
       Ends ends{{std::int32_t(u0), u1, u2, std::int32_t(u3)},
                 {std::int32_t(v0), v1, v2, std::int32_t(v3)},
                 std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
-                std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
+                std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3)), 16};
       emitWideEnds(ends, runs);
     } else {
       // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
@@ -335,14 +338,19 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
                               positive(std::int32_t(v3) - k1);
       const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
 #endif
-      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
     }
   } else {
+    // Past the area's sides, or ends that overlap: each sub-scanline's
+    // interval lies between its two crossings, whichever is left there.
     auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
-    Ends ends{{at(lx), at(lx + ls), at(lx + 2 * ls), at(lx + 3 * ls)},
-              {at(rx), at(rx + rs), at(rx + 2 * rs), at(rx + 3 * rs)}, 0, 0, 0, 0};
-    ends.loMin = std::min(ends.lo[0], ends.lo[3]), ends.loMax = std::max(ends.lo[0], ends.lo[3]);
-    ends.hiMin = std::min(ends.hi[0], ends.hi[3]), ends.hiMax = std::max(ends.hi[0], ends.hi[3]);
+    Ends ends{{}, {}, INT32_MAX, 0, INT32_MAX, 0, 16};
+    for (int k = 0; k < 4; ++k) {
+      const std::int32_t u = at(lx + k * ls), v = at(rx + k * rs);
+      ends.lo[k] = std::min(u, v), ends.hi[k] = std::max(u, v);
+      ends.loMin = std::min(ends.loMin, ends.lo[k]), ends.loMax = std::max(ends.loMax, ends.lo[k]);
+      ends.hiMin = std::min(ends.hiMin, ends.hi[k]), ends.hiMax = std::max(ends.hiMax, ends.hi[k]);
+    }
     if (!emitEndsApart(ends, runs)) return false;
   }
   const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
@@ -356,57 +364,38 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   return true;
 }
 
-namespace {
-
-// A 4-bit mask spread to one nibble per bit, for counting four ways at once.
-constexpr std::uint32_t kNibbles[16] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0100, 0x0101, 0x0110, 0x0111,
-                                        0x1000, 0x1001, 0x1010, 0x1011, 0x1100, 0x1101, 0x1110, 0x1111};
-
-#if defined(__SSE2__) || defined(_M_X64)
-// The same, a lane of all ones per bit.
-alignas(16) constexpr std::int32_t kLaneMasks[16][4] = {
-    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
-    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
-    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
-#endif
-
-}  // namespace
-
 // Next commonest: a few edges, two crossings on each sub-scanline, as where
-// one edge of a flattened curve hands over to the next inside the row. The
-// left and right crossings are the least and greatest of each
-// sub-scanline's; the edges move on only if the row is done here.
+// one edge of a flattened curve hands over to the next inside the row, or
+// none on some (the top and bottom rows of a shape). The left and right
+// crossings are the least and greatest of each sub-scanline's. One pass
+// over the edges gathers those and the counts that say whether the row is
+// one; the edges move on only if it is.
 bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs) {
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
   Edge* const edges = active_.data();
   const std::size_t n = active_.size();
-  // The sub-scanlines each edge crosses, [from, to) of the row's four
-  // (from < to for every active edge), as a mask.
-  std::uint32_t on[kChainEdges], counts = 0, rising = 0;  // per sub-scanline, a nibble each
-  std::int32_t from[kChainEdges];
-  for (std::size_t i = 0; i < n; ++i) {
-    const Edge& e = edges[i];
-    from[i] = std::max(e.top, sub0) - sub0;
-    on[i] = (0xFu << from[i]) & ~(0xFu << (std::min(e.bottom, sub1) - sub0)) & 0xFu;
-    counts += kNibbles[on[i]];
-    rising += e.dir > 0 ? kNibbles[on[i]] : 0;
-  }
-  if (counts != 0x2222 || (nonZero && rising != 0x1111)) return false;
+  std::int64_t nextX[kChainEdges];
   Ends ends;
+  int live;  // a bit per sub-scanline with two crossings
 #if defined(__SSE2__) || defined(_M_X64)
+  const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
+  const __m128i none = _mm_set1_epi32(INT32_MAX);
   // Crossings are 0 or more: 0 stands for none in the greatest.
-  __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_setzero_si128();
+  __m128i lo = none, hi = _mm_setzero_si128(), count = _mm_setzero_si128(), winding = count;
 #else
+  std::int32_t count[4] = {}, winding[4] = {};
   std::fill_n(ends.lo, 4, INT32_MAX);
   std::fill_n(ends.hi, 4, 0);
 #endif
   for (std::size_t i = 0; i < n; ++i) {
     const Edge& e = edges[i];
+    const std::int32_t due = std::max(e.top, sub0);
     // Its crossings, as if it crossed all four: linear, so within the area
     // if the first and last are.
-    const std::int64_t x = e.x - from[i] * e.step + bias;
+    const std::int64_t x = e.x - (due - sub0) * e.step + bias;
+    nextX[i] = e.x + (sub1 - due) * e.step;
     const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
     const bool inside = std::min(first, last) >= 0 && std::max(first, last) <= width;
     std::int32_t c[4];
@@ -415,37 +404,65 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i cross =
         inside ? crossings4(x, e.step) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks[on[i]]));
-    const __m128i candidate = _mm_or_si128(cross, _mm_andnot_si128(mask, _mm_set1_epi32(INT32_MAX)));
+    // The sub-scanlines it crosses: top <= s < bottom.
+    const __m128i on =
+        _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
+    count = _mm_sub_epi32(count, on);
+    winding = _mm_add_epi32(winding, _mm_and_si128(on, _mm_set1_epi32(e.dir)));
+    const __m128i candidate = _mm_or_si128(_mm_and_si128(on, cross), _mm_andnot_si128(on, none));
     lo = _mm_xor_si128(lo, _mm_and_si128(_mm_xor_si128(lo, candidate), _mm_cmpgt_epi32(lo, candidate)));
-    const __m128i kept = _mm_and_si128(cross, mask);
+    const __m128i kept = _mm_and_si128(cross, on);
     hi = _mm_xor_si128(hi, _mm_and_si128(_mm_xor_si128(hi, kept), _mm_cmpgt_epi32(kept, hi)));
 #else
     if (inside)
       for (int k = 0; k < 4; ++k) c[k] = std::int32_t((x + k * e.step) >> 16);
     for (int k = 0; k < 4; ++k)
-      if (on[i] >> k & 1) ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+      if (sub0 + k >= e.top && sub0 + k < e.bottom) {
+        ++count[k], winding[k] += e.dir;
+        ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+      }
 #endif
   }
 #if defined(__SSE2__) || defined(_M_X64)
+  const __m128i two = _mm_cmpeq_epi32(count, _mm_set1_epi32(2));
+  live = _mm_movemask_ps(_mm_castsi128_ps(two));
+  if ((live | _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_setzero_si128())))) != 0xF) return false;
+  if (nonZero && _mm_movemask_epi8(_mm_cmpeq_epi32(winding, _mm_setzero_si128())) != 0xFFFF) return false;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
+#else
+  live = 0;
+  for (int k = 0; k < 4; ++k) {
+    if ((count[k] != 0 && count[k] != 2) || (nonZero && winding[k] != 0)) return false;
+    live |= (count[k] == 2) << k;
+  }
 #endif
   const std::int32_t* l = ends.lo;
   const std::int32_t* h = ends.hi;
   ends.loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
-  ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
-  ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
   ends.hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
-  if (!emitEnds(ends, runs)) return false;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    Edge e = edges[i];
-    e.x += (sub1 - std::max(e.top, sub0)) * e.step;
-    edges[kept] = e;
-    kept += e.bottom > sub1;
+  if (live == 0xF) {
+    ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+    ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+    ends.full = 16;
+  } else {
+    ends.loMax = 0, ends.hiMin = INT32_MAX, ends.full = 0;
+    for (int k = 0; k < 4; ++k)
+      if (live >> k & 1) ends.loMax = std::max(ends.loMax, l[k]), ends.hiMin = std::min(ends.hiMin, h[k]), ends.full += 4;
   }
-  active_.resize(kept);
+  if (!emitEnds(ends, runs)) return false;
+  std::size_t left = n;
+  for (std::size_t i = 0; i < left;) {
+    if (edges[i].bottom > sub1) {
+      edges[i].x = nextX[i];
+      ++i;
+    } else {
+      --left;
+      edges[i] = edges[left];
+      nextX[i] = nextX[left];
+    }
+  }
+  active_.resize(left);
   return true;
 }
 
@@ -568,18 +585,18 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
   ends.loMax = std::max(std::max(ends.lo[0], ends.lo[1]), std::max(ends.lo[2], ends.lo[3]));
   ends.hiMin = std::min(std::min(ends.hi[0], ends.hi[1]), std::min(ends.hi[2], ends.hi[3]));
   ends.hiMax = std::max(std::max(ends.hi[0], ends.hi[1]), std::max(ends.hi[2], ends.hi[3]));
+  ends.full = 16;
   return emitEndsApart(ends, runs);
 }
 
-// From the row's ends: false unless the pixels holding the left ends are all
-// left of those holding the right ends. Called first in a row, with no runs
-// built yet.
+// From the row's ends. Called first in a row, with no runs built yet; false
+// only where the ends overlap over too many pixels.
 inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   const std::int32_t* lo = ends.lo;
   const std::int32_t* hi = ends.hi;
   const std::int32_t a0 = ends.loMin >> 2, a1 = ends.loMax >> 2;
   const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
-  if (a1 >= b0) return false;
+  if (a1 >= b0) return emitOverlap(ends, runs);
   if (a1 - a0 > 1 || b1 - b0 > 1) {
     Ends copy = ends;  // so that the caller's need not live in memory
     emitWideEnds(copy, runs);
@@ -588,21 +605,27 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   // Mostly so: one or two pixels at each end. Within one pixel each end
   // leaves 1..4 of its sub-scanline's samples; over two, an end's inner
   // pixel holds what its outer one leaves. Samples inside: l over the left
-  // end, l0 in its first pixel; r over the right end, r1 in its last.
+  // end, l0 in its first pixel; r over the right end, r1 in its last. A
+  // sub-scanline without an interval adds to none but l (by INT32_MAX: a
+  // sum that wraps, and is taken back).
+  const std::uint32_t none = std::uint32_t(4 - ends.full / 4) * (std::uint32_t(4 * a0 + 4) - INT32_MAX);
 #if defined(__SSE2__) || defined(_M_X64)
   const EndSums sums = endSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 4 * a0 + 4, 4 * b1);
-  const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+  const std::int32_t l0 = sums.l0, l = std::int32_t(std::uint32_t(sums.l) - none), r1 = sums.r1;
+  const std::int32_t r = sums.v - ends.full * b0;
 #else
   auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
-  const std::int32_t l = 16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]);
-  const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0;
+  std::uint32_t sum = 0;
+  for (int k = 0; k < 4; ++k) sum += std::uint32_t(4 * a0 + 4) - std::uint32_t(lo[k]);
+  const std::int32_t l = std::int32_t(sum - none);
+  const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - ends.full * b0;
   const std::int32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
                           positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
   const std::int32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
                           positive(hi[3] - 4 * b1);
 #endif
-  writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+  writeEnds(a0, a1, b0, b1, l0, l + ((ends.full - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), ends.full, runs);
   return true;
 }
 
@@ -616,14 +639,14 @@ bool CoverageScanner::emitEndsApart(const Ends& ends, RunBuilder& runs) {
 
 // The runs of a row with one or two pixels at each end: a0 .. a1 on the
 // left, b0 .. b1 on the right, l0 and r1 samples inside in the outer
-// pixels, inner0 and inner1 in the inner ones (where there are two).
-// Coverage grows over the left end and shrinks over the right one, so only
-// an end's inner pixel can be full (and join the full run between), and
-// equal coverage can only meet where the two ends touch.
+// pixels, inner0 and inner1 in the inner ones (where there are two), `full`
+// in those between. Coverage grows over the left end and shrinks over the
+// right one, so only an end's inner pixel can be full (and join the run
+// between), and equal coverage can only meet where the two ends touch.
 inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1,
                                        std::int32_t l0, std::int32_t inner0, std::int32_t r1, std::int32_t inner1,
-                                       RunBuilder& runs) {
-  const std::int32_t nl = (a1 - a0) + (inner0 < 16), nr = (b1 - b0) + (inner1 < 16);  // partial pixels
+                                       std::int32_t full, RunBuilder& runs) {
+  const std::int32_t nl = (a1 - a0) + (inner0 < full), nr = (b1 - b0) + (inner1 < full);  // partial pixels
   const std::int32_t fullStart = a0 + nl, fullEnd = b1 + 1 - nr;
   // Written without branches but where the ends meet (the ends' widths
   // vary from row to row too much to predict); runs past the ones kept are
@@ -634,7 +657,7 @@ inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::in
   out[0] = {x0 + a0, 1, std::uint32_t(l0) * 16};
   out[1] = {x0 + a1, 1, std::uint32_t(inner0) * 16};
   std::int32_t m = nl;
-  out[m] = {x0 + fullStart, fullEnd - fullStart, 256};
+  out[m] = {x0 + fullStart, fullEnd - fullStart, std::uint32_t(full) * 16};
   m += fullEnd > fullStart;
   const std::int32_t first = nr == 2 ? inner1 : r1;  // the outer pixel's, if the inner one is full
   if (fullEnd == fullStart && inner0 == inner1) {
@@ -677,7 +700,7 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
     for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
     put(p, 1, std::uint32_t(n));
   }
-  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, 16);
+  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, std::uint32_t(ends.full));
   for (std::int32_t p = b0; p <= b1; ++p) {
     std::int32_t n = 0;
     for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
@@ -686,6 +709,40 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
   runs.end += static_cast<std::int32_t>(next - first);
   runs.start = b1 + 1;
   runs.count = 0;
+}
+
+// Ends whose pixels overlap (a narrow row, or edges crossing in it), over
+// at most this many pixels: each pixel's samples from the intervals
+// directly.
+constexpr std::int32_t kOverlapPixels = 32;
+
+bool CoverageScanner::emitOverlap(const Ends& ends, RunBuilder& runs) {
+  const std::int32_t a0 = ends.loMin >> 2, b1 = (ends.hiMax - 1) >> 2;
+  if (b1 - a0 >= kOverlapPixels) return false;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends.lo));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends.hi));
+  for (std::int32_t p = a0; p <= b1; ++p) {
+    // Per sub-scanline: min(hi, 4p + 4) - max(lo, 4p), if positive.
+    const __m128i s = _mm_set1_epi32(4 * p), e = _mm_add_epi32(s, _mm_set1_epi32(4));
+    const __m128i toLo = _mm_cmpgt_epi32(lo, s), toHi = _mm_cmpgt_epi32(hi, e);
+    const __m128i from = _mm_or_si128(_mm_and_si128(toLo, lo), _mm_andnot_si128(toLo, s));
+    const __m128i to = _mm_or_si128(_mm_and_si128(toHi, e), _mm_andnot_si128(toHi, hi));
+    __m128i d = _mm_sub_epi32(to, from);
+    d = _mm_andnot_si128(_mm_srai_epi32(d, 31), d);
+    d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
+    d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(2, 3, 0, 1)));
+    runs.from(p, std::uint32_t(_mm_cvtsi128_si32(d)));
+  }
+#else
+  for (std::int32_t p = a0; p <= b1; ++p) {
+    std::int32_t n = 0;
+    for (int k = 0; k < 4; ++k) n += std::max(std::min(ends.hi[k], 4 * p + 4) - std::max(ends.lo[k], 4 * p), 0);
+    runs.from(p, std::uint32_t(n));
+  }
+#endif
+  runs.from(b1 + 1, 0);
+  return true;
 }
 
 // The row's runs straight from the sub-scanlines' intervals, when they

@@ -67,8 +67,10 @@ class CoverageScanner {
   static bool emitEnds(const Ends& ends, RunBuilder& runs);
   static bool emitEndsApart(const Ends& ends, RunBuilder& runs);
   static void writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1, std::int32_t l0,
-                        std::int32_t inner0, std::int32_t r1, std::int32_t inner1, RunBuilder& runs);
+                        std::int32_t inner0, std::int32_t r1, std::int32_t inner1, std::int32_t full,
+                        RunBuilder& runs);
   static void emitWideEnds(const Ends& ends, RunBuilder& runs);
+  static bool emitOverlap(const Ends& ends, RunBuilder& runs);
   template <bool NonZero> bool emitAligned(RunBuilder& runs);
   template <bool NonZero> void emitLow(RunBuilder& runs);
   template <bool NonZero> void emitCells(RunBuilder& runs);
