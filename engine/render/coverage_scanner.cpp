@@ -186,6 +186,8 @@ struct CoverageScanner::RunBuilder {
 // INT32_MAX and hi 0, and `full` counts 4 samples for each one with.
 // Rows of up to this many edges may be two chains of them.
 constexpr std::size_t kChainEdges = 4;
+// Rows of up to this many edges may be two intervals on each sub-scanline.
+constexpr std::size_t kIntervalEdges = 8;
 
 struct CoverageScanner::Ends {
   std::int32_t lo[4], hi[4];
@@ -214,7 +216,8 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     } else {
       // Two edges not over all four sub-scanlines may still be two chains.
       bool done = (active_.size() == 2 && emitTwoEdges(NonZero, row, runs)) ||
-                  (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs));
+                  (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
+                  (!NonZero && active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals(row, runs));
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -464,6 +467,110 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   }
   active_.resize(left);
   return true;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// a, b = min(a, b), max(a, b), lane by lane.
+void order(__m128i& a, __m128i& b) {
+  const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
+  a = _mm_xor_si128(a, swap);
+  b = _mm_xor_si128(b, swap);
+}
+
+}  // namespace
+#endif
+
+// Even-odd rows of a few edges and four crossings on every sub-scanline (a
+// dent), where the two intervals of each stay apart: the first intervals'
+// right ends all in pixels left of those of the second ones' left ends.
+// Then the row is two rows of two ends each. Every edge's crossings go into
+// four lanes kept sorted, the least four of each sub-scanline.
+bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
+  Edge* const edges = active_.data();
+  const std::size_t n = active_.size();
+  std::int64_t nextX[kIntervalEdges];
+  const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
+  const __m128i none = _mm_set1_epi32(INT32_MAX);
+  __m128i s0 = none, s1 = none, s2 = none, s3 = none, count = _mm_setzero_si128();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edge& e = edges[i];
+    const std::int32_t due = std::max(e.top, sub0);
+    const std::int64_t x = e.x - (due - sub0) * e.step + bias;
+    nextX[i] = e.x + (sub1 - due) * e.step;
+    const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
+    alignas(16) std::int32_t c[4];
+    if (std::min(first, last) >= 0 && std::max(first, last) <= width) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(c), crossings4(x, e.step));
+    } else {
+      for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
+    }
+    const __m128i on =
+        _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
+    count = _mm_sub_epi32(count, on);
+    __m128i v = _mm_or_si128(_mm_and_si128(on, _mm_load_si128(reinterpret_cast<const __m128i*>(c))),
+                             _mm_andnot_si128(on, none));
+    order(s0, v);
+    order(s1, v);
+    order(s2, v);
+    order(s3, v);
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))) != 0xFFFF) return false;
+  Ends a, b;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(a.lo), s0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(a.hi), s1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(b.lo), s2);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(b.hi), s3);
+  for (Ends* ends : {&a, &b}) {
+    const std::int32_t* l = ends->lo;
+    const std::int32_t* h = ends->hi;
+    ends->loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    ends->loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+    ends->hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+    ends->hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    ends->full = 16;
+  }
+  if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return false;
+  RunBuilder second{runs.runs, runs.x0, runs.weight};
+  if (!emitEndsApart(a, runs)) return false;
+  second.runs += runs.end;
+  if (!emitEndsApart(b, second)) {
+    runs = {runs.runs, runs.x0, runs.weight};
+    return false;
+  }
+  // Where the two meet in neighbouring pixels of one coverage, one run.
+  CoverageRun* out = runs.runs + runs.end;
+  std::int32_t joined = 0;
+  if (runs.end > 0 && second.end > 0 && out[-1].x + out[-1].n == out[0].x && out[-1].cover == out[0].cover) {
+    out[-1].n += out[0].n;
+    std::copy(out + 1, out + second.end, out);
+    joined = 1;
+  }
+  runs.end += second.end - joined;
+  runs.start = second.start;
+  runs.count = second.count;
+  std::size_t left = n;
+  for (std::size_t i = 0; i < left;) {
+    if (edges[i].bottom > sub1) {
+      edges[i].x = nextX[i];
+      ++i;
+    } else {
+      --left;
+      edges[i] = edges[left];
+      nextX[i] = nextX[left];
+    }
+  }
+  active_.resize(left);
+  return true;
+#else
+  (void)row, (void)runs;
+  return false;
+#endif
 }
 
 // One sub-scanline per row: the active edges stay in the order of their

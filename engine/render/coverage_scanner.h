@@ -63,6 +63,7 @@ class CoverageScanner {
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
+  bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
   struct Ends;
   static bool emitEnds(const Ends& ends, RunBuilder& runs);
   static bool emitEndsApart(const Ends& ends, RunBuilder& runs);
