@@ -314,47 +314,27 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   const std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
   const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
   const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
-  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width && a1 < b0) {
-    if (a1 - a0 > 1 || b1 - b0 > 1) {
-      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
-      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
-      Ends ends{{std::int32_t(u0), u1, u2, std::int32_t(u3)},
-                {std::int32_t(v0), v1, v2, std::int32_t(v3)},
-                std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
-                std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3)), 16};
-      emitWideEnds(ends, runs);
-    } else {
-      // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
-      // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
-      const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
+  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width && a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+    // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
+    // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
+    const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
 #if defined(__SSE2__) || defined(_M_X64)
-      const EndSums sums = endSums(crossings4(lx, ls), crossings4(rx, rs), k0, k1);
-      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+    const EndSums sums = endSums(crossings4(lx, ls), crossings4(rx, rs), k0, k1);
+    const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
 #else
-      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
-      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
-      auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
-      const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
-                              positive(k0 - std::int32_t(u3));
-      const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
-      const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
-                              positive(std::int32_t(v3) - k1);
-      const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
+    const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
+    const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
+    auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
+    const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
+                            positive(k0 - std::int32_t(u3));
+    const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
+    const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
+                            positive(std::int32_t(v3) - k1);
+    const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
 #endif
-      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
-    }
-  } else {
-    // Past the area's sides, or ends that overlap: each sub-scanline's
-    // interval lies between its two crossings, whichever is left there.
-    auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
-    Ends ends{{}, {}, INT32_MAX, 0, INT32_MAX, 0, 16};
-    for (int k = 0; k < 4; ++k) {
-      const std::int32_t u = at(lx + k * ls), v = at(rx + k * rs);
-      ends.lo[k] = std::min(u, v), ends.hi[k] = std::max(u, v);
-      ends.loMin = std::min(ends.loMin, ends.lo[k]), ends.loMax = std::max(ends.loMax, ends.lo[k]);
-      ends.hiMin = std::min(ends.hiMin, ends.hi[k]), ends.hiMax = std::max(ends.hiMax, ends.hi[k]);
-    }
-    if (!emitEndsApart(ends, runs)) return false;
+    writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
+  } else if (!emitTwoEdgesApart(lx, ls, rx, rs, width, runs)) {
+    return false;
   }
   const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
   e.x += 4 * e.step;
@@ -734,6 +714,25 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
 #endif
   writeEnds(a0, a1, b0, b1, l0, l + ((ends.full - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), ends.full, runs);
   return true;
+}
+
+// The rarer two-edge rows, out of emitTwoEdges' way: ends over more
+// pixels, past the area's sides, or overlapping. Each sub-scanline's
+// interval lies between its two crossings, whichever is left there.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
+                                        std::int32_t width, RunBuilder& runs) {
+  auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
+  Ends ends{{}, {}, INT32_MAX, 0, INT32_MAX, 0, 16};
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t u = at(lx + k * ls), v = at(rx + k * rs);
+    ends.lo[k] = std::min(u, v), ends.hi[k] = std::max(u, v);
+    ends.loMin = std::min(ends.loMin, ends.lo[k]), ends.loMax = std::max(ends.loMax, ends.lo[k]);
+    ends.hiMin = std::min(ends.hiMin, ends.hi[k]), ends.hiMax = std::max(ends.hiMax, ends.hi[k]);
+  }
+  return emitEnds(ends, runs);
 }
 
 // emitEnds for the rarer rows, kept out of the callers' loops.

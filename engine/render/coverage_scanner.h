@@ -62,6 +62,8 @@ class CoverageScanner {
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
+  static bool emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
+                                std::int32_t width, RunBuilder& runs);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
   struct Ends;
