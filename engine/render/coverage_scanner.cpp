@@ -28,13 +28,23 @@ std::int64_t toFixed(double v) { return floorToInt(v * 65536 + 0.5); }
 
 #if defined(__SSE2__) || defined(_M_X64)
 // An edge's crossings of four sub-scanlines, x >> 16 .. (x + 3 step) >> 16,
-// all within the area: none negative, so a logical shift will do, and all
-// within 32 bits.
+// each within 32 bits: then the low half of a logical shift is that of an
+// arithmetic one, negative or not. (Coordinates and slopes are clamped so
+// far that even crossings extended past an edge's ends stay within.)
 __m128i crossings4(std::int64_t x, std::int64_t step) {
   const __m128i a = _mm_set_epi64x(x + step, x);
   const __m128i b = _mm_add_epi64(a, _mm_set1_epi64x(2 * step));
   return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(a, 16)),
                                          _mm_castsi128_ps(_mm_srli_epi64(b, 16)), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The same, kept to 0 .. width: left of the area the whole row turns,
+// right of it nothing.
+__m128i crossingsWithin(std::int64_t x, std::int64_t step, __m128i width) {
+  __m128i c = crossings4(x, step);
+  c = _mm_andnot_si128(_mm_srai_epi32(c, 31), c);
+  const __m128i past = _mm_cmpgt_epi32(c, width);
+  return _mm_or_si128(_mm_and_si128(past, width), _mm_andnot_si128(past, c));
 }
 
 // The sums of the lanes of a, b, c and d, in that order.
@@ -309,28 +319,32 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const std::int32_t width = (area_.x1 - area_.x0) << 2;
   const std::int64_t lx = l.x + bias, ls = l.step, rx = r.x + bias, rs = r.step;
-  // The crossings only grow or only shrink along an edge: its extremes are
-  // its first and last, and if those are within the area all are.
-  const std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
+  // The crossings only grow or only shrink along an edge (kept to the
+  // area or not): its extremes are its first and last, and if those are
+  // within the area all are.
+  std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
+  const bool inside = std::min(u0, u3) >= 0 && std::max(v0, v3) <= width;
+  auto within = [width](std::int64_t c) { return std::clamp<std::int64_t>(c, 0, width); };
+  if (!inside) u0 = within(u0), u3 = within(u3), v0 = within(v0), v3 = within(v3);
   const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
   const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
-  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width && a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+  if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
     // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
     // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
     const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
 #if defined(__SSE2__) || defined(_M_X64)
-    const EndSums sums = endSums(crossings4(lx, ls), crossings4(rx, rs), k0, k1);
+    const __m128i widthLanes = _mm_set1_epi32(width);
+    __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
+    if (!inside) u = crossingsWithin(lx, ls, widthLanes), v = crossingsWithin(rx, rs, widthLanes);
+    const EndSums sums = endSums(u, v, k0, k1);
     const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
 #else
-    const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
-    const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
-    auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
-    const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
-                            positive(k0 - std::int32_t(u3));
-    const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
-    const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
-                            positive(std::int32_t(v3) - k1);
-    const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
+    (void)inside;
+    std::int32_t l0 = 0, l = 0, r1 = 0, r = -16 * b0;
+    for (int k = 0; k < 4; ++k) {
+      const std::int32_t u = std::int32_t(within((lx + k * ls) >> 16)), v = std::int32_t(within((rx + k * rs) >> 16));
+      l0 += std::max(k0 - u, 0), l += k0 - u, r1 += std::max(v - k1, 0), r += v;
+    }
 #endif
     writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
   } else if (!emitTwoEdgesApart(lx, ls, rx, rs, width, runs)) {
@@ -364,7 +378,7 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   int live;  // a bit per sub-scanline with two crossings
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
-  const __m128i none = _mm_set1_epi32(INT32_MAX);
+  const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
   // Crossings are 0 or more: 0 stands for none in the greatest.
   __m128i lo = none, hi = _mm_setzero_si128(), count = _mm_setzero_si128(), winding = count;
 #else
@@ -375,18 +389,11 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   for (std::size_t i = 0; i < n; ++i) {
     const Edge& e = edges[i];
     const std::int32_t due = std::max(e.top, sub0);
-    // Its crossings, as if it crossed all four: linear, so within the area
-    // if the first and last are.
+    // Its crossings, as if it crossed all four.
     const std::int64_t x = e.x - (due - sub0) * e.step + bias;
     nextX[i] = e.x + (sub1 - due) * e.step;
-    const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
-    const bool inside = std::min(first, last) >= 0 && std::max(first, last) <= width;
-    std::int32_t c[4];
-    if (!inside)
-      for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cross =
-        inside ? crossings4(x, e.step) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i cross = crossingsWithin(x, e.step, widthLanes);
     // The sub-scanlines it crosses: top <= s < bottom.
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
@@ -397,8 +404,8 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
     const __m128i kept = _mm_and_si128(cross, on);
     hi = _mm_xor_si128(hi, _mm_and_si128(_mm_xor_si128(hi, kept), _mm_cmpgt_epi32(kept, hi)));
 #else
-    if (inside)
-      for (int k = 0; k < 4; ++k) c[k] = std::int32_t((x + k * e.step) >> 16);
+    std::int32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
     for (int k = 0; k < 4; ++k)
       if (sub0 + k >= e.top && sub0 + k < e.bottom) {
         ++count[k], winding[k] += e.dir;
@@ -476,25 +483,17 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
   const std::size_t n = active_.size();
   std::int64_t nextX[kIntervalEdges];
   const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
-  const __m128i none = _mm_set1_epi32(INT32_MAX);
+  const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
   __m128i s0 = none, s1 = none, s2 = none, s3 = none, count = _mm_setzero_si128();
   for (std::size_t i = 0; i < n; ++i) {
     const Edge& e = edges[i];
     const std::int32_t due = std::max(e.top, sub0);
     const std::int64_t x = e.x - (due - sub0) * e.step + bias;
     nextX[i] = e.x + (sub1 - due) * e.step;
-    const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
-    alignas(16) std::int32_t c[4];
-    if (std::min(first, last) >= 0 && std::max(first, last) <= width) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(c), crossings4(x, e.step));
-    } else {
-      for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
-    }
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
     count = _mm_sub_epi32(count, on);
-    __m128i v = _mm_or_si128(_mm_and_si128(on, _mm_load_si128(reinterpret_cast<const __m128i*>(c))),
-                             _mm_andnot_si128(on, none));
+    __m128i v = _mm_or_si128(_mm_and_si128(on, crossingsWithin(x, e.step, widthLanes)), _mm_andnot_si128(on, none));
     order(s0, v);
     order(s1, v);
     order(s2, v);
