@@ -800,6 +800,33 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
     last = same ? last : next;
     next += !same;
   };
+#if defined(__SSE2__) || defined(_M_X64)
+  // Four pixels at a time: lanes p .. p + 3, each the sum over the
+  // sub-scanlines of clamp(4 p + 4 - lo, 0, 4) on the left, clamp(hi - 4 p,
+  // 0, 4) on the right.
+  const __m128i four = _mm_set1_epi32(4), steps = _mm_set_epi32(12, 8, 4, 0);
+  auto clamp4 = [four](__m128i d) {
+    d = _mm_andnot_si128(_mm_srai_epi32(d, 31), d);
+    const __m128i past = _mm_cmpgt_epi32(d, four);
+    return _mm_or_si128(_mm_and_si128(past, four), _mm_andnot_si128(past, d));
+  };
+  alignas(16) std::int32_t n[4];
+  for (std::int32_t p = a0; p <= a1; p += 4) {
+    const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p + 4), steps);
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(at, _mm_set1_epi32(lo[k]))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    for (int j = 0; j < 4 && p + j <= a1; ++j) put(p + j, 1, std::uint32_t(n[j]));
+  }
+  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, std::uint32_t(ends.full));
+  for (std::int32_t p = b0; p <= b1; p += 4) {
+    const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p), steps);
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(_mm_set1_epi32(hi[k]), at)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    for (int j = 0; j < 4 && p + j <= b1; ++j) put(p + j, 1, std::uint32_t(n[j]));
+  }
+#else
   for (std::int32_t p = a0; p <= a1; ++p) {
     std::int32_t n = 0;
     for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
@@ -811,6 +838,7 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
     for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
     put(p, 1, std::uint32_t(n));
   }
+#endif
   runs.end += static_cast<std::int32_t>(next - first);
   runs.start = b1 + 1;
   runs.count = 0;
