@@ -391,7 +391,7 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
     const std::int32_t due = std::max(e.top, sub0);
     // Its crossings, as if it crossed all four.
     const std::int64_t x = e.x - (due - sub0) * e.step + bias;
-    nextX[i] = e.x + (sub1 - due) * e.step;
+    nextX[i] = x - bias + 4 * e.step;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i cross = crossingsWithin(x, e.step, widthLanes);
     // The sub-scanlines it crosses: top <= s < bottom.
@@ -489,7 +489,7 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
     const Edge& e = edges[i];
     const std::int32_t due = std::max(e.top, sub0);
     const std::int64_t x = e.x - (due - sub0) * e.step + bias;
-    nextX[i] = e.x + (sub1 - due) * e.step;
+    nextX[i] = x - bias + 4 * e.step;
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
     count = _mm_sub_epi32(count, on);
