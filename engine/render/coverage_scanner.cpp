@@ -469,11 +469,13 @@ void order(__m128i& a, __m128i& b) {
 }  // namespace
 #endif
 
-// Even-odd rows of a few edges and four crossings on every sub-scanline (a
-// dent), where the two intervals of each stay apart: the first intervals'
-// right ends all in pixels left of those of the second ones' left ends.
-// Then the row is two rows of two ends each. Every edge's crossings go into
-// four lanes kept sorted, the least four of each sub-scanline.
+// Even-odd rows of a few edges and four crossings on sub-scanlines (a dent),
+// two on the others (where the dent begins or ends), where the two
+// intervals stay apart: the first intervals' right ends all in pixels left
+// of those of the second ones' left ends. A sub-scanline of one interval
+// has it cut in two at the pixel edge between. Then the row is two rows of
+// two ends each. Every edge's crossings go into four lanes kept sorted,
+// the least four of each sub-scanline.
 bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
 #if defined(__SSE2__) || defined(_M_X64)
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
@@ -499,12 +501,25 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
     order(s2, v);
     order(s3, v);
   }
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))) != 0xFFFF) return false;
+  const int four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))));
+  const int two = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(2))));
+  if ((four | two) != 0xF || four == 0) return false;
   Ends a, b;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(a.lo), s0);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(a.hi), s1);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(b.lo), s2);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(b.hi), s3);
+  if (two) {
+    // The pixel edge right of the first intervals' right ends.
+    std::int32_t cut = 0;
+    for (int k = 0; k < 4; ++k)
+      if (four >> k & 1) cut = std::max(cut, 4 * ((a.hi[k] - 1) >> 2) + 4);
+    for (int k = 0; k < 4; ++k) {
+      if (!(two >> k & 1)) continue;
+      if (a.lo[k] >= cut || a.hi[k] <= cut) return false;
+      b.hi[k] = a.hi[k], a.hi[k] = cut, b.lo[k] = cut;
+    }
+  }
   for (Ends* ends : {&a, &b}) {
     const std::int32_t* l = ends->lo;
     const std::int32_t* h = ends->hi;
