@@ -113,19 +113,33 @@ void CoverageScanner::addEdge(Point a, Point b) {
 void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
 #if defined(__SSE2__) || defined(_M_X64)
   const float ss = float(samples_);
-  std::int32_t dir0 = 1, dir1 = 1;
-  if (a0.y > b0.y) std::swap(a0, b0), dir0 = -1;
-  if (a1.y > b1.y) std::swap(a1, b1), dir1 = -1;
+  // Each edge from its upper end down (x, y of both in one register), without
+  // branches: which way an edge goes varies.
+  const __m128 from = _mm_set_ps(a1.y, a1.x, a0.y, a0.x), to = _mm_set_ps(b1.y, b1.x, b0.y, b0.x);
+  __m128 up = _mm_cmpgt_ps(from, to);
+  up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
+  const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
+  const __m128 b = _mm_or_ps(_mm_and_ps(up, from), _mm_andnot_ps(up, to));
+  const int flipped = _mm_movemask_ps(up);
+  const std::int32_t dir0 = flipped & 1 ? -1 : 1, dir1 = flipped & 4 ? -1 : 1;
+  // The first sub-scanlines at or below the ends, ceil(y ss - 0.5), of
+  // a0, a1, b0, b1.
+  const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(ss)),
+                               _mm_set1_ps(0.5f));
+  const __m128i truncated = _mm_cvttps_epi32(ys);
+  alignas(16) std::int32_t sub[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(sub),
+                  _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys))));
   const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
-  const std::int32_t s00 = std::max(ceilToInt(a0.y * ss - 0.5f), top);
-  const std::int32_t s01 = std::min(ceilToInt(b0.y * ss - 0.5f), bottom);
-  const std::int32_t s10 = std::max(ceilToInt(a1.y * ss - 0.5f), top);
-  const std::int32_t s11 = std::min(ceilToInt(b1.y * ss - 0.5f), bottom);
+  const std::int32_t s00 = std::max(sub[0], top), s10 = std::max(sub[1], top);
+  const std::int32_t s01 = std::min(sub[2], bottom), s11 = std::min(sub[3], bottom);
   const bool use0 = s00 < s01, use1 = s10 < s11;
   if (!use0 && !use1) return;
   // An edge not used may divide by zero here: its lanes are dropped.
-  const __m128d ax = _mm_set_pd(a1.x, a0.x), ay = _mm_set_pd(a1.y, a0.y);
-  const __m128d bx = _mm_set_pd(b1.x, b0.x), by = _mm_set_pd(b1.y, b0.y);
+  const __m128d ax = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m128d ay = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 3, 1)));
+  const __m128d bx = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m128d by = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 3, 1)));
   const double limit = double(1 << 28);
   __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
   dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_set1_pd(-limit)), _mm_set1_pd(limit));
