@@ -393,8 +393,9 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
   const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
-  // Crossings are 0 or more: 0 stands for none in the greatest.
-  __m128i lo = none, hi = _mm_setzero_si128(), count = _mm_setzero_si128(), winding = count;
+  // The least crossing and the sum of all: of two, the other is the sum
+  // less the least.
+  __m128i lo = none, sum = _mm_setzero_si128(), count = sum, winding = sum;
 #else
   std::int32_t count[4] = {}, winding[4] = {};
   std::fill_n(ends.lo, 4, INT32_MAX);
@@ -412,11 +413,10 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
     count = _mm_sub_epi32(count, on);
-    winding = _mm_add_epi32(winding, _mm_and_si128(on, _mm_set1_epi32(e.dir)));
+    if (nonZero) winding = _mm_add_epi32(winding, _mm_and_si128(on, _mm_set1_epi32(e.dir)));
     const __m128i candidate = _mm_or_si128(_mm_and_si128(on, cross), _mm_andnot_si128(on, none));
     lo = _mm_xor_si128(lo, _mm_and_si128(_mm_xor_si128(lo, candidate), _mm_cmpgt_epi32(lo, candidate)));
-    const __m128i kept = _mm_and_si128(cross, on);
-    hi = _mm_xor_si128(hi, _mm_and_si128(_mm_xor_si128(hi, kept), _mm_cmpgt_epi32(kept, hi)));
+    sum = _mm_add_epi32(sum, _mm_and_si128(cross, on));
 #else
     std::int32_t c[4];
     for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
@@ -433,7 +433,8 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   if ((live | _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_setzero_si128())))) != 0xF) return false;
   if (nonZero && _mm_movemask_epi8(_mm_cmpeq_epi32(winding, _mm_setzero_si128())) != 0xFFFF) return false;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
+  // 0 where there are none (crossings are 0 or more: none in the greatest).
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), _mm_and_si128(_mm_sub_epi32(sum, lo), two));
 #else
   live = 0;
   for (int k = 0; k < 4; ++k) {
