@@ -16,10 +16,12 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // coverage, left to right, coverage = share of samples inside times 256.
 //
 // A row crossed by two edges, or by two chains of a few (one edge handing
-// over to the next inside the row), goes from its crossings straight to its
-// two ends. Other rows gather the crossings of their sub-scanlines, sort
-// each one's few and turn them into intervals of samples inside. Where the sub-scanlines'
-// intervals line up (their left ends and their right ends fall in separate
+// over to the next inside the row, or none on some sub-scanlines), goes
+// from its crossings straight to its two ends (pixel by pixel where those
+// overlap); an even-odd row of two intervals apart on each sub-scanline
+// (a dent), to its four. Other rows gather the crossings of their
+// sub-scanlines, sort each one's few and turn them into intervals of
+// samples inside. Where the sub-scanlines' intervals line up (their left ends and their right ends fall in separate
 // pixels: nearly every row), the runs follow from those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
 // pixel's cell, and a sweep visits only the marked cells (one bit each).
