@@ -21,8 +21,9 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // overlap); an even-odd row of two intervals apart on each sub-scanline
 // (a dent), to its four. Other rows gather the crossings of their
 // sub-scanlines, sort each one's few and turn them into intervals of
-// samples inside. Where the sub-scanlines' intervals line up (their left ends and their right ends fall in separate
-// pixels: nearly every row), the runs follow from those ends directly.
+// samples inside. Where the sub-scanlines' intervals line up (their left
+// ends and their right ends fall in separate pixels), the runs follow from
+// those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
 // pixel's cell, and a sweep visits only the marked cells (one bit each).
 class CoverageScanner {
