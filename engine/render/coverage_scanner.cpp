@@ -28,13 +28,23 @@ std::int64_t toFixed(double v) { return floorToInt(v * 65536 + 0.5); }
 
 #if defined(__SSE2__) || defined(_M_X64)
 // An edge's crossings of four sub-scanlines, x >> 16 .. (x + 3 step) >> 16,
-// all within the area: none negative, so a logical shift will do, and all
-// within 32 bits.
+// each within 32 bits: then the low half of a logical shift is that of an
+// arithmetic one, negative or not. (Coordinates and slopes are clamped so
+// far that even crossings extended past an edge's ends stay within.)
 __m128i crossings4(std::int64_t x, std::int64_t step) {
   const __m128i a = _mm_set_epi64x(x + step, x);
   const __m128i b = _mm_add_epi64(a, _mm_set1_epi64x(2 * step));
   return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(a, 16)),
                                          _mm_castsi128_ps(_mm_srli_epi64(b, 16)), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The same, kept to 0 .. width: left of the area the whole row turns,
+// right of it nothing.
+__m128i crossingsWithin(std::int64_t x, std::int64_t step, __m128i width) {
+  __m128i c = crossings4(x, step);
+  c = _mm_andnot_si128(_mm_srai_epi32(c, 31), c);
+  const __m128i past = _mm_cmpgt_epi32(c, width);
+  return _mm_or_si128(_mm_and_si128(past, width), _mm_andnot_si128(past, c));
 }
 
 // The sums of the lanes of a, b, c and d, in that order.
@@ -103,19 +113,33 @@ void CoverageScanner::addEdge(Point a, Point b) {
 void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
 #if defined(__SSE2__) || defined(_M_X64)
   const float ss = float(samples_);
-  std::int32_t dir0 = 1, dir1 = 1;
-  if (a0.y > b0.y) std::swap(a0, b0), dir0 = -1;
-  if (a1.y > b1.y) std::swap(a1, b1), dir1 = -1;
+  // Each edge from its upper end down (x, y of both in one register), without
+  // branches: which way an edge goes varies.
+  const __m128 from = _mm_set_ps(a1.y, a1.x, a0.y, a0.x), to = _mm_set_ps(b1.y, b1.x, b0.y, b0.x);
+  __m128 up = _mm_cmpgt_ps(from, to);
+  up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
+  const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
+  const __m128 b = _mm_or_ps(_mm_and_ps(up, from), _mm_andnot_ps(up, to));
+  const int flipped = _mm_movemask_ps(up);
+  const std::int32_t dir0 = flipped & 1 ? -1 : 1, dir1 = flipped & 4 ? -1 : 1;
+  // The first sub-scanlines at or below the ends, ceil(y ss - 0.5), of
+  // a0, a1, b0, b1.
+  const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(ss)),
+                               _mm_set1_ps(0.5f));
+  const __m128i truncated = _mm_cvttps_epi32(ys);
+  alignas(16) std::int32_t sub[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(sub),
+                  _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys))));
   const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
-  const std::int32_t s00 = std::max(ceilToInt(a0.y * ss - 0.5f), top);
-  const std::int32_t s01 = std::min(ceilToInt(b0.y * ss - 0.5f), bottom);
-  const std::int32_t s10 = std::max(ceilToInt(a1.y * ss - 0.5f), top);
-  const std::int32_t s11 = std::min(ceilToInt(b1.y * ss - 0.5f), bottom);
+  const std::int32_t s00 = std::max(sub[0], top), s10 = std::max(sub[1], top);
+  const std::int32_t s01 = std::min(sub[2], bottom), s11 = std::min(sub[3], bottom);
   const bool use0 = s00 < s01, use1 = s10 < s11;
   if (!use0 && !use1) return;
   // An edge not used may divide by zero here: its lanes are dropped.
-  const __m128d ax = _mm_set_pd(a1.x, a0.x), ay = _mm_set_pd(a1.y, a0.y);
-  const __m128d bx = _mm_set_pd(b1.x, b0.x), by = _mm_set_pd(b1.y, b0.y);
+  const __m128d ax = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m128d ay = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 3, 1)));
+  const __m128d bx = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 2, 0)));
+  const __m128d by = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 3, 1)));
   const double limit = double(1 << 28);
   __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
   dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_set1_pd(-limit)), _mm_set1_pd(limit));
@@ -181,13 +205,18 @@ struct CoverageScanner::RunBuilder {
   }
 };
 
-// Each sub-scanline's one interval inside, [lo, hi), and their extremes.
+// Each sub-scanline's one interval inside, [lo, hi), and their extremes
+// over the sub-scanlines that have one; a sub-scanline without has lo
+// INT32_MAX and hi 0, and `full` counts 4 samples for each one with.
 // Rows of up to this many edges may be two chains of them.
 constexpr std::size_t kChainEdges = 4;
+// Rows of up to this many edges may be two intervals on each sub-scanline.
+constexpr std::size_t kIntervalEdges = 8;
 
 struct CoverageScanner::Ends {
   std::int32_t lo[4], hi[4];
   std::int32_t loMin, loMax, hiMin, hiMax;
+  std::int32_t full;
 };
 
 template <bool NonZero>
@@ -209,8 +238,10 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
-      bool done = active_.size() == 2 ? emitTwoEdges(NonZero, row, runs)
-                                      : active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs);
+      // Two edges not over all four sub-scanlines may still be two chains.
+      bool done = (active_.size() == 2 && emitTwoEdges(NonZero, row, runs)) ||
+                  (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
+                  (!NonZero && active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals(row, runs));
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -294,56 +325,44 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   if (nonZero && e.dir + f.dir != 0) return false;
   // The gap between the two is linear over the sub-scanlines: where it
   // keeps its sign, its sign on the first tells which edge is left on all
-  // four. Where it changes, the edges cross in the row, the pixels of the
-  // two ends overlap and emitEnds declines the row.
+  // four. Where it changes, the edges cross in the row and the pixels of
+  // the two ends overlap.
   const bool eLeft = f.x >= e.x;
   const Edge& l = eLeft ? e : f;
   const Edge& r = eLeft ? f : e;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const std::int32_t width = (area_.x1 - area_.x0) << 2;
   const std::int64_t lx = l.x + bias, ls = l.step, rx = r.x + bias, rs = r.step;
-  // The crossings only grow or only shrink along an edge: its extremes are
-  // its first and last, and if those are within the area all are.
-  const std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
-  if (std::min(u0, u3) >= 0 && std::max(v0, v3) <= width) {
-    const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
-    const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
-    if (a1 >= b0) return false;
-    if (a1 - a0 > 1 || b1 - b0 > 1) {
-      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
-      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
-      Ends ends{{std::int32_t(u0), u1, u2, std::int32_t(u3)},
-                {std::int32_t(v0), v1, v2, std::int32_t(v3)},
-                std::int32_t(std::min(u0, u3)), std::int32_t(std::max(u0, u3)),
-                std::int32_t(std::min(v0, v3)), std::int32_t(std::max(v0, v3))};
-      emitWideEnds(ends, runs);
-    } else {
-      // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
-      // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
-      const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
+  // The crossings only grow or only shrink along an edge (kept to the
+  // area or not): its extremes are its first and last, and if those are
+  // within the area all are.
+  std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
+  const bool inside = std::min(u0, u3) >= 0 && std::max(v0, v3) <= width;
+  auto within = [width](std::int64_t c) { return std::clamp<std::int64_t>(c, 0, width); };
+  if (!inside) u0 = within(u0), u3 = within(u3), v0 = within(v0), v3 = within(v3);
+  const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
+  const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
+  if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+    // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
+    // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
+    const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
 #if defined(__SSE2__) || defined(_M_X64)
-      const EndSums sums = endSums(crossings4(lx, ls), crossings4(rx, rs), k0, k1);
-      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+    const __m128i widthLanes = _mm_set1_epi32(width);
+    __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
+    if (!inside) u = crossingsWithin(lx, ls, widthLanes), v = crossingsWithin(rx, rs, widthLanes);
+    const EndSums sums = endSums(u, v, k0, k1);
+    const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
 #else
-      const std::int32_t u1 = std::int32_t((lx + ls) >> 16), u2 = std::int32_t((lx + 2 * ls) >> 16);
-      const std::int32_t v1 = std::int32_t((rx + rs) >> 16), v2 = std::int32_t((rx + 2 * rs) >> 16);
-      auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
-      const std::int32_t l0 = positive(k0 - std::int32_t(u0)) + positive(k0 - u1) + positive(k0 - u2) +
-                              positive(k0 - std::int32_t(u3));
-      const std::int32_t l = 4 * k0 - (std::int32_t(u0) + u1 + u2 + std::int32_t(u3));
-      const std::int32_t r1 = positive(std::int32_t(v0) - k1) + positive(v1 - k1) + positive(v2 - k1) +
-                              positive(std::int32_t(v3) - k1);
-      const std::int32_t r = std::int32_t(v0) + v1 + v2 + std::int32_t(v3) - 16 * b0;
-#endif
-      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+    (void)inside;
+    std::int32_t l0 = 0, l = 0, r1 = 0, r = -16 * b0;
+    for (int k = 0; k < 4; ++k) {
+      const std::int32_t u = std::int32_t(within((lx + k * ls) >> 16)), v = std::int32_t(within((rx + k * rs) >> 16));
+      l0 += std::max(k0 - u, 0), l += k0 - u, r1 += std::max(v - k1, 0), r += v;
     }
-  } else {
-    auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
-    Ends ends{{at(lx), at(lx + ls), at(lx + 2 * ls), at(lx + 3 * ls)},
-              {at(rx), at(rx + rs), at(rx + 2 * rs), at(rx + 3 * rs)}, 0, 0, 0, 0};
-    ends.loMin = std::min(ends.lo[0], ends.lo[3]), ends.loMax = std::max(ends.lo[0], ends.lo[3]);
-    ends.hiMin = std::min(ends.hi[0], ends.hi[3]), ends.hiMax = std::max(ends.hi[0], ends.hi[3]);
-    if (!emitEndsApart(ends, runs)) return false;
+#endif
+    writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
+  } else if (!emitTwoEdgesApart(lx, ls, rx, rs, width, runs)) {
+    return false;
   }
   const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
   e.x += 4 * e.step;
@@ -356,97 +375,211 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   return true;
 }
 
-namespace {
-
-// A 4-bit mask spread to one nibble per bit, for counting four ways at once.
-constexpr std::uint32_t kNibbles[16] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0100, 0x0101, 0x0110, 0x0111,
-                                        0x1000, 0x1001, 0x1010, 0x1011, 0x1100, 0x1101, 0x1110, 0x1111};
-
-#if defined(__SSE2__) || defined(_M_X64)
-// The same, a lane of all ones per bit.
-alignas(16) constexpr std::int32_t kLaneMasks[16][4] = {
-    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
-    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
-    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
-#endif
-
-}  // namespace
-
 // Next commonest: a few edges, two crossings on each sub-scanline, as where
-// one edge of a flattened curve hands over to the next inside the row. The
-// left and right crossings are the least and greatest of each
-// sub-scanline's; the edges move on only if the row is done here.
+// one edge of a flattened curve hands over to the next inside the row, or
+// none on some (the top and bottom rows of a shape). The left and right
+// crossings are the least and greatest of each sub-scanline's. One pass
+// over the edges gathers those and the counts that say whether the row is
+// one; the edges move on only if it is.
 bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs) {
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
   Edge* const edges = active_.data();
   const std::size_t n = active_.size();
-  // The sub-scanlines each edge crosses, [from, to) of the row's four
-  // (from < to for every active edge), as a mask.
-  std::uint32_t on[kChainEdges], counts = 0, rising = 0;  // per sub-scanline, a nibble each
-  std::int32_t from[kChainEdges];
-  for (std::size_t i = 0; i < n; ++i) {
-    const Edge& e = edges[i];
-    from[i] = std::max(e.top, sub0) - sub0;
-    on[i] = (0xFu << from[i]) & ~(0xFu << (std::min(e.bottom, sub1) - sub0)) & 0xFu;
-    counts += kNibbles[on[i]];
-    rising += e.dir > 0 ? kNibbles[on[i]] : 0;
-  }
-  if (counts != 0x2222 || (nonZero && rising != 0x1111)) return false;
+  std::int64_t nextX[kChainEdges];
   Ends ends;
+  int live;  // a bit per sub-scanline with two crossings
 #if defined(__SSE2__) || defined(_M_X64)
-  // Crossings are 0 or more: 0 stands for none in the greatest.
-  __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_setzero_si128();
+  const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
+  const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
+  // The least crossing and the sum of all: of two, the other is the sum
+  // less the least.
+  __m128i lo = none, sum = _mm_setzero_si128(), count = sum, winding = sum;
 #else
+  std::int32_t count[4] = {}, winding[4] = {};
   std::fill_n(ends.lo, 4, INT32_MAX);
   std::fill_n(ends.hi, 4, 0);
 #endif
   for (std::size_t i = 0; i < n; ++i) {
     const Edge& e = edges[i];
-    // Its crossings, as if it crossed all four: linear, so within the area
-    // if the first and last are.
-    const std::int64_t x = e.x - from[i] * e.step + bias;
-    const std::int64_t first = x >> 16, last = (x + 3 * e.step) >> 16;
-    const bool inside = std::min(first, last) >= 0 && std::max(first, last) <= width;
-    std::int32_t c[4];
-    if (!inside)
-      for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
+    const std::int32_t due = std::max(e.top, sub0);
+    // Its crossings, as if it crossed all four.
+    const std::int64_t x = e.x - (due - sub0) * e.step + bias;
+    nextX[i] = x - bias + 4 * e.step;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cross =
-        inside ? crossings4(x, e.step) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks[on[i]]));
-    const __m128i candidate = _mm_or_si128(cross, _mm_andnot_si128(mask, _mm_set1_epi32(INT32_MAX)));
+    const __m128i cross = crossingsWithin(x, e.step, widthLanes);
+    // The sub-scanlines it crosses: top <= s < bottom.
+    const __m128i on =
+        _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
+    count = _mm_sub_epi32(count, on);
+    if (nonZero) winding = _mm_add_epi32(winding, _mm_and_si128(on, _mm_set1_epi32(e.dir)));
+    const __m128i candidate = _mm_or_si128(_mm_and_si128(on, cross), _mm_andnot_si128(on, none));
     lo = _mm_xor_si128(lo, _mm_and_si128(_mm_xor_si128(lo, candidate), _mm_cmpgt_epi32(lo, candidate)));
-    const __m128i kept = _mm_and_si128(cross, mask);
-    hi = _mm_xor_si128(hi, _mm_and_si128(_mm_xor_si128(hi, kept), _mm_cmpgt_epi32(kept, hi)));
+    sum = _mm_add_epi32(sum, _mm_and_si128(cross, on));
 #else
-    if (inside)
-      for (int k = 0; k < 4; ++k) c[k] = std::int32_t((x + k * e.step) >> 16);
+    std::int32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
     for (int k = 0; k < 4; ++k)
-      if (on[i] >> k & 1) ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+      if (sub0 + k >= e.top && sub0 + k < e.bottom) {
+        ++count[k], winding[k] += e.dir;
+        ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+      }
 #endif
   }
 #if defined(__SSE2__) || defined(_M_X64)
+  const __m128i two = _mm_cmpeq_epi32(count, _mm_set1_epi32(2));
+  live = _mm_movemask_ps(_mm_castsi128_ps(two));
+  if ((live | _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_setzero_si128())))) != 0xF) return false;
+  if (nonZero && _mm_movemask_epi8(_mm_cmpeq_epi32(winding, _mm_setzero_si128())) != 0xFFFF) return false;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
+  // 0 where there are none (crossings are 0 or more: none in the greatest).
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), _mm_and_si128(_mm_sub_epi32(sum, lo), two));
+#else
+  live = 0;
+  for (int k = 0; k < 4; ++k) {
+    if ((count[k] != 0 && count[k] != 2) || (nonZero && winding[k] != 0)) return false;
+    live |= (count[k] == 2) << k;
+  }
 #endif
   const std::int32_t* l = ends.lo;
   const std::int32_t* h = ends.hi;
   ends.loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
-  ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
-  ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
   ends.hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
-  if (!emitEnds(ends, runs)) return false;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    Edge e = edges[i];
-    e.x += (sub1 - std::max(e.top, sub0)) * e.step;
-    edges[kept] = e;
-    kept += e.bottom > sub1;
+  if (live == 0xF) {
+    ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+    ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+    ends.full = 16;
+  } else {
+    ends.loMax = 0, ends.hiMin = INT32_MAX, ends.full = 0;
+    for (int k = 0; k < 4; ++k)
+      if (live >> k & 1) ends.loMax = std::max(ends.loMax, l[k]), ends.hiMin = std::min(ends.hiMin, h[k]), ends.full += 4;
   }
-  active_.resize(kept);
+  if (!emitEnds(ends, runs)) return false;
+  std::size_t left = n;
+  for (std::size_t i = 0; i < left;) {
+    if (edges[i].bottom > sub1) {
+      edges[i].x = nextX[i];
+      ++i;
+    } else {
+      --left;
+      edges[i] = edges[left];
+      nextX[i] = nextX[left];
+    }
+  }
+  active_.resize(left);
   return true;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// a, b = min(a, b), max(a, b), lane by lane.
+void order(__m128i& a, __m128i& b) {
+  const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
+  a = _mm_xor_si128(a, swap);
+  b = _mm_xor_si128(b, swap);
+}
+
+}  // namespace
+#endif
+
+// Even-odd rows of a few edges and four crossings on sub-scanlines (a dent),
+// two on the others (where the dent begins or ends), where the two
+// intervals stay apart: the first intervals' right ends all in pixels left
+// of those of the second ones' left ends. A sub-scanline of one interval
+// has it cut in two at the pixel edge between. Then the row is two rows of
+// two ends each. Every edge's crossings go into four lanes kept sorted,
+// the least four of each sub-scanline.
+bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
+  Edge* const edges = active_.data();
+  const std::size_t n = active_.size();
+  std::int64_t nextX[kIntervalEdges];
+  const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
+  const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
+  __m128i s0 = none, s1 = none, s2 = none, s3 = none, count = _mm_setzero_si128();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edge& e = edges[i];
+    const std::int32_t due = std::max(e.top, sub0);
+    const std::int64_t x = e.x - (due - sub0) * e.step + bias;
+    nextX[i] = x - bias + 4 * e.step;
+    const __m128i on =
+        _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
+    count = _mm_sub_epi32(count, on);
+    __m128i v = _mm_or_si128(_mm_and_si128(on, crossingsWithin(x, e.step, widthLanes)), _mm_andnot_si128(on, none));
+    order(s0, v);
+    order(s1, v);
+    order(s2, v);
+    order(s3, v);
+  }
+  const int four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))));
+  const int two = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(2))));
+  if ((four | two) != 0xF || four == 0) return false;
+  Ends a, b;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(a.lo), s0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(a.hi), s1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(b.lo), s2);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(b.hi), s3);
+  if (two) {
+    // The pixel edge right of the first intervals' right ends.
+    std::int32_t cut = 0;
+    for (int k = 0; k < 4; ++k)
+      if (four >> k & 1) cut = std::max(cut, 4 * ((a.hi[k] - 1) >> 2) + 4);
+    for (int k = 0; k < 4; ++k) {
+      if (!(two >> k & 1)) continue;
+      if (a.lo[k] >= cut || a.hi[k] <= cut) return false;
+      b.hi[k] = a.hi[k], a.hi[k] = cut, b.lo[k] = cut;
+    }
+  }
+  for (Ends* ends : {&a, &b}) {
+    const std::int32_t* l = ends->lo;
+    const std::int32_t* h = ends->hi;
+    ends->loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    ends->loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+    ends->hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+    ends->hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    ends->full = 16;
+  }
+  if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return false;
+  RunBuilder second{runs.runs, runs.x0, runs.weight};
+  if (!emitEndsApart(a, runs)) return false;
+  second.runs += runs.end;
+  if (!emitEndsApart(b, second)) {
+    runs = {runs.runs, runs.x0, runs.weight};
+    return false;
+  }
+  // Where the two meet in neighbouring pixels of one coverage, one run.
+  CoverageRun* out = runs.runs + runs.end;
+  std::int32_t joined = 0;
+  if (runs.end > 0 && second.end > 0 && out[-1].x + out[-1].n == out[0].x && out[-1].cover == out[0].cover) {
+    out[-1].n += out[0].n;
+    std::copy(out + 1, out + second.end, out);
+    joined = 1;
+  }
+  runs.end += second.end - joined;
+  runs.start = second.start;
+  runs.count = second.count;
+  std::size_t left = n;
+  for (std::size_t i = 0; i < left;) {
+    if (edges[i].bottom > sub1) {
+      edges[i].x = nextX[i];
+      ++i;
+    } else {
+      --left;
+      edges[i] = edges[left];
+      nextX[i] = nextX[left];
+    }
+  }
+  active_.resize(left);
+  return true;
+#else
+  (void)row, (void)runs;
+  return false;
+#endif
 }
 
 // One sub-scanline per row: the active edges stay in the order of their
@@ -568,18 +701,18 @@ bool CoverageScanner::emitPairs(RunBuilder& runs) const {
   ends.loMax = std::max(std::max(ends.lo[0], ends.lo[1]), std::max(ends.lo[2], ends.lo[3]));
   ends.hiMin = std::min(std::min(ends.hi[0], ends.hi[1]), std::min(ends.hi[2], ends.hi[3]));
   ends.hiMax = std::max(std::max(ends.hi[0], ends.hi[1]), std::max(ends.hi[2], ends.hi[3]));
+  ends.full = 16;
   return emitEndsApart(ends, runs);
 }
 
-// From the row's ends: false unless the pixels holding the left ends are all
-// left of those holding the right ends. Called first in a row, with no runs
-// built yet.
+// From the row's ends. Called first in a row, with no runs built yet; false
+// only where the ends overlap over too many pixels.
 inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   const std::int32_t* lo = ends.lo;
   const std::int32_t* hi = ends.hi;
   const std::int32_t a0 = ends.loMin >> 2, a1 = ends.loMax >> 2;
   const std::int32_t b0 = (ends.hiMin - 1) >> 2, b1 = (ends.hiMax - 1) >> 2;
-  if (a1 >= b0) return false;
+  if (a1 >= b0) return emitOverlap(ends, runs);
   if (a1 - a0 > 1 || b1 - b0 > 1) {
     Ends copy = ends;  // so that the caller's need not live in memory
     emitWideEnds(copy, runs);
@@ -588,22 +721,47 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   // Mostly so: one or two pixels at each end. Within one pixel each end
   // leaves 1..4 of its sub-scanline's samples; over two, an end's inner
   // pixel holds what its outer one leaves. Samples inside: l over the left
-  // end, l0 in its first pixel; r over the right end, r1 in its last.
+  // end, l0 in its first pixel; r over the right end, r1 in its last. A
+  // sub-scanline without an interval adds to none but l (by INT32_MAX: a
+  // sum that wraps, and is taken back).
+  const std::uint32_t none = std::uint32_t(4 - ends.full / 4) * (std::uint32_t(4 * a0 + 4) - INT32_MAX);
 #if defined(__SSE2__) || defined(_M_X64)
   const EndSums sums = endSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 4 * a0 + 4, 4 * b1);
-  const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+  const std::int32_t l0 = sums.l0, l = std::int32_t(std::uint32_t(sums.l) - none), r1 = sums.r1;
+  const std::int32_t r = sums.v - ends.full * b0;
 #else
   auto positive = [](std::int32_t v) { return v & ~(v >> 31); };
-  const std::int32_t l = 16 * a0 + 16 - (lo[0] + lo[1] + lo[2] + lo[3]);
-  const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - 16 * b0;
+  std::uint32_t sum = 0;
+  for (int k = 0; k < 4; ++k) sum += std::uint32_t(4 * a0 + 4) - std::uint32_t(lo[k]);
+  const std::int32_t l = std::int32_t(sum - none);
+  const std::int32_t r = hi[0] + hi[1] + hi[2] + hi[3] - ends.full * b0;
   const std::int32_t l0 = positive(4 * a0 + 4 - lo[0]) + positive(4 * a0 + 4 - lo[1]) +
                           positive(4 * a0 + 4 - lo[2]) + positive(4 * a0 + 4 - lo[3]);
   const std::int32_t r1 = positive(hi[0] - 4 * b1) + positive(hi[1] - 4 * b1) + positive(hi[2] - 4 * b1) +
                           positive(hi[3] - 4 * b1);
 #endif
-  writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), runs);
+  writeEnds(a0, a1, b0, b1, l0, l + ((ends.full - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), ends.full, runs);
   return true;
+}
+
+// The rarer two-edge rows, out of emitTwoEdges' way: ends over more
+// pixels, past the area's sides, or overlapping. Each sub-scanline's
+// interval lies between its two crossings, whichever is left there.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
+                                        std::int32_t width, RunBuilder& runs) {
+  auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
+  Ends ends{{}, {}, INT32_MAX, 0, INT32_MAX, 0, 16};
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t u = at(lx + k * ls), v = at(rx + k * rs);
+    ends.lo[k] = std::min(u, v), ends.hi[k] = std::max(u, v);
+    ends.loMin = std::min(ends.loMin, ends.lo[k]), ends.loMax = std::max(ends.loMax, ends.lo[k]);
+    ends.hiMin = std::min(ends.hiMin, ends.hi[k]), ends.hiMax = std::max(ends.hiMax, ends.hi[k]);
+  }
+  return emitEnds(ends, runs);
 }
 
 // emitEnds for the rarer rows, kept out of the callers' loops.
@@ -616,14 +774,14 @@ bool CoverageScanner::emitEndsApart(const Ends& ends, RunBuilder& runs) {
 
 // The runs of a row with one or two pixels at each end: a0 .. a1 on the
 // left, b0 .. b1 on the right, l0 and r1 samples inside in the outer
-// pixels, inner0 and inner1 in the inner ones (where there are two).
-// Coverage grows over the left end and shrinks over the right one, so only
-// an end's inner pixel can be full (and join the full run between), and
-// equal coverage can only meet where the two ends touch.
+// pixels, inner0 and inner1 in the inner ones (where there are two), `full`
+// in those between. Coverage grows over the left end and shrinks over the
+// right one, so only an end's inner pixel can be full (and join the run
+// between), and equal coverage can only meet where the two ends touch.
 inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1,
                                        std::int32_t l0, std::int32_t inner0, std::int32_t r1, std::int32_t inner1,
-                                       RunBuilder& runs) {
-  const std::int32_t nl = (a1 - a0) + (inner0 < 16), nr = (b1 - b0) + (inner1 < 16);  // partial pixels
+                                       std::int32_t full, RunBuilder& runs) {
+  const std::int32_t nl = (a1 - a0) + (inner0 < full), nr = (b1 - b0) + (inner1 < full);  // partial pixels
   const std::int32_t fullStart = a0 + nl, fullEnd = b1 + 1 - nr;
   // Written without branches but where the ends meet (the ends' widths
   // vary from row to row too much to predict); runs past the ones kept are
@@ -634,7 +792,7 @@ inline void CoverageScanner::writeEnds(std::int32_t a0, std::int32_t a1, std::in
   out[0] = {x0 + a0, 1, std::uint32_t(l0) * 16};
   out[1] = {x0 + a1, 1, std::uint32_t(inner0) * 16};
   std::int32_t m = nl;
-  out[m] = {x0 + fullStart, fullEnd - fullStart, 256};
+  out[m] = {x0 + fullStart, fullEnd - fullStart, std::uint32_t(full) * 16};
   m += fullEnd > fullStart;
   const std::int32_t first = nr == 2 ? inner1 : r1;  // the outer pixel's, if the inner one is full
   if (fullEnd == fullStart && inner0 == inner1) {
@@ -672,20 +830,82 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
     last = same ? last : next;
     next += !same;
   };
+#if defined(__SSE2__) || defined(_M_X64)
+  // Four pixels at a time: lanes p .. p + 3, each the sum over the
+  // sub-scanlines of clamp(4 p + 4 - lo, 0, 4) on the left, clamp(hi - 4 p,
+  // 0, 4) on the right.
+  const __m128i four = _mm_set1_epi32(4), steps = _mm_set_epi32(12, 8, 4, 0);
+  auto clamp4 = [four](__m128i d) {
+    d = _mm_andnot_si128(_mm_srai_epi32(d, 31), d);
+    const __m128i past = _mm_cmpgt_epi32(d, four);
+    return _mm_or_si128(_mm_and_si128(past, four), _mm_andnot_si128(past, d));
+  };
+  alignas(16) std::int32_t n[4];
+  for (std::int32_t p = a0; p <= a1; p += 4) {
+    const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p + 4), steps);
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(at, _mm_set1_epi32(lo[k]))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    for (int j = 0; j < 4 && p + j <= a1; ++j) put(p + j, 1, std::uint32_t(n[j]));
+  }
+  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, std::uint32_t(ends.full));
+  for (std::int32_t p = b0; p <= b1; p += 4) {
+    const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p), steps);
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(_mm_set1_epi32(hi[k]), at)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    for (int j = 0; j < 4 && p + j <= b1; ++j) put(p + j, 1, std::uint32_t(n[j]));
+  }
+#else
   for (std::int32_t p = a0; p <= a1; ++p) {
     std::int32_t n = 0;
     for (int k = 0; k < 4; ++k) n += std::clamp(4 * p + 4 - lo[k], 0, 4);
     put(p, 1, std::uint32_t(n));
   }
-  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, 16);
+  if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, std::uint32_t(ends.full));
   for (std::int32_t p = b0; p <= b1; ++p) {
     std::int32_t n = 0;
     for (int k = 0; k < 4; ++k) n += std::clamp(hi[k] - 4 * p, 0, 4);
     put(p, 1, std::uint32_t(n));
   }
+#endif
   runs.end += static_cast<std::int32_t>(next - first);
   runs.start = b1 + 1;
   runs.count = 0;
+}
+
+// Ends whose pixels overlap (a narrow row, or edges crossing in it), over
+// at most this many pixels: each pixel's samples from the intervals
+// directly.
+constexpr std::int32_t kOverlapPixels = 32;
+
+bool CoverageScanner::emitOverlap(const Ends& ends, RunBuilder& runs) {
+  const std::int32_t a0 = ends.loMin >> 2, b1 = (ends.hiMax - 1) >> 2;
+  if (b1 - a0 >= kOverlapPixels) return false;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends.lo));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends.hi));
+  for (std::int32_t p = a0; p <= b1; ++p) {
+    // Per sub-scanline: min(hi, 4p + 4) - max(lo, 4p), if positive.
+    const __m128i s = _mm_set1_epi32(4 * p), e = _mm_add_epi32(s, _mm_set1_epi32(4));
+    const __m128i toLo = _mm_cmpgt_epi32(lo, s), toHi = _mm_cmpgt_epi32(hi, e);
+    const __m128i from = _mm_or_si128(_mm_and_si128(toLo, lo), _mm_andnot_si128(toLo, s));
+    const __m128i to = _mm_or_si128(_mm_and_si128(toHi, e), _mm_andnot_si128(toHi, hi));
+    __m128i d = _mm_sub_epi32(to, from);
+    d = _mm_andnot_si128(_mm_srai_epi32(d, 31), d);
+    d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
+    d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(2, 3, 0, 1)));
+    runs.from(p, std::uint32_t(_mm_cvtsi128_si32(d)));
+  }
+#else
+  for (std::int32_t p = a0; p <= b1; ++p) {
+    std::int32_t n = 0;
+    for (int k = 0; k < 4; ++k) n += std::max(std::min(ends.hi[k], 4 * p + 4) - std::max(ends.lo[k], 4 * p), 0);
+    runs.from(p, std::uint32_t(n));
+  }
+#endif
+  runs.from(b1 + 1, 0);
+  return true;
 }
 
 // The row's runs straight from the sub-scanlines' intervals, when they

@@ -16,11 +16,14 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // coverage, left to right, coverage = share of samples inside times 256.
 //
 // A row crossed by two edges, or by two chains of a few (one edge handing
-// over to the next inside the row), goes from its crossings straight to its
-// two ends. Other rows gather the crossings of their sub-scanlines, sort
-// each one's few and turn them into intervals of samples inside. Where the sub-scanlines'
-// intervals line up (their left ends and their right ends fall in separate
-// pixels: nearly every row), the runs follow from those ends directly.
+// over to the next inside the row, or none on some sub-scanlines), goes
+// from its crossings straight to its two ends (pixel by pixel where those
+// overlap); an even-odd row of two intervals apart on each sub-scanline
+// (a dent), to its four. Other rows gather the crossings of their
+// sub-scanlines, sort each one's few and turn them into intervals of
+// samples inside. Where the sub-scanlines' intervals line up (their left
+// ends and their right ends fall in separate pixels), the runs follow from
+// those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
 // pixel's cell, and a sweep visits only the marked cells (one bit each).
 class CoverageScanner {
@@ -62,13 +65,18 @@ class CoverageScanner {
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
+  static bool emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
+                                std::int32_t width, RunBuilder& runs);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
+  bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
   struct Ends;
   static bool emitEnds(const Ends& ends, RunBuilder& runs);
   static bool emitEndsApart(const Ends& ends, RunBuilder& runs);
   static void writeEnds(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1, std::int32_t l0,
-                        std::int32_t inner0, std::int32_t r1, std::int32_t inner1, RunBuilder& runs);
+                        std::int32_t inner0, std::int32_t r1, std::int32_t inner1, std::int32_t full,
+                        RunBuilder& runs);
   static void emitWideEnds(const Ends& ends, RunBuilder& runs);
+  static bool emitOverlap(const Ends& ends, RunBuilder& runs);
   template <bool NonZero> bool emitAligned(RunBuilder& runs);
   template <bool NonZero> void emitLow(RunBuilder& runs);
   template <bool NonZero> void emitCells(RunBuilder& runs);

@@ -131,6 +131,22 @@ std::vector<std::vector<Polygon>> scenes(int width, int height) {
     for (float dx : {0.f, 0.25f, 0.5f, 0.75f})
       out.push_back({{{1.2f, 10.3f}, {46.5f, 3.1f}, {44.8f, 8.9f}, {0.4f, 14.2f}},
                      {{dx - 3.1f, 18.2f}, {dx + 30.3f, 18.2f}, {dx + right, 31.4f}, {dx + 10.2f, 31.4f}}});
+  // Each in rows of its own: narrow diamonds over a wedge, their tips
+  // inside rows (rows with sub-scanlines of no crossings, ends that share
+  // pixels, from two edges and from chains of a few); bars with a V notch
+  // from the top (rows of two intervals on each sub-scanline, the notch's
+  // tip a row of one on some; gaps across a pixel edge and within one).
+  for (int i = 0; i < 9; ++i) {
+    float x = 2.6f + i * 5.1f, y = 1.3f + i * 0.37f, w = 0.4f + i * 0.45f;
+    out.push_back({{{x, y}, {x + w, y + 6.2f}, {x + 0.1f, y + 13.9f}, {x - w, y + 7.1f}},
+                   {{x - 1, y + 17.6f}, {x + w + 1.5f, y + 18.4f}, {x + 0.8f, y + 19.3f}, {x + 0.2f, y + 31.7f}}});
+  }
+  for (int i = 0; i < 6; ++i) {
+    float x = 1.3f + i * 7.7f, y = 2.2f + i * 0.3f, w = 6.1f + i * 0.2f, half = 0.3f + i * 0.55f;
+    float mid = x + w / 2, tip = y + 5.3f + i * 1.7f;
+    out.push_back({{{x, y}, {mid - half, y}, {mid, tip}, {mid + half, y}, {x + w, y}, {x + w, y + 21.4f},
+                    {x, y + 20.6f}}});
+  }
   out.push_back({{{2, 2}, {9.5f, 2}, {9.5f, 9}, {2, 9}},
                  {{9.5f, 2}, {17.25f, 2}, {17.25f, 9}, {9.5f, 9}},
                  {{17.25f, 3.1f}, {23, 3.1f}, {23, 8.6f}, {17.25f, 8.6f}},
