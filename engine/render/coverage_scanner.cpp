@@ -375,6 +375,24 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   return true;
 }
 
+// The active edges take their crossings of the next row, `nextX`, and
+// those ending by sub-scanline sub1 leave.
+void CoverageScanner::moveOn(std::int64_t* nextX, std::int32_t sub1) {
+  Edge* const edges = active_.data();
+  std::size_t left = active_.size();
+  for (std::size_t i = 0; i < left;) {
+    if (edges[i].bottom > sub1) {
+      edges[i].x = nextX[i];
+      ++i;
+    } else {
+      --left;
+      edges[i] = edges[left];
+      nextX[i] = nextX[left];
+    }
+  }
+  active_.resize(left);
+}
+
 // Next commonest: a few edges, two crossings on each sub-scanline, as where
 // one edge of a flattened curve hands over to the next inside the row, or
 // none on some (the top and bottom rows of a shape). The left and right
@@ -456,18 +474,7 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
       if (live >> k & 1) ends.loMax = std::max(ends.loMax, l[k]), ends.hiMin = std::min(ends.hiMin, h[k]), ends.full += 4;
   }
   if (!emitEnds(ends, runs)) return false;
-  std::size_t left = n;
-  for (std::size_t i = 0; i < left;) {
-    if (edges[i].bottom > sub1) {
-      edges[i].x = nextX[i];
-      ++i;
-    } else {
-      --left;
-      edges[i] = edges[left];
-      nextX[i] = nextX[left];
-    }
-  }
-  active_.resize(left);
+  moveOn(nextX, sub1);
   return true;
 }
 
@@ -563,18 +570,7 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
   runs.end += second.end - joined;
   runs.start = second.start;
   runs.count = second.count;
-  std::size_t left = n;
-  for (std::size_t i = 0; i < left;) {
-    if (edges[i].bottom > sub1) {
-      edges[i].x = nextX[i];
-      ++i;
-    } else {
-      --left;
-      edges[i] = edges[left];
-      nextX[i] = nextX[left];
-    }
-  }
-  active_.resize(left);
+  moveOn(nextX, sub1);
   return true;
 #else
   (void)row, (void)runs;

@@ -67,6 +67,7 @@ class CoverageScanner {
   bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
   static bool emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
                                 std::int32_t width, RunBuilder& runs);
+  void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
   struct Ends;
