@@ -6,6 +6,7 @@
 #endif
 
 #include "engine/render/paint_fetch.h"
+#include "engine/render/span_blend.h"
 #include "engine/render/pixel.h"
 
 namespace engine::render {
@@ -111,7 +112,7 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
       if (r->n == 1)
         row[r->x] = blend(row[r->x], paint_.color, r->cover);
       else
-        blendSolid(row + r->x, r->n, paint_.color, r->cover);
+        blendSolidRun(row + r->x, r->n, paint_.color, r->cover);
     }
     return;
   }
