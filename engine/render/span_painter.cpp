@@ -32,11 +32,14 @@ namespace {
 #if defined(__SSE2__) || defined(_M_X64)
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
-// (`whole`: cover is 256, one loop each.)
+// (`whole`: cover is 256, one loop each.) The channels stay in place as
+// pairs, blue and red in the low bytes of a pixel's two 16-bit lanes,
+// green and alpha in the high ones: no unpacking, and each pixel's share
+// is needed only twice in its 32-bit lane.
 template <bool whole>
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
   if (n < 4) return 0;
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
+  const __m128i full = _mm_set1_epi32(256), low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
   const __m128i c16 = _mm_set1_epi16(short(cover)), c255 = _mm_set1_epi32(255);
   const __m128i limit = _mm_set1_epi32(65535);
   auto four = [&](int i) {
@@ -51,21 +54,18 @@ int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
       __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
       keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
     }
-    // Each pixel's share over its four channels, by shuffles that need no
-    // copies of their operands.
-    keep = _mm_shufflehi_epi16(_mm_shufflelo_epi16(keep, 0xA0), 0xA0);
-    __m128i keepLo = _mm_shuffle_epi32(keep, 0x50), keepHi = _mm_shuffle_epi32(keep, 0xFA);
-    __m128i dLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
-    __m128i dHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
     if (!whole) {
-      dLo = _mm_add_epi16(dLo, _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c16));
-      dHi = _mm_add_epi16(dHi, _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c16));
-      return _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
+      rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
+      ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
+      return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
     }
     const __m128i half = _mm_set1_epi16(128);
-    dLo = _mm_srli_epi16(_mm_add_epi16(dLo, half), 8);
-    dHi = _mm_srli_epi16(_mm_add_epi16(dHi, half), 8);
-    return _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), s);
+    rb = _mm_srli_epi16(_mm_add_epi16(rb, half), 8);
+    ag = _mm_and_si128(_mm_add_epi16(ag, half), high);
+    return _mm_adds_epu8(_mm_or_si128(rb, ag), s);
   };
   // The last four are blended first, from the pixels as they were, and
   // stored last: where they overlap the loop's they are the same colours,
