@@ -92,6 +92,30 @@ void blendColors(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
   for (; i < n; ++i) dst[i] = blendOver(dst[i], src[i]);
 }
 
+// Rows without a mask, blended: edge pixels (runs of one) in place,
+// longer runs through the four-pixel loops. (Arguments only, no fields:
+// the stores into the row then make the compiler reload nothing.)
+void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* end, std::uint32_t color) {
+  for (; r < end; ++r) {
+    if (r->n == 1)
+      row[r->x] = blend(row[r->x], color, r->cover);
+    else
+      blendSolidRun(row + r->x, r->n, color, r->cover);
+  }
+}
+
+// `colors` and `row` start at the first run's pixel.
+void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, const CoverageRun* r, const CoverageRun* end) {
+  const int x0 = r->x;
+  for (; r < end; ++r) {
+    const int i = r->x - x0;
+    if (r->n == 1)
+      row[i] = blend(row[i], colors[i], r->cover);
+    else
+      blendColors(row + i, colors + i, r->n, r->cover);
+  }
+}
+
 }  // namespace
 
 void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
@@ -106,17 +130,12 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
   bool solid = paint_.kind == Paint::Kind::Solid;
   if (box_) growBox(*box_, y, runs, count);
-  // Edge pixels come as runs of one: blended in place, without a call.
-  if (solid && !mask_ && !add_) {
-    for (const CoverageRun* r = runs; r < runs + count; ++r) {
-      if (r->n == 1)
-        row[r->x] = blend(row[r->x], paint_.color, r->cover);
-      else
-        blendSolidRun(row + r->x, r->n, paint_.color, r->cover);
-    }
-    return;
-  }
   int x0 = runs[0].x;
+  if (!mask_ && !add_) {
+    if (solid) return paintSolidRow(row, runs, runs + count, paint_.color);
+    fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
+    return paintColorRow(row + x0, colors_, runs, runs + count);
+  }
   if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
   for (const CoverageRun* r = runs; r < runs + count; ++r) {
     std::uint32_t* dst = row + r->x;
@@ -127,13 +146,6 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
         std::uint32_t c = m ? (r->cover * m[i] + 127) / 255 : r->cover;
         dst[i] = addSaturated(dst[i], scale256Rounded(solid ? paint_.color : src[i], c));
       }
-      continue;
-    }
-    if (!mask_) {
-      if (r->n == 1)
-        *dst = blend(*dst, *src, r->cover);
-      else
-        blendColors(dst, src, r->n, r->cover);
       continue;
     }
     const std::uint8_t* m = mask_ + std::size_t(y) * target_.width + r->x;
