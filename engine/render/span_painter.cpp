@@ -98,7 +98,7 @@ void blendColors(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
 void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* end, std::uint32_t color) {
   for (; r < end; ++r) {
     if (r->n == 1)
-      row[r->x] = blend(row[r->x], color, r->cover);
+      row[r->x] = blendPixel(row[r->x], color, r->cover);
     else
       blendSolidRun(row + r->x, r->n, color, r->cover);
   }
@@ -110,7 +110,7 @@ void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, const Covera
   for (; r < end; ++r) {
     const int i = r->x - x0;
     if (r->n == 1)
-      row[i] = blend(row[i], colors[i], r->cover);
+      row[i] = blendPixel(row[i], colors[i], r->cover);
     else
       blendColors(row + i, colors + i, r->n, r->cover);
   }

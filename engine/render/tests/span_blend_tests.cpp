@@ -36,5 +36,21 @@ TEST(SpanBlend, SolidRunsMatchBlendSolid) {
   }
 }
 
+// Edge pixels: the same colour as blend() for every alpha and coverage,
+// over destinations from black to white and random ones.
+TEST(SpanBlend, PixelMatchesBlend) {
+  std::uint32_t state = 11;
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    std::uint32_t src[] = {a << 24 | a << 16 | a << 8 | a,
+                           premultiply({std::uint8_t(nextRandom(state)), std::uint8_t(nextRandom(state)),
+                                        std::uint8_t(nextRandom(state)), std::uint8_t(a)})};
+    for (std::uint32_t s : src)
+      for (std::uint32_t cover = 0; cover <= 256; ++cover)
+        for (std::uint32_t d : {0u, 0xFFFFFFFFu, nextRandom(state) * 2654435761u})
+          ASSERT_EQ(blendPixel(d, s, cover), blend(d, s, cover))
+              << std::hex << "dst " << d << " src " << s << std::dec << " cover " << cover;
+  }
+}
+
 }  // namespace
 }  // namespace engine::render
