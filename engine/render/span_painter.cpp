@@ -45,16 +45,23 @@ int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
   auto four = [&](int i) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i alpha = _mm_srli_epi32(s, 24);
-    __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
-    if (!whole) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
-    __m128i keep = _mm_sub_epi32(full, a);
-    if (!whole) {
+    __m128i keep;
+    if (whole) {
+      // 256 - alpha256(a) is alpha256(255 - a): from the complement's
+      // alpha, copied into both lanes of its pixel by two shuffles.
+      __m128i na = _mm_xor_si128(s, _mm_set1_epi32(-1));
+      na = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(na, 0xF5), 0xF5), 8);
+      keep = _mm_add_epi16(na, _mm_srli_epi16(na, 7));
+    } else {
+      __m128i alpha = _mm_srli_epi32(s, 24);
+      __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
+      a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+      keep = _mm_sub_epi32(full, a);
       // keepShare's guard: one less where the shares would carry.
       __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
       keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
+      keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
     }
-    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
     __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
     __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
     if (!whole) {
