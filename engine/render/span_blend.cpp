@@ -44,7 +44,8 @@ void blendSolidRun(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t
     });
   }
   const __m128i zero = _mm_setzero_si128();
-  const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero), _mm_set1_epi16(short(cover)));
+  const __m128i src =
+      _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero), _mm_set1_epi16(short(cover)));
   eachFour(dst, n, [&](int i) {
     __m128i d = at(i);
     __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), src);

@@ -123,6 +123,30 @@ void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, const Covera
   }
 }
 
+// Rows through a mask or into a layer (rarer): pixel by pixel. `colors`
+// starts at pixel x0; `color` is the solid colour or nullptr; `mask` is the
+// row's mask or nullptr. (Out of line: the common rows' calls stay short.)
+[[gnu::noinline]] void paintMaskedRow(std::uint32_t* row, const std::uint32_t* colors, int x0, const CoverageRun* r,
+                                      const CoverageRun* end, const std::uint32_t* color, const std::uint8_t* mask,
+                                      bool add) {
+  for (; r < end; ++r) {
+    std::uint32_t* dst = row + r->x;
+    const std::uint32_t* src = colors + (r->x - x0);
+    const std::uint8_t* m = mask ? mask + r->x : nullptr;
+    if (add) {
+      for (int i = 0; i < r->n; ++i) {
+        std::uint32_t c = m ? (r->cover * m[i] + 127) / 255 : r->cover;
+        dst[i] = addSaturated(dst[i], scale256Rounded(color ? *color : src[i], c));
+      }
+      continue;
+    }
+    for (int i = 0; i < r->n; ++i) {
+      std::uint32_t c = (r->cover * m[i] + 127) / 255;
+      if (c) dst[i] = blend(dst[i], color ? *color : src[i], c);
+    }
+  }
+}
+
 }  // namespace
 
 void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
@@ -144,23 +168,8 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
     return paintColorRow(row + x0, colors_, runs, runs + count);
   }
   if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
-  for (const CoverageRun* r = runs; r < runs + count; ++r) {
-    std::uint32_t* dst = row + r->x;
-    const std::uint32_t* src = colors_ + (r->x - x0);
-    if (add_) {
-      const std::uint8_t* m = mask_ ? mask_ + std::size_t(y) * target_.width + r->x : nullptr;
-      for (int i = 0; i < r->n; ++i) {
-        std::uint32_t c = m ? (r->cover * m[i] + 127) / 255 : r->cover;
-        dst[i] = addSaturated(dst[i], scale256Rounded(solid ? paint_.color : src[i], c));
-      }
-      continue;
-    }
-    const std::uint8_t* m = mask_ + std::size_t(y) * target_.width + r->x;
-    for (int i = 0; i < r->n; ++i) {
-      std::uint32_t c = (r->cover * m[i] + 127) / 255;
-      if (c) dst[i] = blend(dst[i], solid ? paint_.color : src[i], c);
-    }
-  }
+  const std::uint8_t* mask = mask_ ? mask_ + std::size_t(y) * target_.width : nullptr;
+  paintMaskedRow(row, colors_, x0, runs, runs + count, solid ? &paint_.color : nullptr, mask, add_);
 }
 
 }  // namespace engine::render
