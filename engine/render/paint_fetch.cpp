@@ -85,9 +85,15 @@ __m128i rampIndices(Spread spread, __m128 t) {
 // whole span is fetched, long after these stores. (Unsigned indices: no
 // sign extensions before the loads.)
 void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
+#if defined(__x86_64__) || defined(_M_X64)
+  std::uint64_t lo = std::uint64_t(_mm_cvtsi128_si64(index));
+  std::uint64_t hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+  out[0] = c[std::uint32_t(lo)], out[1] = c[lo >> 32], out[2] = c[std::uint32_t(hi)], out[3] = c[hi >> 32];
+#else
   alignas(16) std::uint32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
   out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
+#endif
 }
 
 // Calls group() for the groups of four of [c, min(n, c + kChunk)) and
