@@ -162,6 +162,15 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   bool solid = paint_.kind == Paint::Kind::Solid;
   if (box_) growBox(*box_, y, runs, count);
   int x0 = runs[0].x;
+#if defined(__SSE2__) || defined(_M_X64)
+  // The next call is most likely the next row over about the same columns
+  // (the target is larger than the caches): its ends are asked for now.
+  if (y + 1 < target_.height) {
+    const std::uint32_t* next = row + target_.stride;
+    _mm_prefetch(reinterpret_cast<const char*>(next + x0), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(next + runs[count - 1].x + runs[count - 1].n - 1), _MM_HINT_T0);
+  }
+#endif
   if (!mask_ && !add_) {
     if (solid) return paintSolidRow(row, runs, runs + count, paint_.color);
     fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
