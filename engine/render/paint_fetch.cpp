@@ -69,25 +69,33 @@ __m128i rampIndices(Spread spread, __m128 t) {
   __m128 f = _mm_mul_ps(t, _mm_set1_ps(kOne));
   f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-kFarPosition)), _mm_set1_ps(kFarPosition));
   __m128i v = _mm_cvttps_epi32(f);
+  // (v * 255 + 0x8000) >> 16 in float, exact: v * 255 and the sum stay
+  // below 2^24, and 255 / 65536 is a power of two times an integer.
+  const __m128 scale = _mm_set1_ps(255.f / 65536);
   if (spread == Spread::Repeat) {
-    v = _mm_and_si128(v, _mm_set1_epi32(0xFFFF));
-  } else {
-    v = _mm_and_si128(v, _mm_set1_epi32(0x1FFFF));
-    __m128i over = _mm_cmpgt_epi32(v, _mm_set1_epi32(0x10000));
-    __m128i mirrored = _mm_sub_epi32(_mm_set1_epi32(0x20000), v);
-    v = _mm_or_si128(_mm_and_si128(over, mirrored), _mm_andnot_si128(over, v));
+    __m128 u = _mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0xFFFF)));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(u, scale), _mm_set1_ps(0.5f)));
   }
-  v = _mm_sub_epi32(_mm_slli_epi32(v, 8), v);  // * 255
-  return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(0x8000)), 16);
+  // Mirrored: 0x10000 - |v - 0x10000| for v in 0 .. 0x1FFFF, so the
+  // index is 255.5 - |v - 0x10000| * scale, each step exact as above.
+  __m128 w = _mm_sub_ps(_mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0x1FFFF))), _mm_set1_ps(65536));
+  w = _mm_andnot_ps(_mm_set1_ps(-0.f), w);
+  return _mm_cvttps_epi32(_mm_sub_ps(_mm_set1_ps(255.5f), _mm_mul_ps(w, scale)));
 }
 
 // The colours go out one by one: the blend reads them only after the
 // whole span is fetched, long after these stores. (Unsigned indices: no
 // sign extensions before the loads.)
 void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
+#if defined(__x86_64__) || defined(_M_X64)
+  std::uint64_t lo = std::uint64_t(_mm_cvtsi128_si64(index));
+  std::uint64_t hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+  out[0] = c[std::uint32_t(lo)], out[1] = c[lo >> 32], out[2] = c[std::uint32_t(hi)], out[3] = c[hi >> 32];
+#else
   alignas(16) std::uint32_t i[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
   out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
+#endif
 }
 
 // Calls group() for the groups of four of [c, min(n, c + kChunk)) and

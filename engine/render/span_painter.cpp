@@ -6,6 +6,7 @@
 #endif
 
 #include "engine/render/paint_fetch.h"
+#include "engine/render/span_blend.h"
 #include "engine/render/pixel.h"
 
 namespace engine::render {
@@ -31,40 +32,47 @@ namespace {
 #if defined(__SSE2__) || defined(_M_X64)
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
-// (`whole`: cover is 256, one loop each.)
+// (`whole`: cover is 256, one loop each.) The channels stay in place as
+// pairs, blue and red in the low bytes of a pixel's two 16-bit lanes,
+// green and alpha in the high ones: no unpacking, and each pixel's share
+// is needed only twice in its 32-bit lane.
 template <bool whole>
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
   if (n < 4) return 0;
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
+  const __m128i full = _mm_set1_epi32(256), low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
   const __m128i c16 = _mm_set1_epi16(short(cover)), c255 = _mm_set1_epi32(255);
   const __m128i limit = _mm_set1_epi32(65535);
   auto four = [&](int i) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i alpha = _mm_srli_epi32(s, 24);
-    __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
-    if (!whole) a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
-    __m128i keep = _mm_sub_epi32(full, a);
-    if (!whole) {
+    __m128i keep;
+    if (whole) {
+      // 256 - alpha256(a) is alpha256(255 - a): from the complement's
+      // alpha, copied into both lanes of its pixel by two shuffles.
+      __m128i na = _mm_xor_si128(s, _mm_set1_epi32(-1));
+      na = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(na, 0xF5), 0xF5), 8);
+      keep = _mm_add_epi16(na, _mm_srli_epi16(na, 7));
+    } else {
+      __m128i alpha = _mm_srli_epi32(s, 24);
+      __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
+      a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+      keep = _mm_sub_epi32(full, a);
       // keepShare's guard: one less where the shares would carry.
       __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
       keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
+      keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
     }
-    // Each pixel's share over its four channels, by shuffles that need no
-    // copies of their operands.
-    keep = _mm_shufflehi_epi16(_mm_shufflelo_epi16(keep, 0xA0), 0xA0);
-    __m128i keepLo = _mm_shuffle_epi32(keep, 0x50), keepHi = _mm_shuffle_epi32(keep, 0xFA);
-    __m128i dLo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
-    __m128i dHi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
     if (!whole) {
-      dLo = _mm_add_epi16(dLo, _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c16));
-      dHi = _mm_add_epi16(dHi, _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c16));
-      return _mm_packus_epi16(_mm_srli_epi16(dLo, 8), _mm_srli_epi16(dHi, 8));
+      rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
+      ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
+      return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
     }
     const __m128i half = _mm_set1_epi16(128);
-    dLo = _mm_srli_epi16(_mm_add_epi16(dLo, half), 8);
-    dHi = _mm_srli_epi16(_mm_add_epi16(dHi, half), 8);
-    return _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), s);
+    rb = _mm_srli_epi16(_mm_add_epi16(rb, half), 8);
+    ag = _mm_and_si128(_mm_add_epi16(ag, half), high);
+    return _mm_adds_epu8(_mm_or_si128(rb, ag), s);
   };
   // The last four are blended first, from the pixels as they were, and
   // stored last: where they overlap the loop's they are the same colours,
@@ -91,6 +99,54 @@ void blendColors(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
   for (; i < n; ++i) dst[i] = blendOver(dst[i], src[i]);
 }
 
+// Rows without a mask, blended: edge pixels (runs of one) in place,
+// longer runs through the four-pixel loops. (Arguments only, no fields:
+// the stores into the row then make the compiler reload nothing.)
+void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* end, std::uint32_t color) {
+  for (; r < end; ++r) {
+    if (r->n == 1)
+      row[r->x] = blendPixel(row[r->x], color, r->cover);
+    else
+      blendSolidRun(row + r->x, r->n, color, r->cover);
+  }
+}
+
+// `colors` and `row` start at the first run's pixel.
+void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, const CoverageRun* r, const CoverageRun* end) {
+  const int x0 = r->x;
+  for (; r < end; ++r) {
+    const int i = r->x - x0;
+    if (r->n == 1)
+      row[i] = blendPixel(row[i], colors[i], r->cover);
+    else
+      blendColors(row + i, colors + i, r->n, r->cover);
+  }
+}
+
+// Rows through a mask or into a layer (rarer): pixel by pixel. `colors`
+// starts at pixel x0; `color` is the solid colour or nullptr; `mask` is the
+// row's mask or nullptr. (Out of line: the common rows' calls stay short.)
+[[gnu::noinline]] void paintMaskedRow(std::uint32_t* row, const std::uint32_t* colors, int x0, const CoverageRun* r,
+                                      const CoverageRun* end, const std::uint32_t* color, const std::uint8_t* mask,
+                                      bool add) {
+  for (; r < end; ++r) {
+    std::uint32_t* dst = row + r->x;
+    const std::uint32_t* src = colors + (r->x - x0);
+    const std::uint8_t* m = mask ? mask + r->x : nullptr;
+    if (add) {
+      for (int i = 0; i < r->n; ++i) {
+        std::uint32_t c = m ? (r->cover * m[i] + 127) / 255 : r->cover;
+        dst[i] = addSaturated(dst[i], scale256Rounded(color ? *color : src[i], c));
+      }
+      continue;
+    }
+    for (int i = 0; i < r->n; ++i) {
+      std::uint32_t c = (r->cover * m[i] + 127) / 255;
+      if (c) dst[i] = blend(dst[i], color ? *color : src[i], c);
+    }
+  }
+}
+
 }  // namespace
 
 void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
@@ -105,42 +161,24 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
   bool solid = paint_.kind == Paint::Kind::Solid;
   if (box_) growBox(*box_, y, runs, count);
-  // Edge pixels come as runs of one: blended in place, without a call.
-  if (solid && !mask_ && !add_) {
-    for (const CoverageRun* r = runs; r < runs + count; ++r) {
-      if (r->n == 1)
-        row[r->x] = blend(row[r->x], paint_.color, r->cover);
-      else
-        blendSolid(row + r->x, r->n, paint_.color, r->cover);
-    }
-    return;
-  }
   int x0 = runs[0].x;
-  if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
-  for (const CoverageRun* r = runs; r < runs + count; ++r) {
-    std::uint32_t* dst = row + r->x;
-    const std::uint32_t* src = colors_ + (r->x - x0);
-    if (add_) {
-      const std::uint8_t* m = mask_ ? mask_ + std::size_t(y) * target_.width + r->x : nullptr;
-      for (int i = 0; i < r->n; ++i) {
-        std::uint32_t c = m ? (r->cover * m[i] + 127) / 255 : r->cover;
-        dst[i] = addSaturated(dst[i], scale256Rounded(solid ? paint_.color : src[i], c));
-      }
-      continue;
-    }
-    if (!mask_) {
-      if (r->n == 1)
-        *dst = blend(*dst, *src, r->cover);
-      else
-        blendColors(dst, src, r->n, r->cover);
-      continue;
-    }
-    const std::uint8_t* m = mask_ + std::size_t(y) * target_.width + r->x;
-    for (int i = 0; i < r->n; ++i) {
-      std::uint32_t c = (r->cover * m[i] + 127) / 255;
-      if (c) dst[i] = blend(dst[i], solid ? paint_.color : src[i], c);
-    }
+#if defined(__SSE2__) || defined(_M_X64)
+  // The next call is most likely the next row over about the same columns
+  // (the target is larger than the caches): its ends are asked for now.
+  if (y + 1 < target_.height) {
+    const std::uint32_t* next = row + target_.stride;
+    _mm_prefetch(reinterpret_cast<const char*>(next + x0), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(next + runs[count - 1].x + runs[count - 1].n - 1), _MM_HINT_T0);
   }
+#endif
+  if (!mask_ && !add_) {
+    if (solid) return paintSolidRow(row, runs, runs + count, paint_.color);
+    fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
+    return paintColorRow(row + x0, colors_, runs, runs + count);
+  }
+  if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
+  const std::uint8_t* mask = mask_ ? mask_ + std::size_t(y) * target_.width : nullptr;
+  paintMaskedRow(row, colors_, x0, runs, runs + count, solid ? &paint_.color : nullptr, mask, add_);
 }
 
 }  // namespace engine::render
