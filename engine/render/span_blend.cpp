@@ -1,17 +1,34 @@
 #include "engine/render/span_blend.h"
 
+#include <algorithm>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
 #include "engine/render/pixel.h"
-#include "engine/render/span_painter.h"
 
 namespace engine::render {
 
-#if defined(__SSE2__) || defined(_M_X64)
 namespace {
 
+// Pixel by pixel: short runs, opaque fills, and builds without SSE2.
+void blendSolidEach(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover) {
+  if (cover >= 256 && color >> 24 == 255) {
+    std::fill(dst, dst + n, color);
+    return;
+  }
+  // The source's share is the same for every pixel: only the destination's
+  // two multiplies remain per pixel.
+  std::uint32_t keep = keepShare(color >> 24, cover);
+  std::uint32_t rb = (color & 0x00FF00FF) * cover, ag = (color >> 8 & 0x00FF00FF) * cover;
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t d = dst[i];
+    dst[i] = ((rb + (d & 0x00FF00FF) * keep) >> 8 & 0x00FF00FF) |
+             ((ag + (d >> 8 & 0x00FF00FF) * keep) & 0xFF00FF00);
+  }
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
 // Stores four(i) over the groups of four of [0, n), n >= 4. The last four
 // are blended first, from the pixels as they were, and stored last: where
 // they overlap the loop's they are the same colours, and no pixel-by-pixel
@@ -22,14 +39,16 @@ void eachFour(std::uint32_t* dst, int n, Four four) {
   for (int i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(i));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
 }
+#endif
 
 }  // namespace
 
-// Per channel (colour * cover + dst * keep) >> 8, as blendSolid(): the
-// shares never add up past 65535 (keepShare's guard), so 16-bit lanes hold
-// the sums that blendSolid's 32-bit pairs do, without its 32-bit multiplies.
-void blendSolidRun(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover) {
-  if (n < 4 || (cover >= 256 && color >> 24 == 255)) return blendSolid(dst, n, color, cover);
+#if defined(__SSE2__) || defined(_M_X64)
+// Per channel (colour * cover + dst * keep) >> 8, as blend(): the shares
+// never add up past 65535 (keepShare's guard), so 16-bit lanes hold the
+// sums, without 32-bit multiplies (which SSE2 splits into pairs).
+void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover) {
+  if (n < 4 || (cover >= 256 && color >> 24 == 255)) return blendSolidEach(dst, n, color, cover);
   const __m128i keep = _mm_set1_epi16(short(keepShare(color >> 24, cover)));
   auto at = [dst](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)); };
   if (cover >= 256) {
@@ -54,8 +73,8 @@ void blendSolidRun(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t
   });
 }
 #else
-void blendSolidRun(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover) {
-  blendSolid(dst, n, color, cover);
+void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover) {
+  blendSolidEach(dst, n, color, cover);
 }
 #endif
 

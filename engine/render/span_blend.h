@@ -9,9 +9,10 @@
 // The painter's blends of whole runs, in SSE2 lanes where there are any.
 namespace engine::render {
 
-// The same pixels as blendSolid() (a premultiplied colour at coverage
-// 0..256 over `n` pixels), eight channels at a time in 16-bit lanes.
-void blendSolidRun(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover);
+// `n` pixels of `dst` get one premultiplied colour at coverage 0..256: the
+// same pixels as blend() one by one, eight channels at a time in 16-bit
+// lanes. (Also the benchmarks' floor: the least work a frame's pixels need.)
+void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover);
 
 // blend() of one pixel, its four channels' two products summed by one
 // multiply-add (an edge pixel's work, without blend()'s masks and shifts).

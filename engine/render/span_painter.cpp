@@ -11,22 +11,6 @@
 
 namespace engine::render {
 
-void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover) {
-  if (cover >= 256 && color >> 24 == 255) {
-    std::fill(dst, dst + n, color);
-    return;
-  }
-  // The source's share is the same for every pixel: only the destination's
-  // two multiplies remain per pixel.
-  std::uint32_t keep = keepShare(color >> 24, cover);
-  std::uint32_t rb = (color & 0x00FF00FF) * cover, ag = (color >> 8 & 0x00FF00FF) * cover;
-  for (int i = 0; i < n; ++i) {
-    std::uint32_t d = dst[i];
-    dst[i] = ((rb + (d & 0x00FF00FF) * keep) >> 8 & 0x00FF00FF) |
-             ((ag + (d >> 8 & 0x00FF00FF) * keep) & 0xFF00FF00);
-  }
-}
-
 namespace {
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -107,7 +91,7 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
     if (r->n == 1)
       row[r->x] = blendPixel(row[r->x], color, r->cover);
     else
-      blendSolidRun(row + r->x, r->n, color, r->cover);
+      blendSolid(row + r->x, r->n, color, r->cover);
   }
 }
 

@@ -32,7 +32,4 @@ class SpanPainter {
 // Grows `box` to hold the runs of row y.
 void growBox(IntRect& box, int y, const CoverageRun* runs, int count);
 
-// `n` pixels of `dst` get one premultiplied colour at coverage 0..256.
-void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t cover);
-
 }  // namespace engine::render

@@ -6,7 +6,7 @@
 
 #include "engine/player/player.h"
 #include "engine/player/shape_drawer.h"
-#include "engine/render/span_painter.h"
+#include "engine/render/span_blend.h"
 #include "tools/swfrender/files.h"
 #include "tools/swfrender/frame.h"
 

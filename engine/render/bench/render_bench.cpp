@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/render/rasterizer.h"
-#include "engine/render/span_painter.h"
+#include "engine/render/span_blend.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/render/pixel.h"
 #include "engine/render/rasterizer.h"
+#include "engine/render/span_blend.h"
 #include "engine/render/span_painter.h"
 #include "engine/render/tests/canvas.h"
 

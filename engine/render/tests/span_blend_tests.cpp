@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "engine/render/pixel.h"
-#include "engine/render/span_painter.h"
 
 namespace engine::render {
 namespace {
 
 std::uint32_t nextRandom(std::uint32_t& state) { return state = state * 1103515245 + 12345, state >> 8; }
 
-// The painter's solid runs must come out exactly as blendSolid() leaves
-// them, for every alpha and coverage, runs of every length modulo four, and
-// colours whose channels reach their alpha (the largest sums).
-TEST(SpanBlend, SolidRunsMatchBlendSolid) {
+// Solid runs must come out exactly as blend() leaves each pixel, for every
+// alpha and coverage, runs of every length modulo four, and colours whose
+// channels reach their alpha (the largest sums).
+TEST(SpanBlend, SolidRunsMatchBlend) {
   std::uint32_t state = 7;
   std::vector<std::uint32_t> dst(40), expected(40);
   for (std::uint32_t a = 0; a < 256; ++a) {
@@ -27,8 +26,8 @@ TEST(SpanBlend, SolidRunsMatchBlendSolid) {
         for (int n : {1, 3, 4, 5, 6, 11, 36}) {
           for (std::uint32_t& d : dst) d = nextRandom(state) % 5 == 0 ? 0xFFFFFFFFu : nextRandom(state) * 2654435761u;
           expected = dst;
-          blendSolid(expected.data() + 1, n, color, cover);
-          blendSolidRun(dst.data() + 1, n, color, cover);
+          for (int i = 1; i <= n; ++i) expected[std::size_t(i)] = blend(expected[std::size_t(i)], color, cover);
+          blendSolid(dst.data() + 1, n, color, cover);
           ASSERT_EQ(dst, expected) << "colour " << std::hex << color << std::dec << " cover " << cover << " n " << n;
         }
       }
