@@ -377,7 +377,7 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
 
 // The active edges take their crossings of the next row, `nextX`, and
 // those ending by sub-scanline sub1 leave.
-void CoverageScanner::moveOn(std::int64_t* nextX, std::int32_t sub1) {
+inline void CoverageScanner::moveOn(std::int64_t* nextX, std::int32_t sub1) {
   Edge* const edges = active_.data();
   std::size_t left = active_.size();
   for (std::size_t i = 0; i < left;) {
