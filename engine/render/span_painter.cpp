@@ -1,10 +1,12 @@
 #include "engine/render/span_painter.h"
 
 #include <algorithm>
+#include <new>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
+#include "engine/render/gradient_lanes.h"
 #include "engine/render/paint_fetch.h"
 #include "engine/render/span_blend.h"
 #include "engine/render/pixel.h"
@@ -16,54 +18,59 @@ namespace {
 #if defined(__SSE2__) || defined(_M_X64)
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
-// (`whole`: cover is 256, one loop each.) The channels stay in place as
-// pairs, blue and red in the low bytes of a pixel's two 16-bit lanes,
-// green and alpha in the high ones: no unpacking, and each pixel's share
-// is needed only twice in its 32-bit lane.
+// The channels stay in place as pairs, blue and red in the low bytes of a
+// pixel's two 16-bit lanes, green and alpha in the high ones: no unpacking,
+// and each pixel's share is needed only twice in its 32-bit lane.
+inline __m128i cover4(__m128i d, __m128i s, __m128i c16) {
+  const __m128i low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
+  __m128i alpha = _mm_srli_epi32(s, 24);
+  __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
+  a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+  __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), a);
+  // keepShare's guard: one less where the shares would carry.
+  __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, _mm_set1_epi32(255)));
+  keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, _mm_set1_epi32(65535)));
+  keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+  __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
+  __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
+  rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
+  ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
+  return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
+}
+
+// blendOver() of four pixels: the source plus the destination's share,
+// rounded. 256 - alpha256(a) is alpha256(255 - a): from the complement's
+// alpha, copied into both lanes of its pixel by two shuffles.
+inline __m128i over4(__m128i d, __m128i s) {
+  const __m128i low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
+  __m128i na = _mm_xor_si128(s, _mm_set1_epi32(-1));
+  na = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(na, 0xF5), 0xF5), 8);
+  const __m128i keep = _mm_add_epi16(na, _mm_srli_epi16(na, 7));
+  const __m128i half = _mm_set1_epi16(128);
+  __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
+  __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
+  rb = _mm_srli_epi16(_mm_add_epi16(rb, half), 8);
+  ag = _mm_and_si128(_mm_add_epi16(ag, half), high);
+  return _mm_adds_epu8(_mm_or_si128(rb, ag), s);
+}
+
+inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// The last four are blended first, from the pixels as they were, and
+// stored last: where they overlap the loop's they are the same colours,
+// and no pixel-by-pixel loop (with its unpredictable count) remains.
 template <bool whole>
 int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t cover) {
   if (n < 4) return 0;
-  const __m128i full = _mm_set1_epi32(256), low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
-  const __m128i c16 = _mm_set1_epi16(short(cover)), c255 = _mm_set1_epi32(255);
-  const __m128i limit = _mm_set1_epi32(65535);
+  const __m128i c16 = _mm_set1_epi16(short(cover));
   auto four = [&](int i) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i keep;
-    if (whole) {
-      // 256 - alpha256(a) is alpha256(255 - a): from the complement's
-      // alpha, copied into both lanes of its pixel by two shuffles.
-      __m128i na = _mm_xor_si128(s, _mm_set1_epi32(-1));
-      na = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(na, 0xF5), 0xF5), 8);
-      keep = _mm_add_epi16(na, _mm_srli_epi16(na, 7));
-    } else {
-      __m128i alpha = _mm_srli_epi32(s, 24);
-      __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
-      a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
-      keep = _mm_sub_epi32(full, a);
-      // keepShare's guard: one less where the shares would carry.
-      __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, c255));
-      keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, limit));
-      keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-    }
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
-    if (!whole) {
-      rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
-      ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
-      return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
-    }
-    const __m128i half = _mm_set1_epi16(128);
-    rb = _mm_srli_epi16(_mm_add_epi16(rb, half), 8);
-    ag = _mm_and_si128(_mm_add_epi16(ag, half), high);
-    return _mm_adds_epu8(_mm_or_si128(rb, ag), s);
+    if constexpr (whole) return over4(load4(dst + i), load4(src + i));
+    return cover4(load4(dst + i), load4(src + i), c16);
   };
-  // The last four are blended first, from the pixels as they were, and
-  // stored last: where they overlap the loop's they are the same colours,
-  // and no pixel-by-pixel loop (with its unpredictable count) remains.
   const __m128i last = four(n - 4);
-  for (int i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(i));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), last);
+  for (int i = 0; i + 4 <= n; i += 4) store4(dst + i, four(i));
+  store4(dst + n - 4, last);
   return n;
 }
 
@@ -95,9 +102,9 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
   }
 }
 
-// `colors` and `row` start at the first run's pixel.
-void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, const CoverageRun* r, const CoverageRun* end) {
-  const int x0 = r->x;
+// `colors` and `row` start at pixel x0.
+void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0, const CoverageRun* r,
+                   const CoverageRun* end) {
   for (; r < end; ++r) {
     const int i = r->x - x0;
     if (r->n == 1)
@@ -141,28 +148,77 @@ void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
   box.y1 = std::max(box.y1, y + 1);
 }
 
+#if ENGINE_RENDER_GRADIENT_LANES
+// The whole span's colours first, then the blends: the colours are long
+// stored when the blends load them. (Blending each group of four as its
+// colours are looked up measured slower: one long chain of latencies.)
+template <class Gradient>
+void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
+                              const CoverageRun* end) {
+  Gradient g = *std::launder(reinterpret_cast<const Gradient*>(p.gradient_));
+  const int x0 = r->x;
+  g.begin(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f}));
+  std::uint32_t* colors = p.colors_;
+  lanes::forGroups(g, 0, end[-1].x + end[-1].n - x0,
+                   [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
+  paintColorRow(row + x0, colors, x0, r, end);
+}
+#endif
+
+SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,
+                         bool add, IntRect* box)
+    : target_(target), paint_(paint), colors_(colors), mask_(mask), add_(add), box_(box) {
+  row_ = paint.kind == Paint::Kind::Solid ? solidRow : colorRow;
+  if (mask || add) {
+    row_ = maskedRow;
+    return;
+  }
+#if ENGINE_RENDER_GRADIENT_LANES
+  if ((paint.kind == Paint::Kind::Linear || paint.kind == Paint::Kind::Radial) && paint.ramp) {
+    lanes::withGradient(paint, [&](auto g) {
+      using Gradient = decltype(g);
+      static_assert(sizeof(Gradient) <= sizeof(gradient_) && alignof(Gradient) <= 16);
+      new (gradient_) Gradient(g);
+      row_ = gradientRow<Gradient>;
+    });
+  }
+#endif
+}
+
+void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const CoverageRun* r,
+                           const CoverageRun* end) {
+  paintSolidRow(row, r, end, p.paint_.color);
+}
+
+void SpanPainter::colorRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
+                           const CoverageRun* end) {
+  const int x0 = r->x;
+  fetchSpan(p.paint_, x0, y, end[-1].x + end[-1].n - x0, p.colors_);
+  paintColorRow(row + x0, p.colors_, x0, r, end);
+}
+
+void SpanPainter::maskedRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
+                            const CoverageRun* end) {
+  const bool solid = p.paint_.kind == Paint::Kind::Solid;
+  const int x0 = r->x;
+  if (!solid) fetchSpan(p.paint_, x0, y, end[-1].x + end[-1].n - x0, p.colors_);
+  const std::uint8_t* mask = p.mask_ ? p.mask_ + std::size_t(y) * p.target_.width : nullptr;
+  paintMaskedRow(row, p.colors_, x0, r, end, solid ? &p.paint_.color : nullptr, mask, p.add_);
+}
+
 void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
-  bool solid = paint_.kind == Paint::Kind::Solid;
   if (box_) growBox(*box_, y, runs, count);
-  int x0 = runs[0].x;
 #if defined(__SSE2__) || defined(_M_X64)
   // The next call is most likely the next row over about the same columns
   // (the target is larger than the caches): its ends are asked for now.
   if (y + 1 < target_.height) {
     const std::uint32_t* next = row + target_.stride;
-    _mm_prefetch(reinterpret_cast<const char*>(next + x0), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(next + runs[0].x), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(next + runs[count - 1].x + runs[count - 1].n - 1), _MM_HINT_T0);
   }
 #endif
-  if (!mask_ && !add_) {
-    if (solid) return paintSolidRow(row, runs, runs + count, paint_.color);
-    fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
-    return paintColorRow(row + x0, colors_, runs, runs + count);
-  }
-  if (!solid) fetchSpan(paint_, x0, y, runs[count - 1].x + runs[count - 1].n - x0, colors_);
-  const std::uint8_t* mask = mask_ ? mask_ + std::size_t(y) * target_.width : nullptr;
-  paintMaskedRow(row, colors_, x0, runs, runs + count, solid ? &paint_.color : nullptr, mask, add_);
+  row_(*this, row, y, runs, runs + count);
 }
 
 }  // namespace engine::render

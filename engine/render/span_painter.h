@@ -9,6 +9,8 @@ namespace engine::render {
 
 // Receives the rasterizer's rows of coverage runs and paints them into the
 // target: evaluates the paint once along the row, then blends source-over.
+// The paint's kind, spread and constants are looked at once, here, not per
+// row: each row goes straight to the row painter chosen for them.
 class SpanPainter {
  public:
   // `colors` holds at least one row of the clip and 3 more (fetchSpan's
@@ -16,17 +18,27 @@ class SpanPainter {
   // `add`: the colours are added (for a layer of fills that do not overlap)
   // instead of blended, and the rows and columns written grow `box`.
   SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,
-              bool add = false, IntRect* box = nullptr)
-      : target_(target), paint_(paint), colors_(colors), mask_(mask), add_(add), box_(box) {}
+              bool add = false, IntRect* box = nullptr);
   void operator()(int y, const CoverageRun* runs, int count);
 
  private:
+  using Row = void (*)(const SpanPainter&, std::uint32_t* row, int y, const CoverageRun* runs,
+                       const CoverageRun* end);
+  static void solidRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
+  static void colorRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
+  static void maskedRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
+  template <class Gradient>
+  static void gradientRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
+
   Surface& target_;
   const Paint& paint_;
   std::uint32_t* colors_;
   const std::uint8_t* mask_;
   bool add_;
   IntRect* box_;
+  Row row_;
+  // The gradient, set up for its rows (a type of the row painter's).
+  alignas(16) unsigned char gradient_[128];
 };
 
 // Grows `box` to hold the runs of row y.

@@ -1,0 +1,181 @@
+#pragma once
+// Gradient positions and ramp indices four pixels at a time in SSE2 lanes,
+// shared by the span fetch (colours into a buffer) and the painter (colours
+// straight into its blend). Both evaluate a pixel with the same float
+// operations, so a pixel's colour does not depend on which of them made it.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/render/paint.h"
+#include "engine/render/pixel.h"
+
+#define ENGINE_RENDER_GRADIENT_LANES 1
+
+namespace engine::render::lanes {
+
+// Ramp positions go through 16.16 fixed point, 1.0 = the whole ramp, and
+// along a row in chunks of kChunk pixels: pixel i's position is the chunk's
+// start plus a step times i's offset within it (the plain loops' order of
+// operations, kept so that long rows do not drift).
+constexpr float kOne = 65536;
+constexpr float kFarPosition = 1 << 29;  // keeps the fixed point in range
+constexpr int kChunk = 256;
+
+// Per lane, pixel i + lane: its chunk's first index and its index within it.
+struct Lanes {
+  __m128 chunk, offset;
+  explicit Lanes(int i) {
+    __m128i index = _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i first = _mm_and_si128(index, _mm_set1_epi32(~(kChunk - 1)));
+    chunk = _mm_cvtepi32_ps(first);
+    offset = _mm_cvtepi32_ps(_mm_sub_epi32(index, first));
+  }
+};
+
+template <Spread spread>
+inline __m128i rampIndices(__m128 t) {
+  if constexpr (spread == Spread::Pad) {
+    __m128 v = _mm_add_ps(_mm_mul_ps(t, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.5f));
+    return _mm_cvttps_epi32(v);
+  }
+  __m128 f = _mm_mul_ps(t, _mm_set1_ps(kOne));
+  f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-kFarPosition)), _mm_set1_ps(kFarPosition));
+  __m128i v = _mm_cvttps_epi32(f);
+  // (v * 255 + 0x8000) >> 16 in float, exact: v * 255 and the sum stay
+  // below 2^24, and 255 / 65536 is a power of two times an integer.
+  const __m128 scale = _mm_set1_ps(255.f / 65536);
+  if constexpr (spread == Spread::Repeat) {
+    __m128 u = _mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0xFFFF)));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(u, scale), _mm_set1_ps(0.5f)));
+  }
+  // Mirrored: 0x10000 - |v - 0x10000| for v in 0 .. 0x1FFFF, so the
+  // index is 255.5 - |v - 0x10000| * scale, each step exact as above.
+  __m128 w = _mm_sub_ps(_mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0x1FFFF))), _mm_set1_ps(65536));
+  w = _mm_andnot_ps(_mm_set1_ps(-0.f), w);
+  return _mm_cvttps_epi32(_mm_sub_ps(_mm_set1_ps(255.5f), _mm_mul_ps(w, scale)));
+}
+
+// The four indices leave the vector as two 64-bit halves split by integer
+// shifts (unsigned: no sign extensions before the loads).
+#if defined(__x86_64__) || defined(_M_X64)
+#define ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3)                                   \
+  const std::uint64_t lo_ = std::uint64_t(_mm_cvtsi128_si64(index));                       \
+  const std::uint64_t hi_ = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index))); \
+  const std::uint32_t i0 = std::uint32_t(lo_), i1 = std::uint32_t(lo_ >> 32), i2 = std::uint32_t(hi_), \
+                      i3 = std::uint32_t(hi_ >> 32)
+#else
+#define ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3)             \
+  alignas(16) std::uint32_t at_[4];                                   \
+  _mm_store_si128(reinterpret_cast<__m128i*>(at_), index);            \
+  const std::uint32_t i0 = at_[0], i1 = at_[1], i2 = at_[2], i3 = at_[3]
+#endif
+
+// The colours go out one by one into a buffer read long after.
+inline void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
+  ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3);
+  out[0] = c[i0], out[1] = c[i1], out[2] = c[i2], out[3] = c[i3];
+}
+
+// The colours in a register, for a blend right after.
+inline __m128i gather4(const std::uint32_t* c, __m128i index) {
+  ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3);
+  const __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c[i0])), _mm_cvtsi32_si128(int(c[i1])));
+  const __m128i b = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c[i2])), _mm_cvtsi32_si128(int(c[i3])));
+  return _mm_unpacklo_epi64(a, b);
+}
+
+// A gradient set up once for a paint: begin() takes a row's first pixel
+// centre in paint space, at() the lanes from pixel i of that row on, and
+// indices() the lanes' ramp indices; step() moves the lanes on by four.
+// (Fields copied out of the paint: the colour stores might alias them.)
+template <Spread spread>
+struct LinearGradient {
+  const std::uint32_t* ramp;
+  __m128 dt, t0 = _mm_setzero_ps();
+  struct Cursor {
+    __m128 base, offset;
+  };
+  explicit LinearGradient(const Paint& p) : ramp(p.ramp->colors), dt(_mm_set1_ps(p.toPaint.a / 32768)) {}
+  // The gradient square's x runs from -16384 (ratio 0) to 16384 (ratio 255).
+  void begin(Point at) { t0 = _mm_set1_ps((at.x + 16384) / 32768); }
+  Cursor at(int i) const {
+    Lanes l(i);
+    return {_mm_add_ps(t0, _mm_mul_ps(dt, l.chunk)), l.offset};
+  }
+  __m128i indices(const Cursor& c) const { return rampIndices<spread>(_mm_add_ps(c.base, _mm_mul_ps(dt, c.offset))); }
+  static void step(Cursor& c) { c.offset = _mm_add_ps(c.offset, _mm_set1_ps(4)); }
+};
+
+// A focal gradient's position t puts the pixel on the circle of radius t
+// centred at focus * (1 - t); t = 1 is the rim.
+template <Spread spread, bool focused>
+struct RadialGradient {
+  const std::uint32_t* ramp;
+  __m128 dx, dy, focal, k, rest;
+  __m128 x0 = _mm_setzero_ps(), y0 = _mm_setzero_ps();
+  struct Cursor {
+    __m128 bx, by, offset;
+  };
+  explicit RadialGradient(const Paint& p)
+      : ramp(p.ramp->colors), dx(_mm_set1_ps(p.toPaint.a / 16384)), dy(_mm_set1_ps(p.toPaint.b / 16384)) {
+    const float f = clampFinite(p.focal, -0.998f, 0.998f);
+    focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
+  }
+  void begin(Point at) { x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384); }
+  Cursor at(int i) const {
+    Lanes l(i);
+    return {_mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk)), l.offset};
+  }
+  __m128i indices(const Cursor& c) const {
+    __m128 x = _mm_add_ps(c.bx, _mm_mul_ps(dx, c.offset));
+    __m128 y = _mm_add_ps(c.by, _mm_mul_ps(dy, c.offset));
+    __m128 t;
+    if constexpr (!focused) {
+      t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+    } else {
+      __m128 ux = _mm_sub_ps(x, focal), fu = _mm_mul_ps(focal, ux);
+      __m128 uu = _mm_add_ps(_mm_mul_ps(ux, ux), _mm_mul_ps(y, y));
+      t = _mm_mul_ps(_mm_add_ps(fu, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(fu, fu), _mm_mul_ps(rest, uu)))), k);
+    }
+    return rampIndices<spread>(t);
+  }
+  static void step(Cursor& c) { c.offset = _mm_add_ps(c.offset, _mm_set1_ps(4)); }
+};
+
+// Calls each(i, indices) for the groups of four starting at from, from + 4,
+// ... below `to`. The lanes step on within a chunk; a group across a
+// chunk's end is set up lane by lane, and the next one afresh.
+template <class Gradient, class Each>
+inline void forGroups(const Gradient& g, int from, int to, Each each) {
+  for (int i = from; i < to;) {
+    typename Gradient::Cursor c = g.at(i);
+    const int chunkEnd = (i & ~(kChunk - 1)) + kChunk;
+    const int stop = i + 3 < chunkEnd ? std::min(to, chunkEnd - 3) : i + 1;
+    for (; i < stop; i += 4) {
+      each(i, g.indices(c));
+      Gradient::step(c);
+    }
+  }
+}
+
+// The paint's gradient type, by spread (and focus), handed to fn.
+template <class Fn>
+inline void withGradient(const Paint& p, Fn fn) {
+  auto spreads = [&](auto make) {
+    if (p.spread == Spread::Pad) return fn(make.template operator()<Spread::Pad>());
+    if (p.spread == Spread::Repeat) return fn(make.template operator()<Spread::Repeat>());
+    return fn(make.template operator()<Spread::Reflect>());
+  };
+  if (p.kind == Paint::Kind::Linear)
+    return spreads([&]<Spread s>() { return LinearGradient<s>(p); });
+  if (clampFinite(p.focal, -0.998f, 0.998f) == 0)
+    return spreads([&]<Spread s>() { return RadialGradient<s, false>(p); });
+  return spreads([&]<Spread s>() { return RadialGradient<s, true>(p); });
+}
+
+}  // namespace engine::render::lanes
+#endif
