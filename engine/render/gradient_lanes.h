@@ -88,23 +88,26 @@ inline __m128i gather4(const std::uint32_t* c, __m128i index) {
   return _mm_unpacklo_epi64(a, b);
 }
 
-// A gradient set up once for a paint: begin() takes a row's first pixel
+// A gradient set up once for a paint: row() takes a row's first pixel
 // centre in paint space, at() the lanes from pixel i of that row on, and
 // indices() the lanes' ramp indices; step() moves the lanes on by four.
 // (Fields copied out of the paint: the colour stores might alias them.)
 template <Spread spread>
 struct LinearGradient {
   const std::uint32_t* ramp;
-  __m128 dt, t0 = _mm_setzero_ps();
+  __m128 dt;
+  struct Row {
+    __m128 t0;
+  };
   struct Cursor {
     __m128 base, offset;
   };
   explicit LinearGradient(const Paint& p) : ramp(p.ramp->colors), dt(_mm_set1_ps(p.toPaint.a / 32768)) {}
   // The gradient square's x runs from -16384 (ratio 0) to 16384 (ratio 255).
-  void begin(Point at) { t0 = _mm_set1_ps((at.x + 16384) / 32768); }
-  Cursor at(int i) const {
+  static Row row(Point at) { return {_mm_set1_ps((at.x + 16384) / 32768)}; }
+  Cursor at(const Row& r, int i) const {
     Lanes l(i);
-    return {_mm_add_ps(t0, _mm_mul_ps(dt, l.chunk)), l.offset};
+    return {_mm_add_ps(r.t0, _mm_mul_ps(dt, l.chunk)), l.offset};
   }
   __m128i indices(const Cursor& c) const { return rampIndices<spread>(_mm_add_ps(c.base, _mm_mul_ps(dt, c.offset))); }
   static void step(Cursor& c) { c.offset = _mm_add_ps(c.offset, _mm_set1_ps(4)); }
@@ -116,7 +119,9 @@ template <Spread spread, bool focused>
 struct RadialGradient {
   const std::uint32_t* ramp;
   __m128 dx, dy, focal, k, rest;
-  __m128 x0 = _mm_setzero_ps(), y0 = _mm_setzero_ps();
+  struct Row {
+    __m128 x0, y0;
+  };
   struct Cursor {
     __m128 bx, by, offset;
   };
@@ -125,10 +130,10 @@ struct RadialGradient {
     const float f = clampFinite(p.focal, -0.998f, 0.998f);
     focal = _mm_set1_ps(f), k = _mm_set1_ps(1 / (1 - f * f)), rest = _mm_set1_ps(1 - f * f);
   }
-  void begin(Point at) { x0 = _mm_set1_ps(at.x / 16384), y0 = _mm_set1_ps(at.y / 16384); }
-  Cursor at(int i) const {
+  static Row row(Point at) { return {_mm_set1_ps(at.x / 16384), _mm_set1_ps(at.y / 16384)}; }
+  Cursor at(const Row& r, int i) const {
     Lanes l(i);
-    return {_mm_add_ps(x0, _mm_mul_ps(dx, l.chunk)), _mm_add_ps(y0, _mm_mul_ps(dy, l.chunk)), l.offset};
+    return {_mm_add_ps(r.x0, _mm_mul_ps(dx, l.chunk)), _mm_add_ps(r.y0, _mm_mul_ps(dy, l.chunk)), l.offset};
   }
   __m128i indices(const Cursor& c) const {
     __m128 x = _mm_add_ps(c.bx, _mm_mul_ps(dx, c.offset));
@@ -150,9 +155,9 @@ struct RadialGradient {
 // ... below `to`. The lanes step on within a chunk; a group across a
 // chunk's end is set up lane by lane, and the next one afresh.
 template <class Gradient, class Each>
-inline void forGroups(const Gradient& g, int from, int to, Each each) {
+inline void forGroups(const Gradient& g, const typename Gradient::Row& row, int from, int to, Each each) {
   for (int i = from; i < to;) {
-    typename Gradient::Cursor c = g.at(i);
+    typename Gradient::Cursor c = g.at(row, i);
     const int chunkEnd = (i & ~(kChunk - 1)) + kChunk;
     const int stop = i + 3 < chunkEnd ? std::min(to, chunkEnd - 3) : i + 1;
     for (; i < stop; i += 4) {

@@ -102,8 +102,9 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
   }
 }
 
-// `colors` and `row` start at pixel x0.
-void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0, const CoverageRun* r,
+// `colors` and `row` start at pixel x0. (Inlined: the gradient rows then
+// save and restore registers once.)
+[[gnu::always_inline]] inline void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0, const CoverageRun* r,
                    const CoverageRun* end) {
   for (; r < end; ++r) {
     const int i = r->x - x0;
@@ -155,11 +156,10 @@ void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
 template <class Gradient>
 void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                               const CoverageRun* end) {
-  Gradient g = *std::launder(reinterpret_cast<const Gradient*>(p.gradient_));
+  const Gradient& g = *std::launder(reinterpret_cast<const Gradient*>(p.gradient_));
   const int x0 = r->x;
-  g.begin(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f}));
   std::uint32_t* colors = p.colors_;
-  lanes::forGroups(g, 0, end[-1].x + end[-1].n - x0,
+  lanes::forGroups(g, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})), 0, end[-1].x + end[-1].n - x0,
                    [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
   paintColorRow(row + x0, colors, x0, r, end);
 }
