@@ -160,6 +160,7 @@ inline void forGroups(const Gradient& g, const typename Gradient::Row& row, int 
     typename Gradient::Cursor c = g.at(row, i);
     const int chunkEnd = (i & ~(kChunk - 1)) + kChunk;
     const int stop = i + 3 < chunkEnd ? std::min(to, chunkEnd - 3) : i + 1;
+#pragma GCC unroll 2
     for (; i < stop; i += 4) {
       each(i, g.indices(c));
       Gradient::step(c);

@@ -69,6 +69,7 @@ int blendColors4(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint3
     return cover4(load4(dst + i), load4(src + i), c16);
   };
   const __m128i last = four(n - 4);
+#pragma GCC unroll 2
   for (int i = 0; i + 4 <= n; i += 4) store4(dst + i, four(i));
   store4(dst + n - 4, last);
   return n;
