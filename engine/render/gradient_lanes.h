@@ -168,6 +168,21 @@ inline void forGroups(const Gradient& g, const typename Gradient::Row& row, int 
   }
 }
 
+// forGroups() of a row's pixels [0, n): its first chunk with the lanes'
+// set-up known at compile time.
+template <class Gradient, class Each>
+inline void forRow(const Gradient& g, const typename Gradient::Row& row, int n, Each each) {
+  typename Gradient::Cursor c = g.at(row, 0);
+  const int stop = std::min(n, kChunk);
+  int i = 0;
+#pragma GCC unroll 2
+  for (; i < stop; i += 4) {
+    each(i, g.indices(c));
+    Gradient::step(c);
+  }
+  if (i < n) forGroups(g, row, i, n, each);
+}
+
 // The paint's gradient type, by spread (and focus), handed to fn.
 template <class Fn>
 inline void withGradient(const Paint& p, Fn fn) {

@@ -53,7 +53,7 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
 // last group's colours go out whole (out has room past n).
 int fetchGradient4(const Paint& p, Point at, int n, std::uint32_t* out) {
   lanes::withGradient(p, [&](const auto& g) {
-    lanes::forGroups(g, g.row(at), 0, n, [&](int i, __m128i index) { lanes::store4(g.ramp, index, out + i); });
+    lanes::forRow(g, g.row(at), n, [&](int i, __m128i index) { lanes::store4(g.ramp, index, out + i); });
   });
   return std::max(n, 0);
 }

@@ -160,7 +160,7 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
   const Gradient& g = *std::launder(reinterpret_cast<const Gradient*>(p.gradient_));
   const int x0 = r->x;
   std::uint32_t* colors = p.colors_;
-  lanes::forGroups(g, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})), 0, end[-1].x + end[-1].n - x0,
+  lanes::forRow(g, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})), end[-1].x + end[-1].n - x0,
                    [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
   paintColorRow(row + x0, colors, x0, r, end);
 }
