@@ -170,7 +170,7 @@ SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* col
                          bool add, IntRect* box)
     : target_(target), paint_(paint), colors_(colors), mask_(mask), add_(add), box_(box) {
   row_ = paint.kind == Paint::Kind::Solid ? solidRow : colorRow;
-  if (mask || add) {
+  if (mask || add || box) {
     row_ = maskedRow;
     return;
   }
@@ -200,6 +200,7 @@ void SpanPainter::colorRow(const SpanPainter& p, std::uint32_t* row, int y, cons
 
 void SpanPainter::maskedRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                             const CoverageRun* end) {
+  if (p.box_) growBox(*p.box_, y, r, int(end - r));
   const bool solid = p.paint_.kind == Paint::Kind::Solid;
   const int x0 = r->x;
   if (!solid) fetchSpan(p.paint_, x0, y, end[-1].x + end[-1].n - x0, p.colors_);
@@ -209,7 +210,6 @@ void SpanPainter::maskedRow(const SpanPainter& p, std::uint32_t* row, int y, con
 
 void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
-  if (box_) growBox(*box_, y, runs, count);
 #if defined(__SSE2__) || defined(_M_X64)
   // The next call is most likely the next row over about the same columns
   // (the target is larger than the caches): its ends are asked for now.
