@@ -17,16 +17,20 @@ void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t co
 // blend() of one pixel, its four channels' two products summed by one
 // multiply-add (an edge pixel's work, without blend()'s masks and shifts).
 inline std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t cover) {
-  const std::uint32_t keep = keepShare(src >> 24, cover);
 #if defined(__SSE2__) || defined(_M_X64)
-  const __m128i zero = _mm_setzero_si128();
-  __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst)), zero);
-  __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src)), zero);
+  // keepShare(), its guard taken as the carry out of 16 bits of the sum
+  // (at most 255 * 256 twice: the carry is 0 or 1).
+  const std::uint32_t a = src >> 24, share = 256 - (alpha256(a) * cover >> 8);
+  const std::uint32_t keep = share - ((a * cover + 255 * share) >> 16);
+  // Each channel's destination and source side by side, in 16 bits.
+  const __m128i pairs = _mm_unpacklo_epi8(
+      _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst)), _mm_cvtsi32_si128(int(src))), _mm_setzero_si128());
   __m128i shares = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(keep | cover << 16)), 0);
-  __m128i sums = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, s), shares), 8);
-  return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sums, zero), zero)));
+  __m128i sums = _mm_srli_epi32(_mm_madd_epi16(pairs, shares), 8);
+  // (Packed with themselves: only the low four channels are kept.)
+  sums = _mm_packs_epi32(sums, sums);
+  return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sums, sums)));
 #else
-  (void)keep;
   return blend(dst, src, cover);
 #endif
 }
