@@ -88,10 +88,22 @@ inline __m128i gather4(const std::uint32_t* c, __m128i index) {
   return _mm_unpacklo_epi64(a, b);
 }
 
+// A step times each offset within a chunk, made once for a paint: the
+// products the lanes would make per group, loaded instead.
+struct StepTable {
+  alignas(16) float v[kChunk];
+  void fill(__m128 step) {
+    for (int i = 0; i < kChunk; i += 4) _mm_store_ps(v + i, _mm_mul_ps(step, Lanes(i).offset));
+  }
+  __m128 at(int i) const { return _mm_load_ps(v + i); }
+};
+
 // A gradient set up once for a paint: row() takes a row's first pixel
 // centre in paint space, at() the lanes from pixel i of that row on, and
 // indices() the lanes' ramp indices; step() moves the lanes on by four.
-// (Fields copied out of the paint: the colour stores might alias them.)
+// Steps: the gradient's step tables; with them, indices() of the lanes at
+// offset i of the cursor's chunk. (Fields copied out of the paint: the
+// colour stores might alias them.)
 template <Spread spread>
 struct LinearGradient {
   const std::uint32_t* ramp;
@@ -109,8 +121,14 @@ struct LinearGradient {
     Lanes l(i);
     return {_mm_add_ps(r.t0, _mm_mul_ps(dt, l.chunk)), l.offset};
   }
-  __m128i indices(const Cursor& c) const { return rampIndices<spread>(_mm_add_ps(c.base, _mm_mul_ps(dt, c.offset))); }
+  __m128i indices(const Cursor& c) const { return fromSteps(c, _mm_mul_ps(dt, c.offset)); }
   static void step(Cursor& c) { c.offset = _mm_add_ps(c.offset, _mm_set1_ps(4)); }
+  struct Steps {
+    StepTable t;
+  };
+  void fill(Steps& s) const { s.t.fill(dt); }
+  __m128i indices(const Cursor& c, const Steps& s, int i) const { return fromSteps(c, s.t.at(i)); }
+  __m128i fromSteps(const Cursor& c, __m128 steps) const { return rampIndices<spread>(_mm_add_ps(c.base, steps)); }
 };
 
 // A focal gradient's position t puts the pixel on the circle of radius t
@@ -135,9 +153,15 @@ struct RadialGradient {
     Lanes l(i);
     return {_mm_add_ps(r.x0, _mm_mul_ps(dx, l.chunk)), _mm_add_ps(r.y0, _mm_mul_ps(dy, l.chunk)), l.offset};
   }
-  __m128i indices(const Cursor& c) const {
-    __m128 x = _mm_add_ps(c.bx, _mm_mul_ps(dx, c.offset));
-    __m128 y = _mm_add_ps(c.by, _mm_mul_ps(dy, c.offset));
+  __m128i indices(const Cursor& c) const { return fromSteps(c, _mm_mul_ps(dx, c.offset), _mm_mul_ps(dy, c.offset)); }
+  static void step(Cursor& c) { c.offset = _mm_add_ps(c.offset, _mm_set1_ps(4)); }
+  struct Steps {
+    StepTable x, y;
+  };
+  void fill(Steps& s) const { s.x.fill(dx), s.y.fill(dy); }
+  __m128i indices(const Cursor& c, const Steps& s, int i) const { return fromSteps(c, s.x.at(i), s.y.at(i)); }
+  __m128i fromSteps(const Cursor& c, __m128 stepsX, __m128 stepsY) const {
+    const __m128 x = _mm_add_ps(c.bx, stepsX), y = _mm_add_ps(c.by, stepsY);
     __m128 t;
     if constexpr (!focused) {
       t = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
@@ -148,7 +172,6 @@ struct RadialGradient {
     }
     return rampIndices<spread>(t);
   }
-  static void step(Cursor& c) { c.offset = _mm_add_ps(c.offset, _mm_set1_ps(4)); }
 };
 
 // Calls each(i, indices) for the groups of four starting at from, from + 4,
@@ -180,6 +203,18 @@ inline void forRow(const Gradient& g, const typename Gradient::Row& row, int n, 
     each(i, g.indices(c));
     Gradient::step(c);
   }
+  if (i < n) forGroups(g, row, i, n, each);
+}
+
+// forRow() with the gradient's step tables.
+template <class Gradient, class Each>
+inline void forRow(const Gradient& g, const typename Gradient::Steps& steps, const typename Gradient::Row& row, int n,
+                   Each each) {
+  const typename Gradient::Cursor c = g.at(row, 0);
+  const int stop = std::min(n, kChunk);
+  int i = 0;
+#pragma GCC unroll 2
+  for (; i < stop; i += 4) each(i, g.indices(c, steps, i));
   if (i < n) forGroups(g, row, i, n, each);
 }
 

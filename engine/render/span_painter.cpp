@@ -105,12 +105,14 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
 
 // `colors` and `row` start at pixel x0. (Inlined: the gradient rows then
 // save and restore registers once.)
-[[gnu::always_inline]] inline void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0, const CoverageRun* r,
-                   const CoverageRun* end) {
+[[gnu::always_inline]] inline void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0,
+                                                 const CoverageRun* r, const CoverageRun* end) {
   for (; r < end; ++r) {
     const int i = r->x - x0;
     if (r->n == 1)
       row[i] = blendPixel(row[i], colors[i], r->cover);
+    else if (r->cover >= 256 && r->n >= 4)
+      blendColors4<true>(row + i, colors + i, r->n, 256);  // the row's interior, mostly
     else
       blendColors(row + i, colors + i, r->n, r->cover);
   }
@@ -151,16 +153,29 @@ void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
 }
 
 #if ENGINE_RENDER_GRADIENT_LANES
+namespace {
+
+// A gradient and its step tables, made once for all rows of a shape.
+template <class Gradient>
+struct Prepared {
+  explicit Prepared(const Gradient& g) : gradient(g) { g.fill(steps); }
+  Gradient gradient;
+  typename Gradient::Steps steps;
+};
+
+}  // namespace
+
 // The whole span's colours first, then the blends: the colours are long
 // stored when the blends load them. (Blending each group of four as its
 // colours are looked up measured slower: one long chain of latencies.)
 template <class Gradient>
 void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                               const CoverageRun* end) {
-  const Gradient& g = *std::launder(reinterpret_cast<const Gradient*>(p.gradient_));
+  const auto& prepared = *std::launder(reinterpret_cast<const Prepared<Gradient>*>(p.gradient_));
+  const Gradient& g = prepared.gradient;
   const int x0 = r->x;
   std::uint32_t* colors = p.colors_;
-  lanes::forRow(g, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})), end[-1].x + end[-1].n - x0,
+  lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})), end[-1].x + end[-1].n - x0,
                    [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
   paintColorRow(row + x0, colors, x0, r, end);
 }
@@ -178,8 +193,8 @@ SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* col
   if ((paint.kind == Paint::Kind::Linear || paint.kind == Paint::Kind::Radial) && paint.ramp) {
     lanes::withGradient(paint, [&](auto g) {
       using Gradient = decltype(g);
-      static_assert(sizeof(Gradient) <= sizeof(gradient_) && alignof(Gradient) <= 16);
-      new (gradient_) Gradient(g);
+      static_assert(sizeof(Prepared<Gradient>) <= sizeof(gradient_) && alignof(Prepared<Gradient>) <= 16);
+      new (gradient_) Prepared<Gradient>(g);
       row_ = gradientRow<Gradient>;
     });
   }

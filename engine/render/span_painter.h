@@ -37,8 +37,9 @@ class SpanPainter {
   bool add_;
   IntRect* box_;
   Row row_;
-  // The gradient, set up for its rows (a type of the row painter's).
-  alignas(16) unsigned char gradient_[128];
+  // The gradient and its tables, set up for its rows (a type of the row
+  // painter's).
+  alignas(16) unsigned char gradient_[2304];
 };
 
 // Grows `box` to hold the runs of row y.
