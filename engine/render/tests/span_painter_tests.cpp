@@ -31,8 +31,9 @@ std::vector<CoverageRun> randomRuns(Random& rnd, int x, int width) {
 
 // Every row must come out as its fetched colours blended run by run:
 // blend() below full coverage and for runs of one, blendOver() for longer
-// runs at 256, nothing between runs.
-TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
+// runs at 256 (a solid colour: blend() throughout), nothing between runs.
+// Each kind of paint has a row function of its own.
+TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
   // A ramp with every alpha, its channels up to the alpha (the sums'
   // worst case) or random below it.
   GradientRamp ramp;
@@ -41,6 +42,12 @@ TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
     auto ch = [&] { return std::uint8_t(i % 3 == 0 ? 255 : rnd.below(256)); };
     ramp.colors[i] = premultiply({ch(), ch(), ch(), std::uint8_t(i)});
   }
+  // A small repeating bitmap, premultiplied.
+  std::vector<std::uint32_t> texels(7 * 5);
+  for (std::uint32_t& t : texels)
+    t = premultiply({std::uint8_t(rnd.next()), std::uint8_t(rnd.next()), std::uint8_t(rnd.next()),
+                     std::uint8_t(rnd.next())});
+  const Surface bitmap{texels.data(), 7, 5, 7};
   const int width = 301, height = 257;
   struct Case {
     Paint::Kind kind;
@@ -50,6 +57,7 @@ TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
       {Paint::Kind::Linear, Spread::Pad, 0},     {Paint::Kind::Linear, Spread::Reflect, 0},
       {Paint::Kind::Linear, Spread::Repeat, 0},  {Paint::Kind::Radial, Spread::Pad, 0},
       {Paint::Kind::Radial, Spread::Reflect, 0}, {Paint::Kind::Radial, Spread::Repeat, 0.6f},
+      {Paint::Kind::Solid, Spread::Pad, 0},      {Paint::Kind::Bitmap, Spread::Pad, 0},
   };
   std::vector<std::uint32_t> pixels(std::size_t(width) * height), colors(width + 3), fetched(width + 3);
   for (const Case& k : cases) {
@@ -58,6 +66,9 @@ TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
     p.spread = k.spread;
     p.focal = k.focal;
     p.ramp = &ramp;
+    p.color = premultiply({200, 100, 50, 170});
+    p.bitmap = &bitmap;
+    p.repeat = true;
     // About one ramp per 250 pixels across, a little along y too.
     p.toPaint = Matrix{32768.f / 250, 0, 3000.f / 250, 32768.f / 250, -16384, -16000};
     for (std::uint32_t& d : pixels)
@@ -81,8 +92,9 @@ TEST(SpanPainter, GradientRowsBlendAsTheirColoursRunByRun) {
       std::uint32_t* row = &expected[std::size_t(y) * width];
       for (const CoverageRun& r : runs)
         for (int x = r.x; x < r.x + r.n; ++x)
-          row[x] = r.cover < 256 || r.n == 1 ? blend(row[x], fetched[x - x0], r.cover)
-                                             : blendOver(row[x], fetched[x - x0]);
+          row[x] = r.cover < 256 || r.n == 1 || k.kind == Paint::Kind::Solid
+                       ? blend(row[x], fetched[x - x0], r.cover)
+                       : blendOver(row[x], fetched[x - x0]);
       painter(y, runs.data(), int(runs.size()));
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
