@@ -191,22 +191,8 @@ inline void forGroups(const Gradient& g, const typename Gradient::Row& row, int 
   }
 }
 
-// forGroups() of a row's pixels [0, n): its first chunk with the lanes'
-// set-up known at compile time.
-template <class Gradient, class Each>
-inline void forRow(const Gradient& g, const typename Gradient::Row& row, int n, Each each) {
-  typename Gradient::Cursor c = g.at(row, 0);
-  const int stop = std::min(n, kChunk);
-  int i = 0;
-#pragma GCC unroll 2
-  for (; i < stop; i += 4) {
-    each(i, g.indices(c));
-    Gradient::step(c);
-  }
-  if (i < n) forGroups(g, row, i, n, each);
-}
-
-// forRow() with the gradient's step tables.
+// forGroups() of a row's pixels [0, n), the first chunk's steps loaded
+// from the gradient's tables (its lanes' set-up known when compiled).
 template <class Gradient, class Each>
 inline void forRow(const Gradient& g, const typename Gradient::Steps& steps, const typename Gradient::Row& row, int n,
                    Each each) {

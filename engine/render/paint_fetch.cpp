@@ -50,10 +50,12 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
 #if ENGINE_RENDER_GRADIENT_LANES
 // The same positions and indices as the loops below, four pixels at a time
 // (so the same colours), without their arrays and remainder loops; the
-// last group's colours go out whole (out has room past n).
+// last group's colours go out whole (out has room past n). (Rows through a
+// mask or into a layer only: the painter's other rows keep their gradient
+// set up, with step tables.)
 int fetchGradient4(const Paint& p, Point at, int n, std::uint32_t* out) {
   lanes::withGradient(p, [&](const auto& g) {
-    lanes::forRow(g, g.row(at), n, [&](int i, __m128i index) { lanes::store4(g.ramp, index, out + i); });
+    lanes::forGroups(g, g.row(at), 0, n, [&](int i, __m128i index) { lanes::store4(g.ramp, index, out + i); });
   });
   return std::max(n, 0);
 }
