@@ -48,6 +48,8 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
 }
 
 #if ENGINE_RENDER_GRADIENT_LANES
+static_assert(lanes::kChunk == kChunk, "the lanes and the loops below take the same chunks");
+
 // The same positions and indices as the loops below, four pixels at a time
 // (so the same colours), without their arrays and remainder loops; the
 // last group's colours go out whole (out has room past n). (Rows through a
