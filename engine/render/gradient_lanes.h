@@ -1,8 +1,8 @@
 #pragma once
 // Gradient positions and ramp indices four pixels at a time in SSE2 lanes,
-// shared by the span fetch (colours into a buffer) and the painter (colours
-// straight into its blend). Both evaluate a pixel with the same float
-// operations, so a pixel's colour does not depend on which of them made it.
+// shared by the span fetch and the painter's gradient rows. Both evaluate
+// a pixel with the same float operations, so a pixel's colour does not
+// depend on which of them made it.
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 
@@ -59,33 +59,19 @@ inline __m128i rampIndices(__m128 t) {
   return _mm_cvttps_epi32(_mm_sub_ps(_mm_set1_ps(255.5f), _mm_mul_ps(w, scale)));
 }
 
-// The four indices leave the vector as two 64-bit halves split by integer
-// shifts (unsigned: no sign extensions before the loads).
-#if defined(__x86_64__) || defined(_M_X64)
-#define ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3)                                   \
-  const std::uint64_t lo_ = std::uint64_t(_mm_cvtsi128_si64(index));                       \
-  const std::uint64_t hi_ = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index))); \
-  const std::uint32_t i0 = std::uint32_t(lo_), i1 = std::uint32_t(lo_ >> 32), i2 = std::uint32_t(hi_), \
-                      i3 = std::uint32_t(hi_ >> 32)
-#else
-#define ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3)             \
-  alignas(16) std::uint32_t at_[4];                                   \
-  _mm_store_si128(reinterpret_cast<__m128i*>(at_), index);            \
-  const std::uint32_t i0 = at_[0], i1 = at_[1], i2 = at_[2], i3 = at_[3]
-#endif
-
-// The colours go out one by one into a buffer read long after.
+// The colours go out one by one into a buffer read long after. The four
+// indices leave the vector as two 64-bit halves split by integer shifts
+// (unsigned: no sign extensions before the loads).
 inline void store4(const std::uint32_t* c, __m128i index, std::uint32_t* out) {
-  ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3);
-  out[0] = c[i0], out[1] = c[i1], out[2] = c[i2], out[3] = c[i3];
-}
-
-// The colours in a register, for a blend right after.
-inline __m128i gather4(const std::uint32_t* c, __m128i index) {
-  ENGINE_RENDER_LANE_INDICES(index, i0, i1, i2, i3);
-  const __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c[i0])), _mm_cvtsi32_si128(int(c[i1])));
-  const __m128i b = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c[i2])), _mm_cvtsi32_si128(int(c[i3])));
-  return _mm_unpacklo_epi64(a, b);
+#if defined(__x86_64__) || defined(_M_X64)
+  const std::uint64_t lo = std::uint64_t(_mm_cvtsi128_si64(index));
+  const std::uint64_t hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+  out[0] = c[std::uint32_t(lo)], out[1] = c[lo >> 32], out[2] = c[std::uint32_t(hi)], out[3] = c[hi >> 32];
+#else
+  alignas(16) std::uint32_t i[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+  out[0] = c[i[0]], out[1] = c[i[1]], out[2] = c[i[2]], out[3] = c[i[3]];
+#endif
 }
 
 // A step times each offset within a chunk, made once for a paint: the
