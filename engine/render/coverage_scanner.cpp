@@ -73,6 +73,15 @@ EndSums endSums(__m128i u, __m128i v, std::int32_t k0, std::int32_t k1) {
 }
 #endif
 
+#if defined(__SSE2__) || defined(_M_X64)
+// a, b = min(a, b), max(a, b), lane by lane.
+void order(__m128i& a, __m128i& b) {
+  const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
+  a = _mm_xor_si128(a, swap);
+  b = _mm_xor_si128(b, swap);
+}
+#endif
+
 // Without a popcount instruction in the baseline x86-64 set, the library's
 // version is a call.
 std::uint32_t popcount16(std::uint32_t x) {
@@ -104,7 +113,31 @@ void CoverageScanner::addEdge(Point a, Point b) {
   // 1 / ss is exact (ss is 4 or 1): the same y as dividing, without a
   // second division waiting on the first.
   double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
-  edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir, -1});
+  push({toFixed(x), toFixed(dxdy), s0, s1, -1, std::int8_t(dir), 0, false});
+}
+
+// Appends an edge, linked to the one added before it where one continues
+// the other: the same direction, one's bottom the other's top, as the
+// edges of a flattened curve meet. Either order down a chain gives the
+// same crossings on every sub-scanline.
+inline void CoverageScanner::push(Edge e) {
+  if (!edges_.empty()) {
+    Edge& p = edges_.back();
+    if (e.dir == p.dir && (e.dir > 0 ? p.bottom == e.top : e.bottom == p.top)) {
+      if (e.dir > 0)
+        p.link = 1, e.continues = true;
+      else
+        e.link = -1, p.continues = true;
+    }
+  }
+  edges_.push_back(e);
+}
+
+// edges_[i] as it enters active_.
+inline CoverageScanner::Edge CoverageScanner::continuation(std::int32_t i) const {
+  Edge e = edges_[std::size_t(i)];
+  e.next = e.link ? i + e.link : -1;
+  return e;
 }
 
 // Two edges at once: their double arithmetic, the same operations as
@@ -151,22 +184,25 @@ void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
   double xs[2], steps[2];
   _mm_storeu_pd(xs, _mm_add_pd(_mm_mul_pd(x, scale), half));
   _mm_storeu_pd(steps, _mm_add_pd(_mm_mul_pd(dxdy, scale), half));
-  if (use0) edges_.push_back({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, dir0, -1});
-  if (use1) edges_.push_back({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, dir1, -1});
+  if (use0) push({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, -1, std::int8_t(dir0), 0, false});
+  if (use1) push({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, -1, std::int8_t(dir1), 0, false});
 #else
   addEdge(a0, b0);
   addEdge(a1, b1);
 #endif
 }
 
-// Links the edges into lists by the pixel row they start in (a counting
-// sort, without moving them); returns the last row any edge starts in.
+// Links the chains' first edges into lists by the pixel row they start in
+// (a counting sort, without moving them); returns the last row any chain
+// starts in.
 std::int32_t CoverageScanner::bucketRows() {
   std::int32_t first = INT_MAX, last = INT_MIN;
-  for (const Edge& e : edges_) first = std::min(first, e.top >> shift_), last = std::max(last, e.top >> shift_);
+  for (const Edge& e : edges_)
+    if (!e.continues) first = std::min(first, e.top >> shift_), last = std::max(last, e.top >> shift_);
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
   for (std::size_t i = 0; i < edges_.size(); ++i) {
+    if (edges_[i].continues) continue;
     std::int32_t& head = rowEdges_[std::size_t((edges_[i].top >> shift_) - area_.y0)];
     edges_[i].next = head;
     head = std::int32_t(i);
@@ -232,15 +268,31 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     }
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
-        active_.push_back(edges_[std::size_t(i)]);
+        active_.push_back(continuation(i));
+    if (samples_ == 4 && active_.size() == 2) {
+      // Rows of the same two chains follow one another here, until a
+      // chain starts or ends or a row needs another way.
+      const std::int32_t from = row;
+      for (;;) {
+        RunBuilder two{runs_.data(), area_.x0, 16};
+        if (!emitTwoEdges(NonZero, row, two)) break;
+        if (two.end) sink(context, row, runs_.data(), two.end);
+        if (++row >= area_.y1 || active_.size() != 2 || (row <= lastStart && rowEdges_[std::size_t(row - area_.y0)] >= 0))
+          break;
+      }
+      if (row != from) {
+        --row;  // the loop's step takes up the row that stopped them
+        continue;
+      }
+    }
     RunBuilder runs{runs_.data(), area_.x0, samples_ == 4 ? 16u : 256u};
     if (samples_ == 1) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
       // Two edges not over all four sub-scanlines may still be two chains.
-      bool done = (active_.size() == 2 && emitTwoEdges(NonZero, row, runs)) ||
-                  (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
+      handOverAll(row);
+      bool done = (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
                   (!NonZero && active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals(row, runs));
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
@@ -252,6 +304,20 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     if (runs.end) sink(context, row, runs_.data(), runs.end);
   }
   active_.clear();
+}
+
+// The edges taking over inside the row join the active ones, for the ways
+// through a row that take each edge by itself; an edge ending at the row's
+// end hands over as it leaves.
+void CoverageScanner::handOverAll(std::int32_t row) {
+  const std::int32_t sub1 = (row + 1) << 2;
+  for (std::size_t i = 0; i < active_.size(); ++i) {
+    Edge& e = active_[i];
+    if (e.bottom >= sub1 || e.next < 0) continue;
+    const std::int32_t next = e.next;
+    e.next = -1;
+    active_.push_back(continuation(next));  // e is not used past here
+  }
 }
 
 // Collects the crossings of the row's sub-scanlines and retires the edges
@@ -280,7 +346,10 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
       std::int64_t x = e.x;
       for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s, x += e.step)
         b0[c0++] = {at(x), e.dir};
-      if (e.bottom <= sub1) {
+      if (e.bottom <= sub1 && e.next >= 0) {
+        e = continuation(e.next);
+        ++i;
+      } else if (e.bottom <= sub1) {
         e = edges[--n];
       } else {
         e.x = x;
@@ -304,6 +373,7 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
       c2 += due <= sub0 + 2 && e.bottom > sub0 + 2;
       c3 += due <= sub0 + 3 && e.bottom > sub0 + 3;
       e.x = x + 4 * e.step;
+      if (e.bottom <= sub1 && e.next >= 0) e = continuation(e.next);
       edges[kept] = e;
       kept += e.bottom > sub1;
     }
@@ -321,8 +391,9 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   Edge& e = active_[0];
   Edge& f = active_[1];
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-  if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
+  if (e.top > sub0 || f.top > sub0) return false;
   if (nonZero && e.dir + f.dir != 0) return false;
+  if (e.bottom < sub1 || f.bottom < sub1) return emitTwoHandOvers(row, runs);
   // The gap between the two is linear over the sub-scanlines: where it
   // keeps its sign, its sign on the first tells which edge is left on all
   // four. Where it changes, the edges cross in the row and the pixels of
@@ -364,15 +435,87 @@ bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& r
   } else if (!emitTwoEdgesApart(lx, ls, rx, rs, width, runs)) {
     return false;
   }
-  const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
   e.x += 4 * e.step;
   f.x += 4 * f.step;
-  if (fDone) active_.pop_back();
-  if (eDone) {
-    e = active_.back();
-    active_.pop_back();
-  }
+  leaveTwo(sub1);
   return true;
+}
+
+// After a row of two edges, those ending with it hand over or leave.
+inline void CoverageScanner::leaveTwo(std::int32_t sub1) {
+  Edge& e = active_[0];
+  Edge& f = active_[1];
+  const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
+  if (fDone) {
+    if (f.next >= 0)
+      f = continuation(f.next);
+    else
+      active_.pop_back();
+  }
+  if (eDone) {
+    if (e.next >= 0) {
+      e = continuation(e.next);
+    } else {
+      e = active_.back();
+      active_.pop_back();
+    }
+  }
+}
+
+// Two chains over the whole row, one or both handing over from one edge to
+// the next inside it: each sub-scanline's crossing from the edge there. A
+// chain's crossings need not be in order over such a row (a curve turning),
+// nor keep to one side of the other's: each sub-scanline's interval lies
+// between its two.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitTwoHandOvers(std::int32_t row, RunBuilder& runs) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
+  const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
+  __m128i c[2];
+  std::int64_t nextX[2];
+  for (int k = 0; k < 2; ++k) {
+    const Edge& e = active_[std::size_t(k)];
+    c[k] = crossingsWithin(e.x + bias, e.step, widthLanes);
+    nextX[k] = e.x + 4 * e.step;
+    if (e.bottom >= sub1) continue;
+    if (e.next < 0) return false;
+    const Edge& n = edges_[std::size_t(e.next)];
+    if (n.bottom < sub1) return false;  // a third edge in the row
+    const std::int64_t x = n.x - std::int64_t(n.top - sub0) * n.step;  // where sub0 would cross
+    const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(n.top), subs);
+    c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
+                        _mm_andnot_si128(before, crossingsWithin(x + bias, n.step, widthLanes)));
+    nextX[k] = x + 4 * n.step;
+  }
+  Ends ends;
+  __m128i lo = c[0], hi = c[1];
+  order(lo, hi);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
+  const std::int32_t* l = ends.lo;
+  const std::int32_t* h = ends.hi;
+  ends.loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+  ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
+  ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+  ends.hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+  ends.full = 16;
+  if (!emitEnds(ends, runs)) return false;
+  for (int k = 0; k < 2; ++k) {
+    Edge& e = active_[std::size_t(k)];
+    if (e.bottom < sub1) e = continuation(e.next);
+    e.x = nextX[k];
+  }
+  leaveTwo(sub1);
+  return true;
+#else
+  (void)row, (void)runs;
+  return false;
+#endif
 }
 
 // The active edges take their crossings of the next row, `nextX`, and
@@ -383,6 +526,9 @@ inline void CoverageScanner::moveOn(std::int64_t* nextX, std::int32_t sub1) {
   for (std::size_t i = 0; i < left;) {
     if (edges[i].bottom > sub1) {
       edges[i].x = nextX[i];
+      ++i;
+    } else if (edges[i].next >= 0) {
+      edges[i] = continuation(edges[i].next);
       ++i;
     } else {
       --left;
@@ -477,19 +623,6 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   moveOn(nextX, sub1);
   return true;
 }
-
-#if defined(__SSE2__) || defined(_M_X64)
-namespace {
-
-// a, b = min(a, b), max(a, b), lane by lane.
-void order(__m128i& a, __m128i& b) {
-  const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
-  a = _mm_xor_si128(a, swap);
-  b = _mm_xor_si128(b, swap);
-}
-
-}  // namespace
-#endif
 
 // Even-odd rows of a few edges and four crossings on sub-scanlines (a dent),
 // two on the others (where the dent begins or ends), where the two
@@ -596,7 +729,10 @@ void CoverageScanner::gatherInOrder(std::int32_t row) {
   for (std::size_t i = 0; i < n; ++i) {
     Edge e = active_[i];
     c[i] = {std::int32_t(std::clamp<std::int64_t>(((e.x + 0xFFFF) >> 16) - left, 0, width)), e.dir};
-    if (e.bottom <= row + 1) continue;
+    if (e.bottom <= row + 1) {
+      if (e.next >= 0) active_[kept++] = continuation(e.next);
+      continue;
+    }
     e.x += e.step;
     active_[kept++] = e;
   }

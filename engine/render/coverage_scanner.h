@@ -47,8 +47,16 @@ class CoverageScanner {
     // cheap ceiling.
     std::int64_t x, step;
     std::int32_t top, bottom;  // sub-scanlines [top, bottom)
-    std::int32_t dir;
-    std::int32_t next;  // the next edge starting in the same pixel row, or -1
+    // In edges_, the next edge starting a chain in the same pixel row, or
+    // -1; in active_, the edge that takes over at this one's bottom, or -1.
+    std::int32_t next;
+    std::int8_t dir;
+    // An edge of the same direction starting where this one ends, added
+    // next to it, continues its chain: edges_[index + link] (0: none).
+    // Only a chain's first edge is listed by row; the others enter as the
+    // one before them leaves.
+    std::int8_t link;
+    bool continues;  // some edge's link leads here
   };
   struct Crossing {
     std::int32_t at;  // the first sample column turned, 0 .. the area's width in samples
@@ -60,11 +68,16 @@ class CoverageScanner {
 
   void scanRows(FillRule rule, RowSink sink, void* context);
   template <bool NonZero> void scanRule(RowSink sink, void* context);
+  void push(Edge e);
+  Edge continuation(std::int32_t i) const;
+  void handOverAll(std::int32_t row);
   std::int32_t bucketRows();
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
+  bool emitTwoHandOvers(std::int32_t row, RunBuilder& runs);
+  void leaveTwo(std::int32_t sub1);
   static bool emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
                                 std::int32_t width, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
