@@ -270,18 +270,9 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
         active_.push_back(continuation(i));
     if (samples_ == 4 && active_.size() == 2) {
-      // Rows of the same two chains follow one another here, until a
-      // chain starts or ends or a row needs another way.
-      const std::int32_t from = row;
-      for (;;) {
-        RunBuilder two{runs_.data(), area_.x0, 16};
-        if (!emitTwoEdges(NonZero, row, two)) break;
-        if (two.end) sink(context, row, runs_.data(), two.end);
-        if (++row >= area_.y1 || active_.size() != 2 || (row <= lastStart && rowEdges_[std::size_t(row - area_.y0)] >= 0))
-          break;
-      }
-      if (row != from) {
-        --row;  // the loop's step takes up the row that stopped them
+      const std::int32_t done = scanTwoChains<NonZero>(row, lastStart, sink, context);
+      if (done) {
+        row += done - 1;  // the loop's step takes up the row that stopped them
         continue;
       }
     }
@@ -384,63 +375,6 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
 }
 
-// The commonest row of all: two edges, both through all four sub-scanlines.
-// Their crossings go straight to the row's two ends, without the crossing
-// lists; the edges move on only if the row is done here.
-bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs) {
-  Edge& e = active_[0];
-  Edge& f = active_[1];
-  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-  if (e.top > sub0 || f.top > sub0) return false;
-  if (nonZero && e.dir + f.dir != 0) return false;
-  if (e.bottom < sub1 || f.bottom < sub1) return emitTwoHandOvers(row, runs);
-  // The gap between the two is linear over the sub-scanlines: where it
-  // keeps its sign, its sign on the first tells which edge is left on all
-  // four. Where it changes, the edges cross in the row and the pixels of
-  // the two ends overlap.
-  const bool eLeft = f.x >= e.x;
-  const Edge& l = eLeft ? e : f;
-  const Edge& r = eLeft ? f : e;
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
-  const std::int32_t width = (area_.x1 - area_.x0) << 2;
-  const std::int64_t lx = l.x + bias, ls = l.step, rx = r.x + bias, rs = r.step;
-  // The crossings only grow or only shrink along an edge (kept to the
-  // area or not): its extremes are its first and last, and if those are
-  // within the area all are.
-  std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
-  const bool inside = std::min(u0, u3) >= 0 && std::max(v0, v3) <= width;
-  auto within = [width](std::int64_t c) { return std::clamp<std::int64_t>(c, 0, width); };
-  if (!inside) u0 = within(u0), u3 = within(u3), v0 = within(v0), v3 = within(v3);
-  const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
-  const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
-  if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
-    // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
-    // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
-    const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i widthLanes = _mm_set1_epi32(width);
-    __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
-    if (!inside) u = crossingsWithin(lx, ls, widthLanes), v = crossingsWithin(rx, rs, widthLanes);
-    const EndSums sums = endSums(u, v, k0, k1);
-    const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
-#else
-    (void)inside;
-    std::int32_t l0 = 0, l = 0, r1 = 0, r = -16 * b0;
-    for (int k = 0; k < 4; ++k) {
-      const std::int32_t u = std::int32_t(within((lx + k * ls) >> 16)), v = std::int32_t(within((rx + k * rs) >> 16));
-      l0 += std::max(k0 - u, 0), l += k0 - u, r1 += std::max(v - k1, 0), r += v;
-    }
-#endif
-    writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
-  } else if (!emitTwoEdgesApart(lx, ls, rx, rs, width, runs)) {
-    return false;
-  }
-  e.x += 4 * e.step;
-  f.x += 4 * f.step;
-  leaveTwo(sub1);
-  return true;
-}
-
 // After a row of two edges, those ending with it hand over or leave.
 inline void CoverageScanner::leaveTwo(std::int32_t sub1) {
   Edge& e = active_[0];
@@ -462,59 +396,82 @@ inline void CoverageScanner::leaveTwo(std::int32_t sub1) {
   }
 }
 
-// Two chains over the whole row, one or both handing over from one edge to
-// the next inside it: each sub-scanline's crossing from the edge there. A
-// chain's crossings need not be in order over such a row (a curve turning),
-// nor keep to one side of the other's: each sub-scanline's interval lies
-// between its two.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-bool CoverageScanner::emitTwoHandOvers(std::int32_t row, RunBuilder& runs) {
+// The commonest rows of all, one after another: two chains, each through
+// all four sub-scanlines, one edge of a chain perhaps handing over to the
+// next inside the row. Each sub-scanline's crossings come from the edges
+// there, its interval between the two (whichever is left: chains may
+// cross, and a turning one's crossings need not be in order), and go
+// straight to the row's two ends. Stops before a row where a chain starts
+// or ends, or one it does not take, its edges as they were; returns the
+// rows done.
+template <bool NonZero>
+std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context) {
 #if defined(__SSE2__) || defined(_M_X64)
-  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
-  const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
-  __m128i c[2];
-  std::int64_t nextX[2];
-  for (int k = 0; k < 2; ++k) {
-    const Edge& e = active_[std::size_t(k)];
-    c[k] = crossingsWithin(e.x + bias, e.step, widthLanes);
-    nextX[k] = e.x + 4 * e.step;
-    if (e.bottom >= sub1) continue;
-    if (e.next < 0) return false;
-    const Edge& n = edges_[std::size_t(e.next)];
-    if (n.bottom < sub1) return false;  // a third edge in the row
-    const std::int64_t x = n.x - std::int64_t(n.top - sub0) * n.step;  // where sub0 would cross
-    const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(n.top), subs);
-    c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
-                        _mm_andnot_si128(before, crossingsWithin(x + bias, n.step, widthLanes)));
-    nextX[k] = x + 4 * n.step;
+  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+  CoverageRun* const out = runs_.data();
+  const std::int32_t from = row;
+  for (; row < area_.y1 && active_.size() == 2; ++row) {
+    if (row != from && row <= lastStart && rowEdges_[std::size_t(row - area_.y0)] >= 0) break;
+    Edge& e = active_[0];
+    Edge& f = active_[1];
+    const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+    if (e.top > sub0 || f.top > sub0) break;
+    if (NonZero && e.dir + f.dir != 0) break;
+    __m128i u = crossingsWithin(e.x + bias, e.step, widthLanes);
+    __m128i v = crossingsWithin(f.x + bias, f.step, widthLanes);
+    std::int64_t eNext = e.x + 4 * e.step, fNext = f.x + 4 * f.step;
+    // From the sub-scanline where the next edge of the chain takes over,
+    // its crossings (of the row's last: a third edge in it is not taken).
+    auto handOver = [&](const Edge& edge, __m128i& c, std::int64_t& next) {
+      if (edge.next < 0) return false;
+      const Edge& n = edges_[std::size_t(edge.next)];
+      if (n.bottom < sub1) return false;
+      const std::int64_t x = n.x - std::int64_t(n.top - sub0) * n.step;  // where sub0 would cross
+      const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(n.top - sub0), lanes);
+      c = _mm_or_si128(_mm_and_si128(before, c), _mm_andnot_si128(before, crossingsWithin(x + bias, n.step, widthLanes)));
+      next = x + 4 * n.step;
+      return true;
+    };
+    const bool eOver = e.bottom < sub1, fOver = f.bottom < sub1;
+    if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) break;
+    order(u, v);
+    // The extremes of both at once: lanes of u beside lanes of -v, folded
+    // twice.
+    const __m128i w = _mm_sub_epi32(_mm_setzero_si128(), v);
+    __m128i least = _mm_unpacklo_epi64(u, w), most = _mm_unpackhi_epi64(u, w);
+    order(least, most);
+    __m128i least2 = _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)), most2 = _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1));
+    order(least, least2);
+    order(most2, most);
+    // least: min u, -max v; most: max u, -min v (lanes 0 and 2).
+    const std::int32_t loMin = _mm_cvtsi128_si32(least), hiMax = -_mm_cvtsi128_si32(_mm_shuffle_epi32(least, 2));
+    const std::int32_t loMax = _mm_cvtsi128_si32(most), hiMin = -_mm_cvtsi128_si32(_mm_shuffle_epi32(most, 2));
+    const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
+    RunBuilder runs{out, area_.x0, 16};
+    if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+      // As in emitEnds.
+      const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
+      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
+    } else {
+      Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), v);
+      if (!emitEndsApart(ends, runs)) break;
+    }
+    if (eOver) e = continuation(e.next);
+    if (fOver) f = continuation(f.next);
+    e.x = eNext;
+    f.x = fNext;
+    leaveTwo(sub1);
+    if (runs.end) sink(context, row, out, runs.end);
   }
-  Ends ends;
-  __m128i lo = c[0], hi = c[1];
-  order(lo, hi);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), lo);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), hi);
-  const std::int32_t* l = ends.lo;
-  const std::int32_t* h = ends.hi;
-  ends.loMin = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
-  ends.loMax = std::max(std::max(l[0], l[1]), std::max(l[2], l[3]));
-  ends.hiMin = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
-  ends.hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
-  ends.full = 16;
-  if (!emitEnds(ends, runs)) return false;
-  for (int k = 0; k < 2; ++k) {
-    Edge& e = active_[std::size_t(k)];
-    if (e.bottom < sub1) e = continuation(e.next);
-    e.x = nextX[k];
-  }
-  leaveTwo(sub1);
-  return true;
+  return row - from;
 #else
-  (void)row, (void)runs;
-  return false;
+  (void)row, (void)lastStart, (void)sink, (void)context;
+  return 0;
 #endif
 }
 
@@ -875,25 +832,6 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
 #endif
   writeEnds(a0, a1, b0, b1, l0, l + ((ends.full - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), ends.full, runs);
   return true;
-}
-
-// The rarer two-edge rows, out of emitTwoEdges' way: ends over more
-// pixels, past the area's sides, or overlapping. Each sub-scanline's
-// interval lies between its two crossings, whichever is left there.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-bool CoverageScanner::emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
-                                        std::int32_t width, RunBuilder& runs) {
-  auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
-  Ends ends{{}, {}, INT32_MAX, 0, INT32_MAX, 0, 16};
-  for (int k = 0; k < 4; ++k) {
-    const std::int32_t u = at(lx + k * ls), v = at(rx + k * rs);
-    ends.lo[k] = std::min(u, v), ends.hi[k] = std::max(u, v);
-    ends.loMin = std::min(ends.loMin, ends.lo[k]), ends.loMax = std::max(ends.loMax, ends.lo[k]);
-    ends.hiMin = std::min(ends.hiMin, ends.hi[k]), ends.hiMax = std::max(ends.hiMax, ends.hi[k]);
-  }
-  return emitEnds(ends, runs);
 }
 
 // emitEnds for the rarer rows, kept out of the callers' loops.

@@ -75,11 +75,9 @@ class CoverageScanner {
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
-  bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
-  bool emitTwoHandOvers(std::int32_t row, RunBuilder& runs);
+  template <bool NonZero>
+  std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context);
   void leaveTwo(std::int32_t sub1);
-  static bool emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
-                                std::int32_t width, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
