@@ -80,6 +80,21 @@ void order(__m128i& a, __m128i& b) {
   a = _mm_xor_si128(a, swap);
   b = _mm_xor_si128(b, swap);
 }
+
+// The least and greatest lanes of u and of v at once: lanes of u beside
+// lanes of -v, folded twice.
+void extremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std::int32_t& vMin, std::int32_t& vMax) {
+  const __m128i w = _mm_sub_epi32(_mm_setzero_si128(), v);
+  __m128i least = _mm_unpacklo_epi64(u, w), most = _mm_unpackhi_epi64(u, w);
+  order(least, most);
+  __m128i least2 = _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1));
+  __m128i most2 = _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1));
+  order(least, least2);
+  order(most2, most);
+  // least: min u, -max v; most: max u, -min v (lanes 0 and 2).
+  uMin = _mm_cvtsi128_si32(least), vMax = -_mm_cvtsi128_si32(_mm_shuffle_epi32(least, 2));
+  uMax = _mm_cvtsi128_si32(most), vMin = -_mm_cvtsi128_si32(_mm_shuffle_epi32(most, 2));
+}
 #endif
 
 // Without a popcount instruction in the baseline x86-64 set, the library's
@@ -435,19 +450,23 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       return true;
     };
     const bool eOver = e.bottom < sub1, fOver = f.bottom < sub1;
-    if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) break;
-    order(u, v);
-    // The extremes of both at once: lanes of u beside lanes of -v, folded
-    // twice.
-    const __m128i w = _mm_sub_epi32(_mm_setzero_si128(), v);
-    __m128i least = _mm_unpacklo_epi64(u, w), most = _mm_unpackhi_epi64(u, w);
-    order(least, most);
-    __m128i least2 = _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)), most2 = _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1));
-    order(least, least2);
-    order(most2, most);
-    // least: min u, -max v; most: max u, -min v (lanes 0 and 2).
-    const std::int32_t loMin = _mm_cvtsi128_si32(least), hiMax = -_mm_cvtsi128_si32(_mm_shuffle_epi32(least, 2));
-    const std::int32_t loMax = _mm_cvtsi128_si32(most), hiMin = -_mm_cvtsi128_si32(_mm_shuffle_epi32(most, 2));
+    std::int32_t loMin, loMax, hiMin, hiMax;
+    if (!eOver && !fOver) {
+      // Each edge's crossings only grow or only shrink: its extremes are its
+      // first and last. Where the one left on the first sub-scanline has
+      // its pixels all left of the other's, it is left on all four.
+      const std::int32_t u0 = _mm_cvtsi128_si32(u), u3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(u, 3));
+      const std::int32_t v0 = _mm_cvtsi128_si32(v), v3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 3));
+      const bool eLeft = u0 <= v0;
+      if (!eLeft) std::swap(u, v);
+      const std::int32_t l0 = eLeft ? u0 : v0, l3 = eLeft ? u3 : v3, r0 = eLeft ? v0 : u0, r3 = eLeft ? v3 : u3;
+      loMin = std::min(l0, l3), loMax = std::max(l0, l3), hiMin = std::min(r0, r3), hiMax = std::max(r0, r3);
+      if ((loMax >> 2) >= ((hiMin - 1) >> 2)) order(u, v), extremes(u, v, loMin, loMax, hiMin, hiMax);
+    } else {
+      if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) break;
+      order(u, v);
+      extremes(u, v, loMin, loMax, hiMin, hiMax);
+    }
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
     RunBuilder runs{out, area_.x0, 16};
     if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
