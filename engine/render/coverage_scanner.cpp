@@ -478,7 +478,10 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), v);
-      if (!emitEndsApart(ends, runs)) break;
+      if (a1 < b0)
+        emitWideEnds(ends, runs);
+      else if (!emitOverlap(ends, runs))
+        break;
     }
     if (eOver) e = continuation(e.next);
     if (fOver) f = continuation(f.next);
