@@ -158,12 +158,12 @@ inline CoverageScanner::Edge CoverageScanner::continuation(std::int32_t i) const
 // Two edges at once: their double arithmetic, the same operations as
 // addEdge's, in the two halves of SSE2 registers, so that the two chains
 // of division, multiplies and adds overlap.
-void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
+void CoverageScanner::addEdges(const Point* p) {
 #if defined(__SSE2__) || defined(_M_X64)
   const float ss = float(samples_);
   // Each edge from its upper end down (x, y of both in one register), without
   // branches: which way an edge goes varies.
-  const __m128 from = _mm_set_ps(a1.y, a1.x, a0.y, a0.x), to = _mm_set_ps(b1.y, b1.x, b0.y, b0.x);
+  const __m128 from = _mm_loadu_ps(&p[0].x), to = _mm_loadu_ps(&p[1].x);
   __m128 up = _mm_cmpgt_ps(from, to);
   up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
   const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
@@ -202,8 +202,8 @@ void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
   if (use0) push({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, -1, std::int8_t(dir0), 0, false});
   if (use1) push({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, -1, std::int8_t(dir1), 0, false});
 #else
-  addEdge(a0, b0);
-  addEdge(a1, b1);
+  addEdge(p[0], p[1]);
+  addEdge(p[1], p[2]);
 #endif
 }
 

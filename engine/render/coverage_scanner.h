@@ -30,7 +30,8 @@ class CoverageScanner {
  public:
   void begin(IntRect area, int samples);  // forgets the edges
   void addEdge(Point from, Point to);  // coordinates within the far clamp
-  void addEdges(Point from0, Point to0, Point from1, Point to1);  // the same as two addEdge calls
+  // p[0] to p[1] and p[1] to p[2]: the same as two addEdge calls.
+  void addEdges(const Point* p);
 
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     using Call = void (*)(void*, std::int32_t, const CoverageRun*, int);
