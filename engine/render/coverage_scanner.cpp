@@ -923,29 +923,39 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
     next += !same;
   };
 #if defined(__SSE2__) || defined(_M_X64)
-  // Four pixels at a time: lanes p .. p + 3, each the sum over the
-  // sub-scanlines of clamp(4 p + 4 - lo, 0, 4) on the left, clamp(hi - 4 p,
-  // 0, 4) on the right.
-  const __m128i four = _mm_set1_epi32(4), steps = _mm_set_epi32(12, 8, 4, 0);
-  auto clamp4 = [four](__m128i d) {
-    d = _mm_andnot_si128(_mm_srai_epi32(d, 31), d);
-    const __m128i past = _mm_cmpgt_epi32(d, four);
-    return _mm_or_si128(_mm_and_si128(past, four), _mm_andnot_si128(past, d));
-  };
+  // Four pixels at a time, lanes p .. p + 3. A sub-scanline's samples in
+  // pixel q of the left end, clamp(4 q + 4 - lo, 0, 4), are F(4 q + 4) -
+  // F(4 q) for F(t) = max(t - lo, 0); on the right end clamp(hi - 4 q, 0,
+  // 4) = H(4 q) - H(4 q + 4) for H(t) = max(hi - t, 0). So one sum over the
+  // sub-scanlines per lane, less its neighbour's.
+  const __m128i steps = _mm_set_epi32(12, 8, 4, 0);
+  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
   alignas(16) std::int32_t n[4];
+  std::int32_t below = 0;  // F at the block's left side (nothing left of a0)
   for (std::int32_t p = a0; p <= a1; p += 4) {
     const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p + 4), steps);
-    __m128i sum = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(at, _mm_set1_epi32(lo[k]))));
-    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    __m128i f = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) f = _mm_add_epi32(f, positive(_mm_sub_epi32(at, _mm_set1_epi32(lo[k]))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(n),
+                    _mm_sub_epi32(f, _mm_or_si128(_mm_slli_si128(f, 4), _mm_cvtsi32_si128(below))));
+    below = _mm_cvtsi128_si32(_mm_shuffle_epi32(f, 3));
     for (int j = 0; j < 4 && p + j <= a1; ++j) put(p + j, 1, std::uint32_t(n[j]));
   }
   if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, std::uint32_t(ends.full));
+  const __m128i his = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi));
   for (std::int32_t p = b0; p <= b1; p += 4) {
     const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p), steps);
-    __m128i sum = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(_mm_set1_epi32(hi[k]), at)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    __m128i h = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) h = _mm_add_epi32(h, positive(_mm_sub_epi32(_mm_set1_epi32(hi[k]), at)));
+    // H at the block's right side: none where the end stops within it.
+    std::int32_t above = 0;
+    if (p + 3 < b1) {
+      __m128i d = positive(_mm_sub_epi32(his, _mm_set1_epi32(4 * p + 16)));
+      d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
+      above = _mm_cvtsi128_si32(_mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(2, 3, 0, 1))));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(n),
+                    _mm_sub_epi32(h, _mm_or_si128(_mm_srli_si128(h, 4), _mm_slli_si128(_mm_cvtsi32_si128(above), 12))));
     for (int j = 0; j < 4 && p + j <= b1; ++j) put(p + j, 1, std::uint32_t(n[j]));
   }
 #else
