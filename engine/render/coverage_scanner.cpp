@@ -81,6 +81,17 @@ void order(__m128i& a, __m128i& b) {
   b = _mm_xor_si128(b, swap);
 }
 
+// Lane by lane: the lesser, the greater, and d where positive (else 0).
+__m128i least(__m128i a, __m128i b) {
+  const __m128i greater = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+}
+__m128i most(__m128i a, __m128i b) {
+  const __m128i greater = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+__m128i positive(__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); }
+
 // The least and greatest lanes of u and of v at once: lanes of u beside
 // lanes of -v, folded twice.
 void extremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std::int32_t& vMin, std::int32_t& vMax) {
@@ -263,6 +274,9 @@ struct CoverageScanner::RunBuilder {
 constexpr std::size_t kChainEdges = 4;
 // Rows of up to this many edges may be two intervals on each sub-scanline.
 constexpr std::size_t kIntervalEdges = 8;
+// Rows whose ends overlap, or ends and notches, over up to this many pixels
+// take each pixel's samples from the intervals directly.
+constexpr std::int32_t kOverlapPixels = 32;
 
 struct CoverageScanner::Ends {
   std::int32_t lo[4], hi[4];
@@ -638,6 +652,42 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
   const int four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))));
   const int two = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(2))));
   if ((four | two) != 0xF || four == 0) return false;
+  // Where the two intervals do not stay apart (the notch's tip, or its
+  // sides sharing pixels with the outer ones): the outer interval's two
+  // ends and the notch between, each pixel of those from the intervals
+  // directly, full coverage between.
+  auto notched = [&]() {
+    const __m128i twoLanes = _mm_cmpeq_epi32(count, _mm_set1_epi32(2));
+    const __m128i outerHi = _mm_or_si128(_mm_and_si128(twoLanes, s1), _mm_andnot_si128(twoLanes, s3));
+    const __m128i gapLo = _mm_andnot_si128(twoLanes, s1), gapHi = _mm_andnot_si128(twoLanes, s2);  // none: [0, 0)
+    std::int32_t loMin, loMax, hiMin, hiMax, gapMin, gapMax, unused0, unused1;
+    extremes(s0, outerHi, loMin, loMax, hiMin, hiMax);
+    extremes(_mm_or_si128(gapLo, _mm_and_si128(twoLanes, none)), gapHi, gapMin, unused0, unused1, gapMax);
+    const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
+    const std::int32_t g0 = std::max(gapMin >> 2, a1 + 1), g1 = std::min((gapMax - 1) >> 2, b0 - 1);
+    if (a1 >= b0 ? b1 - a0 >= kOverlapPixels
+                 : a1 - a0 >= kOverlapPixels || b1 - b0 >= kOverlapPixels || g1 - g0 >= kOverlapPixels)
+      return false;
+    auto pixel = [&](std::int32_t p) {
+      const __m128i from = _mm_set1_epi32(4 * p), to = _mm_add_epi32(from, _mm_set1_epi32(4));
+      __m128i d = _mm_sub_epi32(positive(_mm_sub_epi32(least(outerHi, to), most(s0, from))),
+                                positive(_mm_sub_epi32(least(gapHi, to), most(gapLo, from))));
+      d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
+      return std::uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(2, 3, 0, 1)))));
+    };
+    if (a1 >= b0) {
+      for (std::int32_t p = a0; p <= b1; ++p) runs.from(p, pixel(p));
+    } else {
+      for (std::int32_t p = a0; p <= a1; ++p) runs.from(p, pixel(p));
+      runs.from(a1 + 1, 16);
+      for (std::int32_t p = g0; p <= g1; ++p) runs.from(p, pixel(p));
+      if (g0 <= g1) runs.from(g1 + 1, 16);
+      for (std::int32_t p = b0; p <= b1; ++p) runs.from(p, pixel(p));
+    }
+    runs.from(b1 + 1, 0);
+    moveOn(nextX, sub1);
+    return true;
+  };
   Ends a, b;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(a.lo), s0);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(a.hi), s1);
@@ -650,7 +700,7 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
       if (four >> k & 1) cut = std::max(cut, 4 * ((a.hi[k] - 1) >> 2) + 4);
     for (int k = 0; k < 4; ++k) {
       if (!(two >> k & 1)) continue;
-      if (a.lo[k] >= cut || a.hi[k] <= cut) return false;
+      if (a.lo[k] >= cut || a.hi[k] <= cut) return notched();
       b.hi[k] = a.hi[k], a.hi[k] = cut, b.lo[k] = cut;
     }
   }
@@ -663,13 +713,13 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
     ends->hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
     ends->full = 16;
   }
-  if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return false;
+  if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return notched();
   RunBuilder second{runs.runs, runs.x0, runs.weight};
-  if (!emitEndsApart(a, runs)) return false;
+  if (!emitEndsApart(a, runs)) return notched();
   second.runs += runs.end;
   if (!emitEndsApart(b, second)) {
     runs = {runs.runs, runs.x0, runs.weight};
-    return false;
+    return notched();
   }
   // Where the two meet in neighbouring pixels of one coverage, one run.
   CoverageRun* out = runs.runs + runs.end;
@@ -929,7 +979,6 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
   // 4) = H(4 q) - H(4 q + 4) for H(t) = max(hi - t, 0). So one sum over the
   // sub-scanlines per lane, less its neighbour's.
   const __m128i steps = _mm_set_epi32(12, 8, 4, 0);
-  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
   alignas(16) std::int32_t n[4];
   std::int32_t below = 0;  // F at the block's left side (nothing left of a0)
   for (std::int32_t p = a0; p <= a1; p += 4) {
@@ -977,9 +1026,7 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
 }
 
 // Ends whose pixels overlap (a narrow row, or edges crossing in it), over
-// at most this many pixels: each pixel's samples from the intervals
-// directly.
-constexpr std::int32_t kOverlapPixels = 32;
+// at most kOverlapPixels: each pixel's samples from the intervals directly.
 
 bool CoverageScanner::emitOverlap(const Ends& ends, RunBuilder& runs) {
   const std::int32_t a0 = ends.loMin >> 2, b1 = (ends.hiMax - 1) >> 2;
