@@ -223,8 +223,16 @@ void CoverageScanner::addEdges(const Point* p) {
 // starts in.
 std::int32_t CoverageScanner::bucketRows() {
   std::int32_t first = INT_MAX, last = INT_MIN;
-  for (const Edge& e : edges_)
+  // An edge's crossings only grow or only shrink: its extremes are its
+  // first and last.
+  std::int64_t least = INT64_MAX, most = INT64_MIN;
+  for (const Edge& e : edges_) {
     if (!e.continues) first = std::min(first, e.top >> shift_), last = std::max(last, e.top >> shift_);
+    const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
+    least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
+  }
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
+  inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
   for (std::size_t i = 0; i < edges_.size(); ++i) {
@@ -448,8 +456,12 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
     if (e.top > sub0 || f.top > sub0) break;
     if (NonZero && e.dir + f.dir != 0) break;
-    __m128i u = crossingsWithin(e.x + bias, e.step, widthLanes);
-    __m128i v = crossingsWithin(f.x + bias, f.step, widthLanes);
+    // Within the area's columns already, or kept to them.
+    auto crossings = [&](std::int64_t x, std::int64_t step) {
+      return inside_ ? crossings4(x, step) : crossingsWithin(x, step, widthLanes);
+    };
+    __m128i u = crossings(e.x + bias, e.step);
+    __m128i v = crossings(f.x + bias, f.step);
     std::int64_t eNext = e.x + 4 * e.step, fNext = f.x + 4 * f.step;
     // From the sub-scanline where the next edge of the chain takes over,
     // its crossings (of the row's last: a third edge in it is not taken).
@@ -459,7 +471,7 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       if (n.bottom < sub1) return false;
       const std::int64_t x = n.x - std::int64_t(n.top - sub0) * n.step;  // where sub0 would cross
       const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(n.top - sub0), lanes);
-      c = _mm_or_si128(_mm_and_si128(before, c), _mm_andnot_si128(before, crossingsWithin(x + bias, n.step, widthLanes)));
+      c = _mm_or_si128(_mm_and_si128(before, c), _mm_andnot_si128(before, crossings(x + bias, n.step)));
       next = x + 4 * n.step;
       return true;
     };

@@ -101,6 +101,7 @@ class CoverageScanner {
   std::vector<Edge> active_;  // in no particular order
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
+  bool inside_ = false;  // every edge's crossings within the area's columns
   // The row's crossings: per sub-scanline a block of active_.size().
   std::vector<Crossing> crossings_;
   std::size_t stride_ = 0;
