@@ -412,8 +412,9 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
 }
 
-// After a row of two edges, those ending with it hand over or leave.
-inline void CoverageScanner::leaveTwo(std::int32_t sub1) {
+// After a row of two edges, those ending with it hand over or leave;
+// true if both stay.
+inline bool CoverageScanner::leaveTwo(std::int32_t sub1) {
   Edge& e = active_[0];
   Edge& f = active_[1];
   const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
@@ -431,6 +432,7 @@ inline void CoverageScanner::leaveTwo(std::int32_t sub1) {
       active_.pop_back();
     }
   }
+  return active_.size() == 2;
 }
 
 // The commonest rows of all, one after another: two chains, each through
@@ -449,8 +451,11 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
   const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
   CoverageRun* const out = runs_.data();
   const std::int32_t from = row;
-  for (; row < area_.y1 && active_.size() == 2; ++row) {
-    if (row != from && row <= lastStart && rowEdges_[std::size_t(row - area_.y0)] >= 0) break;
+  // Up to the next row where a chain starts, or the area's end.
+  std::int32_t until = from + 1;
+  while (until <= lastStart && rowEdges_[std::size_t(until - area_.y0)] < 0) ++until;
+  if (until > lastStart) until = area_.y1;
+  for (; row < until; ++row) {
     Edge& e = active_[0];
     Edge& f = active_[1];
     const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
@@ -513,8 +518,9 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     if (fOver) f = continuation(f.next);
     e.x = eNext;
     f.x = fNext;
-    leaveTwo(sub1);
+    const bool both = leaveTwo(sub1);
     if (runs.end) sink(context, row, out, runs.end);
+    if (!both) return row + 1 - from;
   }
   return row - from;
 #else

@@ -78,7 +78,7 @@ class CoverageScanner {
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   template <bool NonZero>
   std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context);
-  void leaveTwo(std::int32_t sub1);
+  bool leaveTwo(std::int32_t sub1);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
