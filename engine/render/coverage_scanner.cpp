@@ -455,12 +455,15 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
   std::int32_t until = from + 1;
   while (until <= lastStart && rowEdges_[std::size_t(until - area_.y0)] < 0) ++until;
   if (until > lastStart) until = area_.y1;
+  // Both chains from the first sub-scanline on (an edge taking over starts
+  // where the one before ends), of opposite directions for non-zero (an
+  // edge continues one of its own direction).
+  if (active_[0].top > row << 2 || active_[1].top > row << 2) return 0;
+  if (NonZero && active_[0].dir + active_[1].dir != 0) return 0;
   for (; row < until; ++row) {
     Edge& e = active_[0];
     Edge& f = active_[1];
     const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-    if (e.top > sub0 || f.top > sub0) break;
-    if (NonZero && e.dir + f.dir != 0) break;
     // Within the area's columns already, or kept to them.
     auto crossings = [&](std::int64_t x, std::int64_t step) {
       return inside_ ? crossings4(x, step) : crossingsWithin(x, step, widthLanes);
