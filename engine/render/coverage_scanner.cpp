@@ -502,27 +502,31 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       extremes(u, v, loMin, loMax, hiMin, hiMax);
     }
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
-    RunBuilder runs{out, area_.x0, 16};
+    std::int32_t count;  // the row's runs
     if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
       // As in emitEnds.
       const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
       const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+      RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
       writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
+      count = runs.end;
     } else {
       Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), v);
+      RunBuilder runs{out, area_.x0, 16};
       if (a1 < b0)
         emitWideEnds(ends, runs);
       else if (!emitOverlap(ends, runs))
         break;
+      count = runs.end;
     }
     if (eOver) e = continuation(e.next);
     if (fOver) f = continuation(f.next);
     e.x = eNext;
     f.x = fNext;
     const bool both = leaveTwo(sub1);
-    if (runs.end) sink(context, row, out, runs.end);
+    if (count) sink(context, row, out, count);
     if (!both) return row + 1 - from;
   }
   return row - from;
