@@ -15,15 +15,19 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // edge counting as right of it. Hands each pixel row over as runs of equal
 // coverage, left to right, coverage = share of samples inside times 256.
 //
-// A row crossed by two edges, or by two chains of a few (one edge handing
-// over to the next inside the row, or none on some sub-scanlines), goes
-// from its crossings straight to its two ends (pixel by pixel where those
-// overlap); an even-odd row of two intervals apart on each sub-scanline
-// (a dent), to its four. Other rows gather the crossings of their
-// sub-scanlines, sort each one's few and turn them into intervals of
-// samples inside. Where the sub-scanlines' intervals line up (their left
-// ends and their right ends fall in separate pixels), the runs follow from
-// those ends directly.
+// Edges added one after another that continue each other (the same
+// direction, one starting where the other ends, as a flattened curve's do)
+// form chains; the next edge of a chain takes over from the one before as
+// the scan passes its end. Rows crossed by two chains, one after another,
+// go from their crossings straight to their two ends (pixel by pixel where
+// those overlap); so do rows of a few edges with two crossings or none on
+// each sub-scanline. An even-odd row of two intervals on each sub-scanline
+// (a dent) goes to its four ends, or to the outer ones and the dent's
+// pixels between where the two share pixels. Other rows gather the
+// crossings of their sub-scanlines, sort each one's few and turn them into
+// intervals of samples inside. Where the sub-scanlines' intervals line up
+// (their left ends and their right ends fall in separate pixels), the runs
+// follow from those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
 // pixel's cell, and a sweep visits only the marked cells (one bit each).
 class CoverageScanner {
