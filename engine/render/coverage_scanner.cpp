@@ -124,6 +124,7 @@ void CoverageScanner::begin(IntRect area, int samples) {
   samples_ = samples;
   shift_ = samples == 4 ? 2 : 0;
   edges_.clear();
+  heads_.clear();
 }
 
 void CoverageScanner::addEdge(Point a, Point b) {
@@ -150,12 +151,16 @@ inline void CoverageScanner::push(Edge e) {
   if (!edges_.empty()) {
     Edge& p = edges_.back();
     if (e.dir == p.dir && (e.dir > 0 ? p.bottom == e.top : e.bottom == p.top)) {
-      if (e.dir > 0)
+      if (e.dir > 0) {
         p.link = 1, e.continues = true;
-      else
+      } else {
+        // p, added last, was a chain's first edge until now.
         e.link = -1, p.continues = true;
+        heads_.pop_back();
+      }
     }
   }
+  if (!e.continues) heads_.push_back(std::int32_t(edges_.size()));
   edges_.push_back(e);
 }
 
@@ -227,19 +232,21 @@ std::int32_t CoverageScanner::bucketRows() {
   // first and last.
   std::int64_t least = INT64_MAX, most = INT64_MIN;
   for (const Edge& e : edges_) {
-    if (!e.continues) first = std::min(first, e.top >> shift_), last = std::max(last, e.top >> shift_);
     const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
     least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
+  }
+  for (const std::int32_t i : heads_) {
+    const std::int32_t row = edges_[std::size_t(i)].top >> shift_;
+    first = std::min(first, row), last = std::max(last, row);
   }
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
   inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
-  for (std::size_t i = 0; i < edges_.size(); ++i) {
-    if (edges_[i].continues) continue;
-    std::int32_t& head = rowEdges_[std::size_t((edges_[i].top >> shift_) - area_.y0)];
-    edges_[i].next = head;
-    head = std::int32_t(i);
+  for (const std::int32_t i : heads_) {
+    std::int32_t& head = rowEdges_[std::size_t((edges_[std::size_t(i)].top >> shift_) - area_.y0)];
+    edges_[std::size_t(i)].next = head;
+    head = i;
   }
   firstRow_ = first;
   return last;

@@ -102,6 +102,7 @@ class CoverageScanner {
   IntRect area_{};
   int samples_ = 4, shift_ = 2;
   std::vector<Edge> edges_;
+  std::vector<std::int32_t> heads_;  // the chains' first edges, in the order added
   std::vector<Edge> active_;  // in no particular order
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
