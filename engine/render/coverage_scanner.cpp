@@ -465,8 +465,21 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
   // Both chains from the first sub-scanline on (an edge taking over starts
   // where the one before ends), of opposite directions for non-zero (an
   // edge continues one of its own direction).
-  if (active_[0].top > row << 2 || active_[1].top > row << 2) return 0;
   if (NonZero && active_[0].dir + active_[1].dir != 0) return 0;
+  // A row the loop below does not take: the chains' first, or one where
+  // they end, or where one hands over to an edge ending in it too.
+  auto partial = [&]() {
+    RunBuilder runs{out, area_.x0, 16};
+    if (!emitTwoPartial(row, runs)) return -1;
+    const bool both = active_.size() == 2;
+    if (runs.end) sink(context, row, out, runs.end);
+    return both ? 1 : 0;
+  };
+  if (active_[0].top > row << 2 || active_[1].top > row << 2) {
+    const int both = partial();
+    if (both <= 0) return both + 1;
+    ++row;
+  }
   for (; row < until; ++row) {
     Edge& e = active_[0];
     Edge& f = active_[1];
@@ -504,7 +517,12 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       loMin = std::min(l0, l3), loMax = std::max(l0, l3), hiMin = std::min(r0, r3), hiMax = std::max(r0, r3);
       if ((loMax >> 2) >= ((hiMin - 1) >> 2)) order(u, v), extremes(u, v, loMin, loMax, hiMin, hiMax);
     } else {
-      if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) break;
+      if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) {
+        const int both = partial();
+        if (both < 0) break;
+        if (both == 0) return row + 1 - from;
+        continue;
+      }
       order(u, v);
       extremes(u, v, loMin, loMax, hiMin, hiMax);
     }
@@ -540,6 +558,73 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
 #else
   (void)row, (void)lastStart, (void)sink, (void)context;
   return 0;
+#endif
+}
+
+// A row of two chains starting or ending inside it, both at one
+// sub-scanline (the ones before or after have no crossings), or handing
+// over there. Their edges move on only if the row is done here.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitTwoPartial(std::int32_t row, RunBuilder& runs) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
+  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+  Edge& e = active_[0];
+  Edge& f = active_[1];
+  const std::int32_t top = std::max(e.top, sub0);
+  if (std::max(f.top, sub0) != top) return false;
+  // Each chain's edge taking over inside the row, if any, and where the
+  // chain ends.
+  const Edge* const en = e.bottom < sub1 && e.next >= 0 ? &edges_[std::size_t(e.next)] : nullptr;
+  const Edge* const fn = f.bottom < sub1 && f.next >= 0 ? &edges_[std::size_t(f.next)] : nullptr;
+  if ((en && en->bottom < sub1) || (fn && fn->bottom < sub1)) return false;
+  const std::int32_t bottom = e.bottom < sub1 && !en ? e.bottom : sub1;
+  if ((f.bottom < sub1 && !fn ? f.bottom : sub1) != bottom) return false;
+  __m128i c[2];
+  std::int64_t nextX[2];
+  for (int k = 0; k < 2; ++k) {
+    const Edge& edge = k ? f : e;
+    const Edge* next = k ? fn : en;
+    const std::int64_t x = edge.x - std::int64_t(top - sub0) * edge.step;  // where sub0 would cross
+    c[k] = crossingsWithin(x + bias, edge.step, widthLanes);
+    nextX[k] = x + 4 * edge.step;
+    if (!next) continue;
+    const std::int64_t nx = next->x - std::int64_t(next->top - sub0) * next->step;
+    const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(next->top - sub0), lanes);
+    c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
+                        _mm_andnot_si128(before, crossingsWithin(nx + bias, next->step, widthLanes)));
+    nextX[k] = nx + 4 * next->step;
+  }
+  __m128i lo = c[0], hi = c[1];
+  order(lo, hi);
+  // Sub-scanlines without crossings have no interval: lo INT32_MAX, hi 0.
+  const __m128i live = _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(top - sub0 - 1)),
+                                     _mm_cmpgt_epi32(_mm_set1_epi32(bottom - sub0), lanes));
+  const __m128i none = _mm_set1_epi32(INT32_MAX);
+  Ends ends;
+  std::int32_t unused0, unused1;
+  extremes(_mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, none)), _mm_and_si128(live, hi), ends.loMin,
+           unused0, unused1, ends.hiMax);
+  extremes(_mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, _mm_set1_epi32(-1))),
+           _mm_or_si128(_mm_and_si128(live, hi), _mm_andnot_si128(live, none)), unused0, ends.loMax, ends.hiMin,
+           unused1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), _mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, none)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), _mm_and_si128(live, hi));
+  ends.full = 4 * (bottom - top);
+  if (!emitEnds(ends, runs)) return false;
+  if (en) e = continuation(e.next);
+  if (fn) f = continuation(f.next);
+  e.x = nextX[0];
+  f.x = nextX[1];
+  leaveTwo(sub1);
+  return true;
+#else
+  (void)row, (void)runs;
+  return false;
 #endif
 }
 

@@ -83,6 +83,7 @@ class CoverageScanner {
   template <bool NonZero>
   std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context);
   bool leaveTwo(std::int32_t sub1);
+  bool emitTwoPartial(std::int32_t row, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
