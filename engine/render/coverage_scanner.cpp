@@ -563,7 +563,8 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
 
 // A row of two chains starting or ending inside it, both at one
 // sub-scanline (the ones before or after have no crossings), or handing
-// over there. Their edges move on only if the row is done here.
+// over there, from edge to edge. Their edges move on only if the row is
+// done here.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
@@ -577,28 +578,31 @@ bool CoverageScanner::emitTwoPartial(std::int32_t row, RunBuilder& runs) {
   Edge& f = active_[1];
   const std::int32_t top = std::max(e.top, sub0);
   if (std::max(f.top, sub0) != top) return false;
-  // Each chain's edge taking over inside the row, if any, and where the
-  // chain ends.
-  const Edge* const en = e.bottom < sub1 && e.next >= 0 ? &edges_[std::size_t(e.next)] : nullptr;
-  const Edge* const fn = f.bottom < sub1 && f.next >= 0 ? &edges_[std::size_t(f.next)] : nullptr;
-  if ((en && en->bottom < sub1) || (fn && fn->bottom < sub1)) return false;
-  const std::int32_t bottom = e.bottom < sub1 && !en ? e.bottom : sub1;
-  if ((f.bottom < sub1 && !fn ? f.bottom : sub1) != bottom) return false;
+  // Each chain's crossings, from each edge taking over inside the row,
+  // and where the chain ends.
   __m128i c[2];
   std::int64_t nextX[2];
+  std::int32_t last[2] = {-1, -1}, end[2];
   for (int k = 0; k < 2; ++k) {
-    const Edge& edge = k ? f : e;
-    const Edge* next = k ? fn : en;
-    const std::int64_t x = edge.x - std::int64_t(top - sub0) * edge.step;  // where sub0 would cross
-    c[k] = crossingsWithin(x + bias, edge.step, widthLanes);
-    nextX[k] = x + 4 * edge.step;
-    if (!next) continue;
-    const std::int64_t nx = next->x - std::int64_t(next->top - sub0) * next->step;
-    const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(next->top - sub0), lanes);
-    c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
-                        _mm_andnot_si128(before, crossingsWithin(nx + bias, next->step, widthLanes)));
-    nextX[k] = nx + 4 * next->step;
+    const Edge* at = k ? &f : &e;
+    const std::int64_t x = at->x - std::int64_t(top - sub0) * at->step;  // where sub0 would cross
+    c[k] = crossingsWithin(x + bias, at->step, widthLanes);
+    nextX[k] = x + 4 * at->step;
+    // (In active_ an edge's next is the one taking over; in edges_, link.)
+    for (std::int32_t following = at->next; at->bottom < sub1 && following >= 0;
+         following = at->link ? last[k] + at->link : -1) {
+      last[k] = following;
+      at = &edges_[std::size_t(following)];
+      const std::int64_t nx = at->x - std::int64_t(at->top - sub0) * at->step;
+      const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(at->top - sub0), lanes);
+      c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
+                          _mm_andnot_si128(before, crossingsWithin(nx + bias, at->step, widthLanes)));
+      nextX[k] = nx + 4 * at->step;
+    }
+    end[k] = std::min(at->bottom, sub1);
   }
+  if (end[0] != end[1]) return false;
+  const std::int32_t bottom = end[0];
   __m128i lo = c[0], hi = c[1];
   order(lo, hi);
   // Sub-scanlines without crossings have no interval: lo INT32_MAX, hi 0.
@@ -616,8 +620,8 @@ bool CoverageScanner::emitTwoPartial(std::int32_t row, RunBuilder& runs) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), _mm_and_si128(live, hi));
   ends.full = 4 * (bottom - top);
   if (!emitEnds(ends, runs)) return false;
-  if (en) e = continuation(e.next);
-  if (fn) f = continuation(f.next);
+  if (last[0] >= 0) e = continuation(last[0]);
+  if (last[1] >= 0) f = continuation(last[1]);
   e.x = nextX[0];
   f.x = nextX[1];
   leaveTwo(sub1);
