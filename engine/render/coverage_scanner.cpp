@@ -73,6 +73,41 @@ EndSums endSums(__m128i u, __m128i v, std::int32_t k0, std::int32_t k1) {
 }
 #endif
 
+#if defined(__SSE2__) || defined(_M_X64)
+// a, b = min(a, b), max(a, b), lane by lane.
+void order(__m128i& a, __m128i& b) {
+  const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
+  a = _mm_xor_si128(a, swap);
+  b = _mm_xor_si128(b, swap);
+}
+
+// Lane by lane: the lesser, the greater, and d where positive (else 0).
+__m128i least(__m128i a, __m128i b) {
+  const __m128i greater = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+}
+__m128i most(__m128i a, __m128i b) {
+  const __m128i greater = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+__m128i positive(__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); }
+
+// The least and greatest lanes of u and of v at once: lanes of u beside
+// lanes of -v, folded twice.
+void extremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std::int32_t& vMin, std::int32_t& vMax) {
+  const __m128i w = _mm_sub_epi32(_mm_setzero_si128(), v);
+  __m128i least = _mm_unpacklo_epi64(u, w), most = _mm_unpackhi_epi64(u, w);
+  order(least, most);
+  __m128i least2 = _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1));
+  __m128i most2 = _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1));
+  order(least, least2);
+  order(most2, most);
+  // least: min u, -max v; most: max u, -min v (lanes 0 and 2).
+  uMin = _mm_cvtsi128_si32(least), vMax = -_mm_cvtsi128_si32(_mm_shuffle_epi32(least, 2));
+  uMax = _mm_cvtsi128_si32(most), vMin = -_mm_cvtsi128_si32(_mm_shuffle_epi32(most, 2));
+}
+#endif
+
 // Without a popcount instruction in the baseline x86-64 set, the library's
 // version is a call.
 std::uint32_t popcount16(std::uint32_t x) {
@@ -89,6 +124,7 @@ void CoverageScanner::begin(IntRect area, int samples) {
   samples_ = samples;
   shift_ = samples == 4 ? 2 : 0;
   edges_.clear();
+  heads_.clear();
 }
 
 void CoverageScanner::addEdge(Point a, Point b) {
@@ -104,18 +140,46 @@ void CoverageScanner::addEdge(Point a, Point b) {
   // 1 / ss is exact (ss is 4 or 1): the same y as dividing, without a
   // second division waiting on the first.
   double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
-  edges_.push_back({toFixed(x), toFixed(dxdy), s0, s1, dir, -1});
+  push({toFixed(x), toFixed(dxdy), s0, s1, -1, std::int8_t(dir), 0, false});
+}
+
+// Appends an edge, linked to the one added before it where one continues
+// the other: the same direction, one's bottom the other's top, as the
+// edges of a flattened curve meet. Either order down a chain gives the
+// same crossings on every sub-scanline.
+inline void CoverageScanner::push(Edge e) {
+  if (!edges_.empty()) {
+    Edge& p = edges_.back();
+    if (e.dir == p.dir && (e.dir > 0 ? p.bottom == e.top : e.bottom == p.top)) {
+      if (e.dir > 0) {
+        p.link = 1, e.continues = true;
+      } else {
+        // p, added last, was a chain's first edge until now.
+        e.link = -1, p.continues = true;
+        heads_.pop_back();
+      }
+    }
+  }
+  if (!e.continues) heads_.push_back(std::int32_t(edges_.size()));
+  edges_.push_back(e);
+}
+
+// edges_[i] as it enters active_.
+inline CoverageScanner::Edge CoverageScanner::continuation(std::int32_t i) const {
+  Edge e = edges_[std::size_t(i)];
+  e.next = e.link ? i + e.link : -1;
+  return e;
 }
 
 // Two edges at once: their double arithmetic, the same operations as
 // addEdge's, in the two halves of SSE2 registers, so that the two chains
 // of division, multiplies and adds overlap.
-void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
+void CoverageScanner::addEdges(const Point* p) {
 #if defined(__SSE2__) || defined(_M_X64)
   const float ss = float(samples_);
   // Each edge from its upper end down (x, y of both in one register), without
   // branches: which way an edge goes varies.
-  const __m128 from = _mm_set_ps(a1.y, a1.x, a0.y, a0.x), to = _mm_set_ps(b1.y, b1.x, b0.y, b0.x);
+  const __m128 from = _mm_loadu_ps(&p[0].x), to = _mm_loadu_ps(&p[1].x);
   __m128 up = _mm_cmpgt_ps(from, to);
   up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
   const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
@@ -151,25 +215,38 @@ void CoverageScanner::addEdges(Point a0, Point b0, Point a1, Point b1) {
   double xs[2], steps[2];
   _mm_storeu_pd(xs, _mm_add_pd(_mm_mul_pd(x, scale), half));
   _mm_storeu_pd(steps, _mm_add_pd(_mm_mul_pd(dxdy, scale), half));
-  if (use0) edges_.push_back({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, dir0, -1});
-  if (use1) edges_.push_back({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, dir1, -1});
+  if (use0) push({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, -1, std::int8_t(dir0), 0, false});
+  if (use1) push({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, -1, std::int8_t(dir1), 0, false});
 #else
-  addEdge(a0, b0);
-  addEdge(a1, b1);
+  addEdge(p[0], p[1]);
+  addEdge(p[1], p[2]);
 #endif
 }
 
-// Links the edges into lists by the pixel row they start in (a counting
-// sort, without moving them); returns the last row any edge starts in.
+// Links the chains' first edges into lists by the pixel row they start in
+// (a counting sort, without moving them); returns the last row any chain
+// starts in.
 std::int32_t CoverageScanner::bucketRows() {
   std::int32_t first = INT_MAX, last = INT_MIN;
-  for (const Edge& e : edges_) first = std::min(first, e.top >> shift_), last = std::max(last, e.top >> shift_);
+  // An edge's crossings only grow or only shrink: its extremes are its
+  // first and last.
+  std::int64_t least = INT64_MAX, most = INT64_MIN;
+  for (const Edge& e : edges_) {
+    const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
+    least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
+  }
+  for (const std::int32_t i : heads_) {
+    const std::int32_t row = edges_[std::size_t(i)].top >> shift_;
+    first = std::min(first, row), last = std::max(last, row);
+  }
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
+  inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
-  for (std::size_t i = 0; i < edges_.size(); ++i) {
-    std::int32_t& head = rowEdges_[std::size_t((edges_[i].top >> shift_) - area_.y0)];
-    edges_[i].next = head;
-    head = std::int32_t(i);
+  for (const std::int32_t i : heads_) {
+    std::int32_t& head = rowEdges_[std::size_t((edges_[std::size_t(i)].top >> shift_) - area_.y0)];
+    edges_[std::size_t(i)].next = head;
+    head = i;
   }
   firstRow_ = first;
   return last;
@@ -212,6 +289,9 @@ struct CoverageScanner::RunBuilder {
 constexpr std::size_t kChainEdges = 4;
 // Rows of up to this many edges may be two intervals on each sub-scanline.
 constexpr std::size_t kIntervalEdges = 8;
+// Rows whose ends overlap, or ends and notches, over up to this many pixels
+// take each pixel's samples from the intervals directly.
+constexpr std::int32_t kOverlapPixels = 32;
 
 struct CoverageScanner::Ends {
   std::int32_t lo[4], hi[4];
@@ -232,15 +312,22 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     }
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
-        active_.push_back(edges_[std::size_t(i)]);
+        active_.push_back(continuation(i));
+    if (samples_ == 4 && active_.size() == 2) {
+      const std::int32_t done = scanTwoChains<NonZero>(row, lastStart, sink, context);
+      if (done) {
+        row += done - 1;  // the loop's step takes up the row that stopped them
+        continue;
+      }
+    }
     RunBuilder runs{runs_.data(), area_.x0, samples_ == 4 ? 16u : 256u};
     if (samples_ == 1) {
       gatherInOrder(row);
       emitLow<NonZero>(runs);
     } else {
       // Two edges not over all four sub-scanlines may still be two chains.
-      bool done = (active_.size() == 2 && emitTwoEdges(NonZero, row, runs)) ||
-                  (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
+      handOverAll(row);
+      bool done = (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
                   (!NonZero && active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals(row, runs));
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
@@ -252,6 +339,20 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
     if (runs.end) sink(context, row, runs_.data(), runs.end);
   }
   active_.clear();
+}
+
+// The edges taking over inside the row join the active ones, for the ways
+// through a row that take each edge by itself; an edge ending at the row's
+// end hands over as it leaves.
+void CoverageScanner::handOverAll(std::int32_t row) {
+  const std::int32_t sub1 = (row + 1) << 2;
+  for (std::size_t i = 0; i < active_.size(); ++i) {
+    Edge& e = active_[i];
+    if (e.bottom >= sub1 || e.next < 0) continue;
+    const std::int32_t next = e.next;
+    e.next = -1;
+    active_.push_back(continuation(next));  // e is not used past here
+  }
 }
 
 // Collects the crossings of the row's sub-scanlines and retires the edges
@@ -280,7 +381,10 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
       std::int64_t x = e.x;
       for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s, x += e.step)
         b0[c0++] = {at(x), e.dir};
-      if (e.bottom <= sub1) {
+      if (e.bottom <= sub1 && e.next >= 0) {
+        e = continuation(e.next);
+        ++i;
+      } else if (e.bottom <= sub1) {
         e = edges[--n];
       } else {
         e.x = x;
@@ -304,6 +408,7 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
       c2 += due <= sub0 + 2 && e.bottom > sub0 + 2;
       c3 += due <= sub0 + 3 && e.bottom > sub0 + 3;
       e.x = x + 4 * e.step;
+      if (e.bottom <= sub1 && e.next >= 0) e = continuation(e.next);
       edges[kept] = e;
       kept += e.bottom > sub1;
     }
@@ -314,65 +419,217 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
 }
 
-// The commonest row of all: two edges, both through all four sub-scanlines.
-// Their crossings go straight to the row's two ends, without the crossing
-// lists; the edges move on only if the row is done here.
-bool CoverageScanner::emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs) {
+// After a row of two edges, those ending with it hand over or leave;
+// true if both stay.
+inline bool CoverageScanner::leaveTwo(std::int32_t sub1) {
   Edge& e = active_[0];
   Edge& f = active_[1];
-  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-  if (e.top > sub0 || f.top > sub0 || e.bottom < sub1 || f.bottom < sub1) return false;
-  if (nonZero && e.dir + f.dir != 0) return false;
-  // The gap between the two is linear over the sub-scanlines: where it
-  // keeps its sign, its sign on the first tells which edge is left on all
-  // four. Where it changes, the edges cross in the row and the pixels of
-  // the two ends overlap.
-  const bool eLeft = f.x >= e.x;
-  const Edge& l = eLeft ? e : f;
-  const Edge& r = eLeft ? f : e;
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
-  const std::int32_t width = (area_.x1 - area_.x0) << 2;
-  const std::int64_t lx = l.x + bias, ls = l.step, rx = r.x + bias, rs = r.step;
-  // The crossings only grow or only shrink along an edge (kept to the
-  // area or not): its extremes are its first and last, and if those are
-  // within the area all are.
-  std::int64_t u0 = lx >> 16, u3 = (lx + 3 * ls) >> 16, v0 = rx >> 16, v3 = (rx + 3 * rs) >> 16;
-  const bool inside = std::min(u0, u3) >= 0 && std::max(v0, v3) <= width;
-  auto within = [width](std::int64_t c) { return std::clamp<std::int64_t>(c, 0, width); };
-  if (!inside) u0 = within(u0), u3 = within(u3), v0 = within(v0), v3 = within(v3);
-  const std::int32_t a0 = std::int32_t(std::min(u0, u3)) >> 2, a1 = std::int32_t(std::max(u0, u3)) >> 2;
-  const std::int32_t b0 = std::int32_t(std::min(v0, v3) - 1) >> 2, b1 = std::int32_t(std::max(v0, v3) - 1) >> 2;
-  if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
-    // As in emitEnds: l0 = sum of positive(k0 - u), l = sum of (k0 - u),
-    // r1 = sum of positive(v - k1), r = sum of v - 16 b0.
-    const std::int32_t k0 = 4 * a0 + 4, k1 = 4 * b1;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i widthLanes = _mm_set1_epi32(width);
-    __m128i u = crossings4(lx, ls), v = crossings4(rx, rs);
-    if (!inside) u = crossingsWithin(lx, ls, widthLanes), v = crossingsWithin(rx, rs, widthLanes);
-    const EndSums sums = endSums(u, v, k0, k1);
-    const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
-#else
-    (void)inside;
-    std::int32_t l0 = 0, l = 0, r1 = 0, r = -16 * b0;
-    for (int k = 0; k < 4; ++k) {
-      const std::int32_t u = std::int32_t(within((lx + k * ls) >> 16)), v = std::int32_t(within((rx + k * rs) >> 16));
-      l0 += std::max(k0 - u, 0), l += k0 - u, r1 += std::max(v - k1, 0), r += v;
-    }
-#endif
-    writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
-  } else if (!emitTwoEdgesApart(lx, ls, rx, rs, width, runs)) {
-    return false;
-  }
   const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
-  e.x += 4 * e.step;
-  f.x += 4 * f.step;
-  if (fDone) active_.pop_back();
-  if (eDone) {
-    e = active_.back();
-    active_.pop_back();
+  if (fDone) {
+    if (f.next >= 0)
+      f = continuation(f.next);
+    else
+      active_.pop_back();
   }
+  if (eDone) {
+    if (e.next >= 0) {
+      e = continuation(e.next);
+    } else {
+      e = active_.back();
+      active_.pop_back();
+    }
+  }
+  return active_.size() == 2;
+}
+
+// The commonest rows of all, one after another: two chains, each through
+// all four sub-scanlines, one edge of a chain perhaps handing over to the
+// next inside the row. Each sub-scanline's crossings come from the edges
+// there, its interval between the two (whichever is left: chains may
+// cross, and a turning one's crossings need not be in order), and go
+// straight to the row's two ends. Stops before a row where a chain starts
+// or ends, or one it does not take, its edges as they were; returns the
+// rows done.
+template <bool NonZero>
+std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
+  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+  CoverageRun* const out = runs_.data();
+  const std::int32_t from = row;
+  // Up to the next row where a chain starts, or the area's end.
+  std::int32_t until = from + 1;
+  while (until <= lastStart && rowEdges_[std::size_t(until - area_.y0)] < 0) ++until;
+  if (until > lastStart) until = area_.y1;
+  // Both chains from the first sub-scanline on (an edge taking over starts
+  // where the one before ends), of opposite directions for non-zero (an
+  // edge continues one of its own direction).
+  if (NonZero && active_[0].dir + active_[1].dir != 0) return 0;
+  // A row the loop below does not take: the chains' first, or one where
+  // they end, or where one hands over to an edge ending in it too.
+  auto partial = [&]() {
+    RunBuilder runs{out, area_.x0, 16};
+    if (!emitTwoPartial(row, runs)) return -1;
+    const bool both = active_.size() == 2;
+    if (runs.end) sink(context, row, out, runs.end);
+    return both ? 1 : 0;
+  };
+  if (active_[0].top > row << 2 || active_[1].top > row << 2) {
+    const int both = partial();
+    if (both <= 0) return both + 1;
+    ++row;
+  }
+  for (; row < until; ++row) {
+    Edge& e = active_[0];
+    Edge& f = active_[1];
+    const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+    // Within the area's columns already, or kept to them.
+    auto crossings = [&](std::int64_t x, std::int64_t step) {
+      return inside_ ? crossings4(x, step) : crossingsWithin(x, step, widthLanes);
+    };
+    __m128i u = crossings(e.x + bias, e.step);
+    __m128i v = crossings(f.x + bias, f.step);
+    std::int64_t eNext = e.x + 4 * e.step, fNext = f.x + 4 * f.step;
+    // From the sub-scanline where the next edge of the chain takes over,
+    // its crossings (of the row's last: a third edge in it is not taken).
+    auto handOver = [&](const Edge& edge, __m128i& c, std::int64_t& next) {
+      if (edge.next < 0) return false;
+      const Edge& n = edges_[std::size_t(edge.next)];
+      if (n.bottom < sub1) return false;
+      const std::int64_t x = n.x - std::int64_t(n.top - sub0) * n.step;  // where sub0 would cross
+      const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(n.top - sub0), lanes);
+      c = _mm_or_si128(_mm_and_si128(before, c), _mm_andnot_si128(before, crossings(x + bias, n.step)));
+      next = x + 4 * n.step;
+      return true;
+    };
+    const bool eOver = e.bottom < sub1, fOver = f.bottom < sub1;
+    std::int32_t loMin, loMax, hiMin, hiMax;
+    if (!eOver && !fOver) {
+      // Each edge's crossings only grow or only shrink: its extremes are its
+      // first and last. Where the one left on the first sub-scanline has
+      // its pixels all left of the other's, it is left on all four.
+      const std::int32_t u0 = _mm_cvtsi128_si32(u), u3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(u, 3));
+      const std::int32_t v0 = _mm_cvtsi128_si32(v), v3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 3));
+      const bool eLeft = u0 <= v0;
+      if (!eLeft) std::swap(u, v);
+      const std::int32_t l0 = eLeft ? u0 : v0, l3 = eLeft ? u3 : v3, r0 = eLeft ? v0 : u0, r3 = eLeft ? v3 : u3;
+      loMin = std::min(l0, l3), loMax = std::max(l0, l3), hiMin = std::min(r0, r3), hiMax = std::max(r0, r3);
+      if ((loMax >> 2) >= ((hiMin - 1) >> 2)) order(u, v), extremes(u, v, loMin, loMax, hiMin, hiMax);
+    } else {
+      if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) {
+        const int both = partial();
+        if (both < 0) break;
+        if (both == 0) return row + 1 - from;
+        continue;
+      }
+      order(u, v);
+      extremes(u, v, loMin, loMax, hiMin, hiMax);
+    }
+    const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
+    std::int32_t count;  // the row's runs
+    if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+      // As in emitEnds.
+      const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
+      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
+      RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
+      count = runs.end;
+    } else {
+      Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), v);
+      RunBuilder runs{out, area_.x0, 16};
+      if (a1 < b0)
+        emitWideEnds(ends, runs);
+      else if (!emitOverlap(ends, runs))
+        break;
+      count = runs.end;
+    }
+    if (eOver) e = continuation(e.next);
+    if (fOver) f = continuation(f.next);
+    e.x = eNext;
+    f.x = fNext;
+    const bool both = leaveTwo(sub1);
+    if (count) sink(context, row, out, count);
+    if (!both) return row + 1 - from;
+  }
+  return row - from;
+#else
+  (void)row, (void)lastStart, (void)sink, (void)context;
+  return 0;
+#endif
+}
+
+// A row of two chains starting or ending inside it, both at one
+// sub-scanline (the ones before or after have no crossings), or handing
+// over there, from edge to edge. Their edges move on only if the row is
+// done here.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool CoverageScanner::emitTwoPartial(std::int32_t row, RunBuilder& runs) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
+  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
+  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+  Edge& e = active_[0];
+  Edge& f = active_[1];
+  const std::int32_t top = std::max(e.top, sub0);
+  if (std::max(f.top, sub0) != top) return false;
+  // Each chain's crossings, from each edge taking over inside the row,
+  // and where the chain ends.
+  __m128i c[2];
+  std::int64_t nextX[2];
+  std::int32_t last[2] = {-1, -1}, end[2];
+  for (int k = 0; k < 2; ++k) {
+    const Edge* at = k ? &f : &e;
+    const std::int64_t x = at->x - std::int64_t(top - sub0) * at->step;  // where sub0 would cross
+    c[k] = crossingsWithin(x + bias, at->step, widthLanes);
+    nextX[k] = x + 4 * at->step;
+    // (In active_ an edge's next is the one taking over; in edges_, link.)
+    for (std::int32_t following = at->next; at->bottom < sub1 && following >= 0;
+         following = at->link ? last[k] + at->link : -1) {
+      last[k] = following;
+      at = &edges_[std::size_t(following)];
+      const std::int64_t nx = at->x - std::int64_t(at->top - sub0) * at->step;
+      const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(at->top - sub0), lanes);
+      c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
+                          _mm_andnot_si128(before, crossingsWithin(nx + bias, at->step, widthLanes)));
+      nextX[k] = nx + 4 * at->step;
+    }
+    end[k] = std::min(at->bottom, sub1);
+  }
+  if (end[0] != end[1]) return false;
+  const std::int32_t bottom = end[0];
+  __m128i lo = c[0], hi = c[1];
+  order(lo, hi);
+  // Sub-scanlines without crossings have no interval: lo INT32_MAX, hi 0.
+  const __m128i live = _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(top - sub0 - 1)),
+                                     _mm_cmpgt_epi32(_mm_set1_epi32(bottom - sub0), lanes));
+  const __m128i none = _mm_set1_epi32(INT32_MAX);
+  Ends ends;
+  std::int32_t unused0, unused1;
+  extremes(_mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, none)), _mm_and_si128(live, hi), ends.loMin,
+           unused0, unused1, ends.hiMax);
+  extremes(_mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, _mm_set1_epi32(-1))),
+           _mm_or_si128(_mm_and_si128(live, hi), _mm_andnot_si128(live, none)), unused0, ends.loMax, ends.hiMin,
+           unused1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), _mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, none)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), _mm_and_si128(live, hi));
+  ends.full = 4 * (bottom - top);
+  if (!emitEnds(ends, runs)) return false;
+  if (last[0] >= 0) e = continuation(last[0]);
+  if (last[1] >= 0) f = continuation(last[1]);
+  e.x = nextX[0];
+  f.x = nextX[1];
+  leaveTwo(sub1);
   return true;
+#else
+  (void)row, (void)runs;
+  return false;
+#endif
 }
 
 // The active edges take their crossings of the next row, `nextX`, and
@@ -383,6 +640,9 @@ inline void CoverageScanner::moveOn(std::int64_t* nextX, std::int32_t sub1) {
   for (std::size_t i = 0; i < left;) {
     if (edges[i].bottom > sub1) {
       edges[i].x = nextX[i];
+      ++i;
+    } else if (edges[i].next >= 0) {
+      edges[i] = continuation(edges[i].next);
       ++i;
     } else {
       --left;
@@ -478,19 +738,6 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   return true;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
-namespace {
-
-// a, b = min(a, b), max(a, b), lane by lane.
-void order(__m128i& a, __m128i& b) {
-  const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
-  a = _mm_xor_si128(a, swap);
-  b = _mm_xor_si128(b, swap);
-}
-
-}  // namespace
-#endif
-
 // Even-odd rows of a few edges and four crossings on sub-scanlines (a dent),
 // two on the others (where the dent begins or ends), where the two
 // intervals stay apart: the first intervals' right ends all in pixels left
@@ -526,6 +773,42 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
   const int four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))));
   const int two = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(2))));
   if ((four | two) != 0xF || four == 0) return false;
+  // Where the two intervals do not stay apart (the notch's tip, or its
+  // sides sharing pixels with the outer ones): the outer interval's two
+  // ends and the notch between, each pixel of those from the intervals
+  // directly, full coverage between.
+  auto notched = [&]() {
+    const __m128i twoLanes = _mm_cmpeq_epi32(count, _mm_set1_epi32(2));
+    const __m128i outerHi = _mm_or_si128(_mm_and_si128(twoLanes, s1), _mm_andnot_si128(twoLanes, s3));
+    const __m128i gapLo = _mm_andnot_si128(twoLanes, s1), gapHi = _mm_andnot_si128(twoLanes, s2);  // none: [0, 0)
+    std::int32_t loMin, loMax, hiMin, hiMax, gapMin, gapMax, unused0, unused1;
+    extremes(s0, outerHi, loMin, loMax, hiMin, hiMax);
+    extremes(_mm_or_si128(gapLo, _mm_and_si128(twoLanes, none)), gapHi, gapMin, unused0, unused1, gapMax);
+    const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
+    const std::int32_t g0 = std::max(gapMin >> 2, a1 + 1), g1 = std::min((gapMax - 1) >> 2, b0 - 1);
+    if (a1 >= b0 ? b1 - a0 >= kOverlapPixels
+                 : a1 - a0 >= kOverlapPixels || b1 - b0 >= kOverlapPixels || g1 - g0 >= kOverlapPixels)
+      return false;
+    auto pixel = [&](std::int32_t p) {
+      const __m128i from = _mm_set1_epi32(4 * p), to = _mm_add_epi32(from, _mm_set1_epi32(4));
+      __m128i d = _mm_sub_epi32(positive(_mm_sub_epi32(least(outerHi, to), most(s0, from))),
+                                positive(_mm_sub_epi32(least(gapHi, to), most(gapLo, from))));
+      d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
+      return std::uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(2, 3, 0, 1)))));
+    };
+    if (a1 >= b0) {
+      for (std::int32_t p = a0; p <= b1; ++p) runs.from(p, pixel(p));
+    } else {
+      for (std::int32_t p = a0; p <= a1; ++p) runs.from(p, pixel(p));
+      runs.from(a1 + 1, 16);
+      for (std::int32_t p = g0; p <= g1; ++p) runs.from(p, pixel(p));
+      if (g0 <= g1) runs.from(g1 + 1, 16);
+      for (std::int32_t p = b0; p <= b1; ++p) runs.from(p, pixel(p));
+    }
+    runs.from(b1 + 1, 0);
+    moveOn(nextX, sub1);
+    return true;
+  };
   Ends a, b;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(a.lo), s0);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(a.hi), s1);
@@ -538,7 +821,7 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
       if (four >> k & 1) cut = std::max(cut, 4 * ((a.hi[k] - 1) >> 2) + 4);
     for (int k = 0; k < 4; ++k) {
       if (!(two >> k & 1)) continue;
-      if (a.lo[k] >= cut || a.hi[k] <= cut) return false;
+      if (a.lo[k] >= cut || a.hi[k] <= cut) return notched();
       b.hi[k] = a.hi[k], a.hi[k] = cut, b.lo[k] = cut;
     }
   }
@@ -551,13 +834,13 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
     ends->hiMax = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
     ends->full = 16;
   }
-  if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return false;
+  if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return notched();
   RunBuilder second{runs.runs, runs.x0, runs.weight};
-  if (!emitEndsApart(a, runs)) return false;
+  if (!emitEndsApart(a, runs)) return notched();
   second.runs += runs.end;
   if (!emitEndsApart(b, second)) {
     runs = {runs.runs, runs.x0, runs.weight};
-    return false;
+    return notched();
   }
   // Where the two meet in neighbouring pixels of one coverage, one run.
   CoverageRun* out = runs.runs + runs.end;
@@ -596,7 +879,10 @@ void CoverageScanner::gatherInOrder(std::int32_t row) {
   for (std::size_t i = 0; i < n; ++i) {
     Edge e = active_[i];
     c[i] = {std::int32_t(std::clamp<std::int64_t>(((e.x + 0xFFFF) >> 16) - left, 0, width)), e.dir};
-    if (e.bottom <= row + 1) continue;
+    if (e.bottom <= row + 1) {
+      if (e.next >= 0) active_[kept++] = continuation(e.next);
+      continue;
+    }
     e.x += e.step;
     active_[kept++] = e;
   }
@@ -741,25 +1027,6 @@ inline bool CoverageScanner::emitEnds(const Ends& ends, RunBuilder& runs) {
   return true;
 }
 
-// The rarer two-edge rows, out of emitTwoEdges' way: ends over more
-// pixels, past the area's sides, or overlapping. Each sub-scanline's
-// interval lies between its two crossings, whichever is left there.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-bool CoverageScanner::emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
-                                        std::int32_t width, RunBuilder& runs) {
-  auto at = [width](std::int64_t x) { return std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width)); };
-  Ends ends{{}, {}, INT32_MAX, 0, INT32_MAX, 0, 16};
-  for (int k = 0; k < 4; ++k) {
-    const std::int32_t u = at(lx + k * ls), v = at(rx + k * rs);
-    ends.lo[k] = std::min(u, v), ends.hi[k] = std::max(u, v);
-    ends.loMin = std::min(ends.loMin, ends.lo[k]), ends.loMax = std::max(ends.loMax, ends.lo[k]);
-    ends.hiMin = std::min(ends.hiMin, ends.hi[k]), ends.hiMax = std::max(ends.hiMax, ends.hi[k]);
-  }
-  return emitEnds(ends, runs);
-}
-
 // emitEnds for the rarer rows, kept out of the callers' loops.
 #if defined(__GNUC__)
 __attribute__((noinline))
@@ -827,29 +1094,38 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
     next += !same;
   };
 #if defined(__SSE2__) || defined(_M_X64)
-  // Four pixels at a time: lanes p .. p + 3, each the sum over the
-  // sub-scanlines of clamp(4 p + 4 - lo, 0, 4) on the left, clamp(hi - 4 p,
-  // 0, 4) on the right.
-  const __m128i four = _mm_set1_epi32(4), steps = _mm_set_epi32(12, 8, 4, 0);
-  auto clamp4 = [four](__m128i d) {
-    d = _mm_andnot_si128(_mm_srai_epi32(d, 31), d);
-    const __m128i past = _mm_cmpgt_epi32(d, four);
-    return _mm_or_si128(_mm_and_si128(past, four), _mm_andnot_si128(past, d));
-  };
+  // Four pixels at a time, lanes p .. p + 3. A sub-scanline's samples in
+  // pixel q of the left end, clamp(4 q + 4 - lo, 0, 4), are F(4 q + 4) -
+  // F(4 q) for F(t) = max(t - lo, 0); on the right end clamp(hi - 4 q, 0,
+  // 4) = H(4 q) - H(4 q + 4) for H(t) = max(hi - t, 0). So one sum over the
+  // sub-scanlines per lane, less its neighbour's.
+  const __m128i steps = _mm_set_epi32(12, 8, 4, 0);
   alignas(16) std::int32_t n[4];
+  std::int32_t below = 0;  // F at the block's left side (nothing left of a0)
   for (std::int32_t p = a0; p <= a1; p += 4) {
     const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p + 4), steps);
-    __m128i sum = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(at, _mm_set1_epi32(lo[k]))));
-    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    __m128i f = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) f = _mm_add_epi32(f, positive(_mm_sub_epi32(at, _mm_set1_epi32(lo[k]))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(n),
+                    _mm_sub_epi32(f, _mm_or_si128(_mm_slli_si128(f, 4), _mm_cvtsi32_si128(below))));
+    below = _mm_cvtsi128_si32(_mm_shuffle_epi32(f, 3));
     for (int j = 0; j < 4 && p + j <= a1; ++j) put(p + j, 1, std::uint32_t(n[j]));
   }
   if (b0 > a1 + 1) put(a1 + 1, b0 - a1 - 1, std::uint32_t(ends.full));
+  const __m128i his = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi));
   for (std::int32_t p = b0; p <= b1; p += 4) {
     const __m128i at = _mm_add_epi32(_mm_set1_epi32(4 * p), steps);
-    __m128i sum = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) sum = _mm_add_epi32(sum, clamp4(_mm_sub_epi32(_mm_set1_epi32(hi[k]), at)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(n), sum);
+    __m128i h = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) h = _mm_add_epi32(h, positive(_mm_sub_epi32(_mm_set1_epi32(hi[k]), at)));
+    // H at the block's right side: none where the end stops within it.
+    std::int32_t above = 0;
+    if (p + 3 < b1) {
+      __m128i d = positive(_mm_sub_epi32(his, _mm_set1_epi32(4 * p + 16)));
+      d = _mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 0, 3, 2)));
+      above = _mm_cvtsi128_si32(_mm_add_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(2, 3, 0, 1))));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(n),
+                    _mm_sub_epi32(h, _mm_or_si128(_mm_srli_si128(h, 4), _mm_slli_si128(_mm_cvtsi32_si128(above), 12))));
     for (int j = 0; j < 4 && p + j <= b1; ++j) put(p + j, 1, std::uint32_t(n[j]));
   }
 #else
@@ -871,9 +1147,7 @@ void CoverageScanner::emitWideEnds(const Ends& ends, RunBuilder& runs) {
 }
 
 // Ends whose pixels overlap (a narrow row, or edges crossing in it), over
-// at most this many pixels: each pixel's samples from the intervals
-// directly.
-constexpr std::int32_t kOverlapPixels = 32;
+// at most kOverlapPixels: each pixel's samples from the intervals directly.
 
 bool CoverageScanner::emitOverlap(const Ends& ends, RunBuilder& runs) {
   const std::int32_t a0 = ends.loMin >> 2, b1 = (ends.hiMax - 1) >> 2;

@@ -15,22 +15,27 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // edge counting as right of it. Hands each pixel row over as runs of equal
 // coverage, left to right, coverage = share of samples inside times 256.
 //
-// A row crossed by two edges, or by two chains of a few (one edge handing
-// over to the next inside the row, or none on some sub-scanlines), goes
-// from its crossings straight to its two ends (pixel by pixel where those
-// overlap); an even-odd row of two intervals apart on each sub-scanline
-// (a dent), to its four. Other rows gather the crossings of their
-// sub-scanlines, sort each one's few and turn them into intervals of
-// samples inside. Where the sub-scanlines' intervals line up (their left
-// ends and their right ends fall in separate pixels), the runs follow from
-// those ends directly.
+// Edges added one after another that continue each other (the same
+// direction, one starting where the other ends, as a flattened curve's do)
+// form chains; the next edge of a chain takes over from the one before as
+// the scan passes its end. Rows crossed by two chains, one after another,
+// go from their crossings straight to their two ends (pixel by pixel where
+// those overlap); so do rows of a few edges with two crossings or none on
+// each sub-scanline. An even-odd row of two intervals on each sub-scanline
+// (a dent) goes to its four ends, or to the outer ones and the dent's
+// pixels between where the two share pixels. Other rows gather the
+// crossings of their sub-scanlines, sort each one's few and turn them into
+// intervals of samples inside. Where the sub-scanlines' intervals line up
+// (their left ends and their right ends fall in separate pixels), the runs
+// follow from those ends directly.
 // Other rows go through cells: each crossing marks its sample in its
 // pixel's cell, and a sweep visits only the marked cells (one bit each).
 class CoverageScanner {
  public:
   void begin(IntRect area, int samples);  // forgets the edges
   void addEdge(Point from, Point to);  // coordinates within the far clamp
-  void addEdges(Point from0, Point to0, Point from1, Point to1);  // the same as two addEdge calls
+  // p[0] to p[1] and p[1] to p[2]: the same as two addEdge calls.
+  void addEdges(const Point* p);
 
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     using Call = void (*)(void*, std::int32_t, const CoverageRun*, int);
@@ -47,8 +52,16 @@ class CoverageScanner {
     // cheap ceiling.
     std::int64_t x, step;
     std::int32_t top, bottom;  // sub-scanlines [top, bottom)
-    std::int32_t dir;
-    std::int32_t next;  // the next edge starting in the same pixel row, or -1
+    // In edges_, the next edge starting a chain in the same pixel row, or
+    // -1; in active_, the edge that takes over at this one's bottom, or -1.
+    std::int32_t next;
+    std::int8_t dir;
+    // An edge of the same direction starting where this one ends, added
+    // next to it, continues its chain: edges_[index + link] (0: none).
+    // Only a chain's first edge is listed by row; the others enter as the
+    // one before them leaves.
+    std::int8_t link;
+    bool continues;  // some edge's link leads here
   };
   struct Crossing {
     std::int32_t at;  // the first sample column turned, 0 .. the area's width in samples
@@ -60,13 +73,17 @@ class CoverageScanner {
 
   void scanRows(FillRule rule, RowSink sink, void* context);
   template <bool NonZero> void scanRule(RowSink sink, void* context);
+  void push(Edge e);
+  Edge continuation(std::int32_t i) const;
+  void handOverAll(std::int32_t row);
   std::int32_t bucketRows();
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
-  bool emitTwoEdges(bool nonZero, std::int32_t row, RunBuilder& runs);
-  static bool emitTwoEdgesApart(std::int64_t lx, std::int64_t ls, std::int64_t rx, std::int64_t rs,
-                                std::int32_t width, RunBuilder& runs);
+  template <bool NonZero>
+  std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context);
+  bool leaveTwo(std::int32_t sub1);
+  bool emitTwoPartial(std::int32_t row, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
@@ -86,9 +103,11 @@ class CoverageScanner {
   IntRect area_{};
   int samples_ = 4, shift_ = 2;
   std::vector<Edge> edges_;
+  std::vector<std::int32_t> heads_;  // the chains' first edges, in the order added
   std::vector<Edge> active_;  // in no particular order
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
+  bool inside_ = false;  // every edge's crossings within the area's columns
   // The row's crossings: per sub-scanline a block of active_.size().
   std::vector<Crossing> crossings_;
   std::size_t stride_ = 0;

@@ -137,14 +137,16 @@ void Rasterizer::buildEdges(const Path& path) {
   scanner_.begin(area_, samplesPerPixel(quality_));
   for (const Contour& c : path.contours) {
     if (c.count < 2) continue;
+    // Points within the far clamp; the contour closes back to its first.
     const Point* pts = &path.points[c.first];
-    // Stroke outlines reach past the clamped path: clamp again.
     std::uint32_t i = 0;
-    for (; i + 1 < c.count; i += 2) {
-      const Point middle = clampFar(pts[i + 1]);
-      scanner_.addEdges(clampFar(pts[i]), middle, middle, clampFar(pts[i + 2 == c.count ? 0 : i + 2]));
+    for (; i + 2 < c.count; i += 2) scanner_.addEdges(pts + i);
+    if (i + 2 == c.count) {
+      const Point last[3] = {pts[i], pts[i + 1], pts[0]};
+      scanner_.addEdges(last);
+    } else {
+      scanner_.addEdge(pts[i], pts[0]);
     }
-    if (i < c.count) scanner_.addEdge(clampFar(pts[i]), clampFar(pts[0]));
   }
 }
 
@@ -224,6 +226,8 @@ void Rasterizer::endLayer(std::uint8_t* mask, int width, int height) {
 void Rasterizer::stroke(Surface& target, const StrokeStyle& style, const Paint& paint) {
   outline_.clear();
   strokePath(path_, style, outline_);
+  // Outlines reach past the clamped path: clamp again.
+  for (Point& p : outline_.points) p = clampFar(p);
   draw(target, FillRule::NonZero, outline_, paint, false);
   clear();
 }

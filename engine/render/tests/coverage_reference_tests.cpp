@@ -147,6 +147,29 @@ std::vector<std::vector<Polygon>> scenes(int width, int height) {
     out.push_back({{{x, y}, {mid - half, y}, {mid, tip}, {mid + half, y}, {x + w, y}, {x + w, y + 21.4f},
                     {x, y + 20.6f}}});
   }
+  // Chains of edges handing over inside rows: circles flattened finely
+  // (several edges in one row near their sides' ends), sides that turn
+  // inside a row (left, right, at several heights), and an hourglass whose
+  // sides cross in a row where each also hands over.
+  std::vector<Polygon> circles;
+  for (int i = 0; i < 4; ++i) {
+    Polygon c;
+    const float cx = 6.3f + i * 11.4f, cy = 7.1f + i * 7.6f, r = 3.2f + i * 1.9f;
+    for (int k = 0; k < 24 + i * 20; ++k) {
+      float a = 6.2831853f * float(k) / float(24 + i * 20) + 0.1f * i;
+      c.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    circles.push_back(c);
+  }
+  out.push_back(circles);
+  std::vector<Polygon> chevrons;
+  for (int i = 0; i < 5; ++i) {
+    float x = 2.2f + i * 9.1f, turn = 3.1f + i * 6.23f;
+    chevrons.push_back({{x + 4, 0.6f}, {x + 0.3f, turn}, {x + 4.6f, 34.7f}, {x + 7.9f, 34.7f}, {x + 3.7f + 0.4f * i, 35 - turn},
+                        {x + 8.2f, 0.6f}});
+  }
+  out.push_back(chevrons);
+  out.push_back({{{3.3f, 1.2f}, {12.4f, 15.37f}, {21.7f, 30.1f}, {3.9f, 30.1f}, {12.3f, 15.62f}, {20.6f, 1.2f}}});
   out.push_back({{{2, 2}, {9.5f, 2}, {9.5f, 9}, {2, 9}},
                  {{9.5f, 2}, {17.25f, 2}, {17.25f, 9}, {9.5f, 9}},
                  {{17.25f, 3.1f}, {23, 3.1f}, {23, 8.6f}, {17.25f, 8.6f}},
