@@ -48,7 +48,8 @@ void lookUp(const GradientRamp& ramp, Spread spread, const float* __restrict t, 
 }
 
 #if ENGINE_RENDER_GRADIENT_LANES
-static_assert(lanes::kChunk == kChunk, "the lanes and the loops below take the same chunks");
+static_assert(lanes::kChunk == kChunk && lanes::kOne == kOne && lanes::kFarPosition == kFarPosition,
+              "the lanes and the loops below take the same chunks and fixed point");
 
 // The same positions and indices as the loops below, four pixels at a time
 // (so the same colours), without their arrays and remainder loops; the
@@ -61,11 +62,8 @@ int fetchGradient4(const Paint& p, Point at, int n, std::uint32_t* out) {
   });
   return std::max(n, 0);
 }
-int fetchLinear4(const Paint& p, Point at, int n, std::uint32_t* out) { return fetchGradient4(p, at, n, out); }
-int fetchRadial4(const Paint& p, Point at, int n, std::uint32_t* out) { return fetchGradient4(p, at, n, out); }
 #else
-int fetchLinear4(const Paint&, Point, int, std::uint32_t*) { return 0; }
-int fetchRadial4(const Paint&, Point, int, std::uint32_t*) { return 0; }
+int fetchGradient4(const Paint&, Point, int, std::uint32_t*) { return 0; }
 #endif
 
 // Pixels [from, n) of the span.
@@ -117,13 +115,13 @@ void fetchSpan(const Paint& paint, int x, int y, int n, std::uint32_t* out) {
     // SSE2, nothing, and their setup is then not paid for every row.)
     case Paint::Kind::Linear:
       if (paint.ramp) {
-        if (int done = fetchLinear4(paint, at, n, out); done < n) fetchLinear(paint, at, done, n, out);
+        if (int done = fetchGradient4(paint, at, n, out); done < n) fetchLinear(paint, at, done, n, out);
         return;
       }
       break;
     case Paint::Kind::Radial:
       if (paint.ramp) {
-        if (int done = fetchRadial4(paint, at, n, out); done < n) fetchRadial(paint, at, done, n, out);
+        if (int done = fetchGradient4(paint, at, n, out); done < n) fetchRadial(paint, at, done, n, out);
         return;
       }
       break;
