@@ -57,6 +57,11 @@ EditText::EditText(const swf::EditTextDef& definition, std::string_view initialT
   base_.fontId = def_.hasFont ? def_.font : 0;
   if (def_.hasColor) base_.color = def_.color;
   base_.align = def_.align;
+  base_.leftMargin = def_.leftMargin;
+  base_.rightMargin = def_.rightMargin;
+  base_.indent = def_.indent;
+  base_.leading = def_.leading;
+  newFormat_ = base_;
   // The definition's own strings are the movie's; ours are UTF-8.
   def_.initialText.clear();
   def_.variable.clear();
@@ -69,10 +74,11 @@ void EditText::changed() { revision_ = nextRevision(); }
 
 void EditText::reformat() {
   runs_.clear();
+  edited_ = false;
   if (sourceIsHtml_) {
-    parseHtml(source_, base_, runs_);
+    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_);
   } else if (!source_.empty()) {
-    runs_.push_back({source_, base_});
+    runs_.push_back({source_, newFormat_});
   }
   changed();
 }
@@ -88,17 +94,120 @@ void EditText::setHtml(bool html) {
   changed();
 }
 
-std::string EditText::htmlText() const { return sourceIsHtml_ ? source_ : escapeHtml(source_); }
+std::string EditText::htmlText() const {
+  if (!def_.html) return escapeHtml(text());
+  // Version 5 movies get back what they set.
+  if (movie_.header.version < 6) return sourceIsHtml_ ? source_ : escapeHtml(source_);
+  std::vector<TextRun> runs = runs_;
+  if (runs.empty()) runs.push_back({"", newFormat_});
+  for (TextRun& r : runs) {
+    const swf::Font* own = r.format.font.empty() && r.format.fontId ? movie_.font(r.format.fontId) : nullptr;
+    if (own) r.format.font = own->name;
+  }
+  return writeHtml(runs);
+}
 
 void EditText::setHtmlText(std::string_view utf8) {
   source_ = std::string(utf8);
   sourceIsHtml_ = def_.html;
   reformat();
+  // Text set from now on continues in the format the HTML ended in.
+  if (sourceIsHtml_ && !runs_.empty()) newFormat_ = runs_.back().format;
 }
 
 void EditText::setFormat(const TextFormat& f) {
-  base_ = f;
+  base_ = newFormat_ = f;
   reformat();
+}
+
+void EditText::setTextColor(Rgba c) {
+  base_.color = newFormat_.color = c;
+  if (!edited_) {
+    reformat();
+    return;
+  }
+  for (TextRun& r : runs_) r.format.color = c;
+  joinRuns();
+  changed();
+}
+
+namespace {
+
+std::size_t units(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) n += utf8::next(s, i) > 0xFFFF ? 2 : 1;
+  return n;
+}
+
+// The byte offset of UTF-16 position `position` in `s` (its end when past it).
+std::size_t byteAt(std::string_view s, std::size_t position) {
+  std::size_t i = 0, n = 0;
+  while (i < s.size() && n < position) n += utf8::next(s, i) > 0xFFFF ? 2 : 1;
+  return i;
+}
+
+bool isNewline(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+std::size_t EditText::length() const {
+  std::size_t n = 0;
+  for (const TextRun& r : runs_) n += units(r.text);
+  return n;
+}
+
+std::vector<const TextFormat*> EditText::formatsIn(std::size_t begin, std::size_t end) const {
+  std::vector<const TextFormat*> out;
+  std::size_t at = 0;
+  for (const TextRun& r : runs_) {
+    std::size_t n = units(r.text);
+    if (n && at < end && at + n > begin) out.push_back(&r.format);
+    at += n;
+  }
+  return out;
+}
+
+void EditText::paragraphsAround(std::size_t& begin, std::size_t& end) const {
+  std::string all = text();
+  std::size_t from = byteAt(all, begin), to = byteAt(all, end);
+  while (from > 0 && !isNewline(all[from - 1])) --from;
+  // On to the end of the paragraph of the range's last character (or of
+  // the one an empty range is in).
+  if (!(to > from && isNewline(all[to - 1]))) {
+    while (to < all.size() && !isNewline(all[to])) ++to;
+    if (to < all.size()) ++to;
+  }
+  begin = units(std::string_view(all).substr(0, from));
+  end = begin + units(std::string_view(all).substr(from, to - from));
+}
+
+std::size_t EditText::splitAt(std::size_t position) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (at >= position) return i;
+    std::size_t n = units(runs_[i].text);
+    if (position < at + n) {
+      std::size_t cut = byteAt(runs_[i].text, position - at);
+      TextRun tail{runs_[i].text.substr(cut), runs_[i].format};
+      runs_[i].text.resize(cut);
+      runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+      return i + 1;
+    }
+    at += n;
+  }
+  return runs_.size();
+}
+
+void EditText::joinRuns() {
+  std::vector<TextRun> joined;
+  for (TextRun& r : runs_) {
+    if (r.text.empty()) continue;
+    if (!joined.empty() && sameFormat(joined.back().format, r.format))
+      joined.back().text += r.text;
+    else
+      joined.push_back(std::move(r));
+  }
+  runs_ = std::move(joined);
 }
 
 void EditText::setBounds(const swf::TwipRect& bounds) {

@@ -45,6 +45,32 @@ class EditText {
   // colour and alignment at first.
   const TextFormat& format() const { return base_; }
   void setFormat(const TextFormat& f);
+  // The format `text =` gives the text it sets, and (from version 8) the
+  // format HTML starts from: the field's own at first, then that of the
+  // end of the last HTML set, changed by scripts' setNewTextFormat.
+  const TextFormat& newFormat() const { return newFormat_; }
+  void setNewFormat(const TextFormat& f) { newFormat_ = f; }
+  // textColor: every character's colour, and that of text set from now on.
+  void setTextColor(Rgba c);
+
+  // The characters as runs of one format each. Positions count UTF-16
+  // units, as scripts do; length() is where the text ends.
+  const std::vector<TextRun>& runs() const { return runs_; }
+  std::size_t length() const;
+  // The formats of the characters [begin, end), once each run.
+  std::vector<const TextFormat*> formatsIn(std::size_t begin, std::size_t end) const;
+  // The paragraphs [begin, end) touches, from the first one's start to the
+  // end of the last one (with its newline).
+  void paragraphsAround(std::size_t& begin, std::size_t& end) const;
+  // Changes the format of the characters [begin, end) by `change(format)`.
+  template <class Change>
+  void formatRange(std::size_t begin, std::size_t end, Change&& change) {
+    std::size_t first = splitAt(begin), last = splitAt(end);
+    for (std::size_t i = first; i < last && i < runs_.size(); ++i) change(runs_[i].format);
+    joinRuns();
+    edited_ = true;
+    changed();
+  }
   // The field's box and wrapping, which scripts may change.
   void setBounds(const swf::TwipRect& bounds);
   void setWordWrap(bool on);
@@ -74,6 +100,9 @@ class EditText {
   void changed();
   void reformat();
   void fitBox() const;
+  // The index of the run that starts at `position`, splitting the run it falls in.
+  std::size_t splitAt(std::size_t position);
+  void joinRuns();
 
   const swf::Movie& movie_;
   DeviceFonts* device_;
@@ -81,6 +110,8 @@ class EditText {
   swf::TwipRect box_;  // as set, before autoSize
   AutoSize autoSize_ = AutoSize::None;
   TextFormat base_;
+  TextFormat newFormat_;
+  bool edited_ = false;  // runs_ were formatted by range since source_ was set
   std::string variable_;
   std::string source_;  // as last set
   bool sourceIsHtml_ = false;

@@ -131,12 +131,6 @@ class HtmlReader {
     pending_.clear();
   }
 
-  static bool sameFormat(const TextFormat& a, const TextFormat& b) {
-    return a.font == b.font && a.fontId == b.fontId && a.size == b.size && a.color.r == b.color.r &&
-           a.color.g == b.color.g && a.color.b == b.color.b && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline && a.align == b.align;
-  }
-
   bool atParagraphStart() const {
     if (!pending_.empty()) return pending_.back() == '\n';
     return out_.empty() || out_.back().text.empty() || out_.back().text.back() == '\n';
@@ -215,6 +209,15 @@ class HtmlReader {
 };
 
 }  // namespace
+
+bool sameFormat(const TextFormat& a, const TextFormat& b) {
+  return a.font == b.font && a.fontId == b.fontId && a.size == b.size && a.color.r == b.color.r &&
+         a.color.g == b.color.g && a.color.b == b.color.b && a.bold == b.bold && a.italic == b.italic &&
+         a.underline == b.underline && a.align == b.align && a.leftMargin == b.leftMargin &&
+         a.rightMargin == b.rightMargin && a.indent == b.indent && a.blockIndent == b.blockIndent &&
+         a.leading == b.leading && a.letterSpacing == b.letterSpacing && a.bullet == b.bullet &&
+         a.kerning == b.kerning && a.url == b.url && a.target == b.target && a.tabStops == b.tabStops;
+}
 
 void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out) {
   out.clear();

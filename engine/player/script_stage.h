@@ -104,6 +104,11 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
                                  double width, double height) override;
   bool getTextFieldProperty(script::ClipId clip, std::string_view name, script::Value& out) override;
   bool setTextFieldProperty(script::ClipId clip, std::string_view name, const script::Value& value) override;
+  bool textFormat(script::ClipId clip, std::int32_t begin, std::int32_t end, script::TextFormatValues& out) override;
+  void setTextFormat(script::ClipId clip, std::int32_t begin, std::int32_t end,
+                     const script::TextFormatValues& values) override;
+  bool newTextFormat(script::ClipId clip, script::TextFormatValues& out) override;
+  void setNewTextFormat(script::ClipId clip, const script::TextFormatValues& values) override;
 
   // ScriptHost
   void trace(std::string_view line) override;

@@ -64,6 +64,97 @@ FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
   return FieldProperty::None;
 }
 
+// A field's format as scripts see it: points and pixels.
+script::TextFormatValues valuesOf(const TextFormat& f, const swf::Movie& movie) {
+  script::TextFormatValues v;
+  const swf::Font* own = f.font.empty() && f.fontId ? movie.font(f.fontId) : nullptr;
+  v.font = own ? own->name : f.font;
+  v.size = f.size / 20;
+  v.color = rgbOf(f.color);
+  v.bold = f.bold;
+  v.italic = f.italic;
+  v.underline = f.underline;
+  v.url = f.url;
+  v.target = f.target;
+  switch (f.align) {
+    case swf::TextAlign::Right: v.align = "right"; break;
+    case swf::TextAlign::Center: v.align = "center"; break;
+    case swf::TextAlign::Justify: v.align = "justify"; break;
+    default: v.align = "left"; break;
+  }
+  v.leftMargin = f.leftMargin / 20;
+  v.rightMargin = f.rightMargin / 20;
+  v.indent = f.indent / 20;
+  v.blockIndent = f.blockIndent / 20;
+  v.leading = f.leading / 20;
+  v.letterSpacing = f.letterSpacing / 20;
+  v.kerning = f.kerning;
+  v.bullet = f.bullet;
+  v.tabStops = std::vector<double>(f.tabStops.begin(), f.tabStops.end());
+  return v;
+}
+
+// Unsets in `a` what `b` has otherwise.
+template <class... Members>
+void keepCommon(script::TextFormatValues& a, const script::TextFormatValues& b, Members... members) {
+  ((a.*members != b.*members ? (a.*members).reset() : void()), ...);
+}
+
+void keepCommon(script::TextFormatValues& a, const script::TextFormatValues& b) {
+  using V = script::TextFormatValues;
+  keepCommon(a, b, &V::font, &V::url, &V::target, &V::align, &V::size, &V::color, &V::blockIndent, &V::indent,
+             &V::leading, &V::leftMargin, &V::rightMargin, &V::letterSpacing, &V::bold, &V::italic, &V::underline,
+             &V::bullet, &V::kerning, &V::tabStops);
+}
+
+// Pixels to twips, kept where layout's arithmetic stays exact.
+float twipsOf(double pixels) { return static_cast<float>(std::clamp(std::isnan(pixels) ? 0 : pixels, -1.0e6, 1.0e6) * 20); }
+
+// The character properties a format sets.
+void applyCharacters(const script::TextFormatValues& v, TextFormat& f) {
+  if (v.font) f.font = *v.font, f.fontId = 0;
+  if (v.size) f.size = twipsOf(std::clamp(*v.size, 0.0, 2000.0));
+  if (v.color) f.color = colorOf(*v.color);
+  if (v.bold) f.bold = *v.bold;
+  if (v.italic) f.italic = *v.italic;
+  if (v.underline) f.underline = *v.underline;
+  if (v.url) f.url = *v.url;
+  if (v.target) f.target = *v.target;
+  if (v.letterSpacing) f.letterSpacing = twipsOf(*v.letterSpacing);
+  if (v.kerning) f.kerning = *v.kerning;
+}
+
+// Those that belong to whole paragraphs.
+void applyParagraphs(const script::TextFormatValues& v, TextFormat& f) {
+  if (v.align) {
+    if (*v.align == "right") f.align = swf::TextAlign::Right;
+    else if (*v.align == "center") f.align = swf::TextAlign::Center;
+    else if (*v.align == "justify") f.align = swf::TextAlign::Justify;
+    else f.align = swf::TextAlign::Left;
+  }
+  if (v.leftMargin) f.leftMargin = twipsOf(*v.leftMargin);
+  if (v.rightMargin) f.rightMargin = twipsOf(*v.rightMargin);
+  if (v.indent) f.indent = twipsOf(*v.indent);
+  if (v.blockIndent) f.blockIndent = twipsOf(*v.blockIndent);
+  if (v.leading) f.leading = twipsOf(*v.leading);
+  if (v.bullet) f.bullet = *v.bullet;
+  if (v.tabStops) {
+    f.tabStops.clear();
+    for (double t : *v.tabStops) f.tabStops.push_back(script::toInt32(t));
+  }
+}
+
+bool namesParagraphs(const script::TextFormatValues& v) {
+  return v.align || v.leftMargin || v.rightMargin || v.indent || v.blockIndent || v.leading || v.bullet || v.tabStops;
+}
+
+// A script's range kept to the text.
+void clampRange(const EditText& field, std::int32_t& begin, std::int32_t& end) {
+  auto length = static_cast<std::int32_t>(std::min<std::size_t>(field.length(), INT32_MAX));
+  begin = std::clamp(begin, 0, length);
+  end = std::clamp(end, 0, length);
+}
+
 std::size_t utf16Units(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size();) n += utf8::next(s, i) > 0xFFFF ? 2 : 1;
@@ -151,12 +242,7 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::Background: f->setBackground(vm_->toBoolean(value)); break;
     case FieldProperty::BorderColor: f->setBorderColor(colorOf(vm_->toNumber(value))); break;
     case FieldProperty::BackgroundColor: f->setBackgroundColor(colorOf(vm_->toNumber(value))); break;
-    case FieldProperty::TextColor: {
-      TextFormat format = f->format();
-      format.color = colorOf(vm_->toNumber(value));
-      f->setFormat(format);
-      break;
-    }
+    case FieldProperty::TextColor: f->setTextColor(colorOf(vm_->toNumber(value))); break;
     case FieldProperty::AutoSize: {
       EditText::AutoSize a = EditText::AutoSize::None;
       if (value.type() == script::Type::Boolean) {
@@ -178,6 +264,54 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::TextHeight: break;  // read only
   }
   return true;
+}
+
+bool ScriptStage::textFormat(script::ClipId id, std::int32_t begin, std::int32_t end, script::TextFormatValues& out) {
+  EditText* f = field(id);
+  if (!f) return false;
+  out = {};
+  if (f->runs().empty() && begin == 0 && end == INT32_MAX) {
+    out = valuesOf(f->newFormat(), movie_);
+    return true;
+  }
+  clampRange(*f, begin, end);
+  if (begin >= end) return true;
+  std::vector<const TextFormat*> formats = f->formatsIn(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    script::TextFormatValues v = valuesOf(*formats[i], movie_);
+    if (i == 0) out = std::move(v);
+    else keepCommon(out, v);
+  }
+  return true;
+}
+
+void ScriptStage::setTextFormat(script::ClipId id, std::int32_t begin, std::int32_t end,
+                                const script::TextFormatValues& values) {
+  EditText* f = field(id);
+  if (!f) return;
+  clampRange(*f, begin, end);
+  if (begin >= end) return;
+  auto b = static_cast<std::size_t>(begin), e = static_cast<std::size_t>(end);
+  f->formatRange(b, e, [&](TextFormat& format) { applyCharacters(values, format); });
+  if (!namesParagraphs(values)) return;
+  f->paragraphsAround(b, e);
+  f->formatRange(b, e, [&](TextFormat& format) { applyParagraphs(values, format); });
+}
+
+bool ScriptStage::newTextFormat(script::ClipId id, script::TextFormatValues& out) {
+  EditText* f = field(id);
+  if (!f) return false;
+  out = valuesOf(f->newFormat(), movie_);
+  return true;
+}
+
+void ScriptStage::setNewTextFormat(script::ClipId id, const script::TextFormatValues& values) {
+  EditText* f = field(id);
+  if (!f) return;
+  TextFormat format = f->newFormat();
+  applyCharacters(values, format);
+  applyParagraphs(values, format);
+  f->setNewFormat(format);
 }
 
 }  // namespace engine

@@ -17,7 +17,16 @@ struct TextFormat {
   Rgba color{0, 0, 0, 255};
   bool bold = false, italic = false, underline = false;
   swf::TextAlign align = swf::TextAlign::Left;  // of the paragraph the run is in
+  // The paragraph's margins, its first line's indent, the indent of all its
+  // lines and the space below each line, twips; the field's at first.
+  float leftMargin = 0, rightMargin = 0, indent = 0, blockIndent = 0, leading = 0;
+  float letterSpacing = 0;  // twips added after each character
+  bool bullet = false, kerning = false;
+  std::string url, target;
+  std::vector<std::int32_t> tabStops;  // pixels
 };
+
+bool sameFormat(const TextFormat& a, const TextFormat& b);
 
 // Characters of one format, UTF-8; '\n' ends a paragraph.
 struct TextRun {
@@ -29,6 +38,11 @@ struct TextRun {
 // color>, <p align>, <br> and character entities. Other tags are dropped,
 // their text kept.
 void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out);
+
+// The runs as Flash Player writes a field's htmlText: a <P> for each
+// paragraph, <FONT> with what differs from the paragraph's first run, <B>,
+// <I>, <U> and <A> as the runs have them, and <TEXTFORMAT> for spacing.
+std::string writeHtml(const std::vector<TextRun>& runs);
 
 // The characters of the runs without their formats.
 std::string plainText(const std::vector<TextRun>& runs);

@@ -141,6 +141,8 @@ void installBuiltins(Vm& vm) {
   installXml(vm);
   installClipSpace(vm);
   installSystem(vm);
+  installTextFormat(vm);
+  installTextField(vm);
 }
 
 }  // namespace engine::script

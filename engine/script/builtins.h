@@ -28,6 +28,8 @@ void installContextMenu(Vm& vm);
 void installXml(Vm& vm);
 void installClipSpace(Vm& vm);
 void installSystem(Vm& vm);
+void installTextFormat(Vm& vm);
+void installTextField(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);

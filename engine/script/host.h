@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/script/text_format_values.h"
 #include "engine/script/value.h"
 
 namespace engine::script {
@@ -133,6 +134,15 @@ class DisplayObjectBridge {
   }
   virtual bool getTextFieldProperty(ClipId, std::string_view /*name*/, Value& /*out*/) { return false; }
   virtual bool setTextFieldProperty(ClipId, std::string_view /*name*/, const Value& /*value*/) { return false; }
+  // A field's formats: what its characters [begin, end) have in common
+  // (positions in UTF-16 units, kept to the text), setting the properties
+  // a format names over them, and the format of text set from now on.
+  virtual bool textFormat(ClipId, std::int32_t /*begin*/, std::int32_t /*end*/, TextFormatValues& /*out*/) {
+    return false;
+  }
+  virtual void setTextFormat(ClipId, std::int32_t /*begin*/, std::int32_t /*end*/, const TextFormatValues&) {}
+  virtual bool newTextFormat(ClipId, TextFormatValues& /*out*/) { return false; }
+  virtual void setNewTextFormat(ClipId, const TextFormatValues&) {}
 };
 
 // Everything else a script may ask of the player. No script reaches files,

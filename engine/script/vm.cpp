@@ -181,6 +181,9 @@ Object* Vm::clipObject(ClipId clip) {
     if (const Property* c = global_->props.find("MovieClip", true); c && c->value.object() && !c->isVirtual())
       if (const Property* p = c->value.object()->props.find("prototype", true); p && !p->isVirtual())
         proto = p->value.object();
+  } else if (host_.kind(clip) == ClipKind::TextField) {
+    // A field takes TextField.prototype, from version 6 where there is one.
+    if (Object* p = currentPrototype("TextField", protos_.object).object()) proto = p;
   }
   Object* o = newObject(proto);
   o->kind = ObjectKind::Clip;

@@ -1,0 +1,86 @@
+// The TextField class: what scripts' text fields share. Their own
+// properties (text, border, ...) the player answers; the format methods
+// here go to it through the host.
+#include <climits>
+
+#include "engine/script/builtin_textformat.h"
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+ClipId fieldOf(Vm& vm, const CallInfo& call) {
+  Object* self = call.thisObject();
+  if (!self || self->kind != ObjectKind::Clip || !vm.host().exists(self->clip)) return kNoClip;
+  return vm.host().kind(self->clip) == ClipKind::TextField ? self->clip : kNoClip;
+}
+
+std::int32_t position(Vm& vm, const Value& v) { return toInt32(vm.toNumber(v)); }
+
+// The characters a format method names: all of them, the one at `args[0]`,
+// or [args[0], args[1]).
+void range(Vm& vm, std::span<const Value> args, std::int32_t& begin, std::int32_t& end) {
+  begin = 0;
+  end = INT32_MAX;
+  if (args.empty()) return;
+  begin = position(vm, args[0]);
+  end = args.size() >= 2 ? position(vm, args[1]) : begin == INT32_MAX ? begin : begin + 1;
+}
+
+// getTextFormat(), (index) or (begin, end)
+Value getTextFormat(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  if (!f) return Value();
+  std::int32_t begin, end;
+  range(vm, call.args.first(std::min<std::size_t>(call.args.size(), 2)), begin, end);
+  TextFormatValues values;
+  if (!vm.host().textFormat(f, begin, end, values)) return Value();
+  return Value(makeTextFormat(vm, values));
+}
+
+// setTextFormat(format), (index, format) or (begin, end, format)
+Value setTextFormat(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  if (!f || call.args.empty()) return Value();
+  std::size_t last = std::min<std::size_t>(call.args.size(), 3) - 1;
+  Object* format = call.args[last].object();
+  if (!format) return Value();
+  std::int32_t begin, end;
+  range(vm, call.args.first(last), begin, end);
+  TextFormatValues values = readTextFormat(vm, format);
+  if (!vm.failed()) vm.host().setTextFormat(f, begin, end, values);
+  return Value();
+}
+
+Value getNewTextFormat(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  TextFormatValues values;
+  if (!f || !vm.host().newTextFormat(f, values)) return Value();
+  return Value(makeTextFormat(vm, values));
+}
+
+Value setNewTextFormat(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  Object* format = call.arg(0).object();
+  if (!f || !format) return Value();
+  TextFormatValues values = readTextFormat(vm, format);
+  if (!vm.failed()) vm.host().setNewTextFormat(f, values);
+  return Value();
+}
+
+Value construct(Vm&, CallInfo&) { return Value(); }
+
+}  // namespace
+
+void installTextField(Vm& vm) {
+  Object* proto = vm.newObject();
+  Object* c = vm.newNative(construct, proto);
+  // Flash 5 movies have no TextField class.
+  vm.define(vm.global(), "TextField", Value(c), kDontEnum | kVersion6);
+  vm.defineNative(proto, "getTextFormat", getTextFormat);
+  vm.defineNative(proto, "setTextFormat", setTextFormat);
+  vm.defineNative(proto, "getNewTextFormat", getNewTextFormat);
+  vm.defineNative(proto, "setNewTextFormat", setNewTextFormat);
+}
+
+}  // namespace engine::script
