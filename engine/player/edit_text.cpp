@@ -76,7 +76,7 @@ void EditText::reformat() {
   runs_.clear();
   edited_ = false;
   if (sourceIsHtml_) {
-    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_);
+    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_, movie_.header.version);
   } else if (!source_.empty()) {
     runs_.push_back({source_, newFormat_});
   }

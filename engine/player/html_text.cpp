@@ -93,7 +93,9 @@ bool entity(std::string_view s, std::size_t& i, std::string& out) {
 
 class HtmlReader {
  public:
-  HtmlReader(const TextFormat& base, std::vector<TextRun>& out) : out_(out) { stack_.push_back({"", base}); }
+  HtmlReader(const TextFormat& base, std::vector<TextRun>& out, bool lazyBreaks) : out_(out), lazyBreaks_(lazyBreaks) {
+    stack_.push_back({"", base});
+  }
 
   void read(std::string_view html) {
     std::size_t i = 0;
@@ -104,8 +106,12 @@ class HtmlReader {
         if (end == std::string_view::npos) break;  // an unclosed tag ends the text, as in Flash Player
         tag(html.substr(i + 1, end - i - 1));
         i = end + 1;
-      } else if (c == '&' && entity(html, i, pending_)) {
       } else {
+        if (breakPending_) {
+          breakPending_ = false;
+          if (c != '\n' && c != '\r') newline();
+        }
+        if (c == '&' && entity(html, i, pending_)) continue;
         pending_ += c;
         ++i;
       }
@@ -136,7 +142,13 @@ class HtmlReader {
     return out_.empty() || out_.back().text.empty() || out_.back().text.back() == '\n';
   }
 
-  void newline() { pending_ += '\n'; }
+  void newline() {
+    if (breakPending_) {
+      breakPending_ = false;
+      pending_ += '\n';
+    }
+    pending_ += '\n';
+  }
 
   void tag(std::string_view body) {
     bool closing = !body.empty() && body[0] == '/';
@@ -176,7 +188,12 @@ class HtmlReader {
       }
       if (attribute(attributes, "color", v)) parseColor(v, f.color);
     } else if (name == "p") {
-      if (!atParagraphStart()) newline();
+      if (breakPending_) {
+        breakPending_ = false;
+        pending_ += '\n';
+      } else if (!atParagraphStart()) {
+        newline();
+      }
       if (attribute(attributes, "align", v)) {
         if (equalsNoCase(v, "right")) f.align = swf::TextAlign::Right;
         else if (equalsNoCase(v, "center")) f.align = swf::TextAlign::Center;
@@ -195,7 +212,12 @@ class HtmlReader {
     // Closes the innermost open tag of that name and everything opened inside it.
     for (std::size_t k = stack_.size(); k-- > 1;) {
       if (stack_[k].name != name) continue;
-      if (name == "p") newline();
+      if (name == "p" && lazyBreaks_) {
+        flush();
+        breakPending_ = true;
+      } else if (name == "p") {
+        newline();
+      }
       flush();
       stack_.resize(k);
       return;
@@ -206,6 +228,8 @@ class HtmlReader {
   std::vector<Open> stack_;
   std::vector<TextRun>& out_;
   std::string pending_;
+  bool lazyBreaks_ = false;
+  bool breakPending_ = false;  // a closed paragraph's newline, not yet written
 };
 
 }  // namespace
@@ -219,9 +243,9 @@ bool sameFormat(const TextFormat& a, const TextFormat& b) {
          a.kerning == b.kerning && a.url == b.url && a.target == b.target && a.tabStops == b.tabStops;
 }
 
-void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out) {
+void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version) {
   out.clear();
-  HtmlReader(base, out).read(html);
+  HtmlReader(base, out, version >= 7).read(html);
   // The newline closing the last paragraph starts no line of its own.
   if (!out.empty() && !out.back().text.empty() && out.back().text.back() == '\n') out.back().text.pop_back();
 }

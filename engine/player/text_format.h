@@ -36,8 +36,9 @@ struct TextRun {
 
 // The HTML Flash Player's text fields read: <b>, <i>, <u>, <font face size
 // color>, <p align>, <br> and character entities. Other tags are dropped,
-// their text kept.
-void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out);
+// their text kept. From version 7 a paragraph's closing newline waits for
+// more text, and a newline that comes next stands in for it.
+void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version);
 
 // The runs as Flash Player writes a field's htmlText: a <P> for each
 // paragraph, <FONT> with what differs from the paragraph's first run, <B>,

@@ -87,8 +87,10 @@ Value convert(Vm& vm, Kind kind, const Value& v, const Value& current) {
   double n = 0;
   std::string s;
   if (v.isObject()) {
-    vm.toNumber(v);
+    // Numbers take the first answer; from version 8 all but color take the second.
+    double first = vm.toNumber(v);
     n = vm.toNumber(v);
+    if (kind == Kind::Color || vm.version() < 8) n = first;
     s = vm.toString(v);
     if (kind == Kind::Display) s = vm.toString(v);
   } else {
