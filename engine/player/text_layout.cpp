@@ -96,8 +96,7 @@ class Layouter {
     out_ = TextLayout{};
     for (std::size_t i = 0; i < runs_.size(); ++i) fonts_.push_back(chooseFont(runs_[i].format, field_, movie_, device_));
     collect();
-    float width = static_cast<float>(static_cast<std::int64_t>(field_.bounds.xMax) - field_.bounds.xMin);
-    available_ = width - 2 * kTextGutter - field_.leftMargin - field_.rightMargin;
+    width_ = static_cast<float>(static_cast<std::int64_t>(field_.bounds.xMax) - field_.bounds.xMin);
     y_ = static_cast<float>(field_.bounds.yMin) + kTextGutter;
     std::size_t start = 0;
     bool paragraphStart = true;
@@ -117,6 +116,25 @@ class Layouter {
  private:
   // A hostile text of newlines stops here.
   static constexpr std::uint32_t kMaxLines = 10000;
+
+  // The spacing of the paragraph a line from `start` is in: its first
+  // run's (the field's own when it has no text).
+  struct Spacing {
+    float left = 0, right = 0, indent = 0, block = 0, leading = 0;
+  };
+  std::uint32_t formatRun(std::size_t start) const {
+    if (start < chars_.size()) return chars_[start].run;
+    return runs_.empty() ? 0 : static_cast<std::uint32_t>(runs_.size() - 1);
+  }
+  Spacing spacing(std::size_t start) const {
+    if (runs_.empty()) {
+      auto f = [](auto v) { return static_cast<float>(v); };
+      return {f(field_.leftMargin), f(field_.rightMargin), f(field_.indent), 0, f(field_.leading)};
+    }
+    const TextFormat& f = runs_[formatRun(start)].format;
+    return {f.leftMargin, f.rightMargin, f.indent, f.blockIndent, f.leading};
+  }
+  float available(const Spacing& s) const { return width_ - 2 * kTextGutter - s.left - s.right - s.block; }
 
   void collect() {
     for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -141,14 +159,14 @@ class Layouter {
       if (g < 0 && !f.embedded->wideCodes) g = byteCodedGlyph(*f.embedded, code);
       if (g < 0) return;
       c.outline = &f.embedded->glyphs[static_cast<std::size_t>(g)];
-      c.advance = embeddedAdvance(*f.embedded, g) * f.scale;
+      c.advance = embeddedAdvance(*f.embedded, g) * f.scale + runs_[c.run].format.letterSpacing;
       return;
     }
     if (!f.face) return;
     const DeviceFonts::Glyph* g = device_->glyph(*f.face, f.deviceName, f.bold, f.italic, code);
     if (!g) return;
     c.outline = &g->outline;
-    c.advance = g->advance * f.scale;
+    c.advance = g->advance * f.scale + runs_[c.run].format.letterSpacing;
   }
 
   static bool space(char32_t c) { return c == ' ' || c == '\t'; }
@@ -156,7 +174,8 @@ class Layouter {
   // Finds the line from `start`: its characters [start, end) and where the
   // next begins. True when a newline ended it.
   bool breakLine(std::size_t start, bool paragraphStart, std::size_t& end, std::size_t& next) const {
-    float limit = available_ - (paragraphStart ? field_.indent : 0);
+    Spacing s = spacing(start);
+    float limit = available(s) - (paragraphStart ? s.indent : 0);
     float x = 0;
     std::size_t lastSpace = SIZE_MAX;
     for (std::size_t i = start; i < chars_.size(); ++i) {
@@ -195,15 +214,16 @@ class Layouter {
       ascent = std::max(ascent, f.ascent);
       descent = std::max(descent, f.descent);
     }
-    std::uint32_t formatRun = start < chars_.size() ? chars_[start].run : runs_.empty() ? 0 : static_cast<std::uint32_t>(runs_.size() - 1);
+    std::uint32_t lineRun = formatRun(start);
     if (start == end && !fonts_.empty()) {
-      ascent = fonts_[formatRun].ascent;
-      descent = fonts_[formatRun].descent;
+      ascent = fonts_[lineRun].ascent;
+      descent = fonts_[lineRun].descent;
     }
-    swf::TextAlign align = runs_.empty() ? field_.align : runs_[formatRun].format.align;
-    float indent = paragraphStart ? field_.indent : 0;
-    float x = static_cast<float>(field_.bounds.xMin) + kTextGutter + field_.leftMargin + indent;
-    float slack = available_ - indent - width;
+    swf::TextAlign align = runs_.empty() ? field_.align : runs_[lineRun].format.align;
+    Spacing s = spacing(start);
+    float indent = paragraphStart ? s.indent : 0;
+    float x = static_cast<float>(field_.bounds.xMin) + kTextGutter + s.left + s.block + indent;
+    float slack = available(s) - indent - width;
     if (align == swf::TextAlign::Right) x += std::max(0.0f, slack);
     else if (align == swf::TextAlign::Center) x += std::max(0.0f, slack / 2);
     // Justified lines but a paragraph's last spread their slack over their spaces.
@@ -227,7 +247,7 @@ class Layouter {
       x += c.advance + (i < visible && space(c.code) ? perSpace : 0);
     }
     out_.textWidth = std::max(out_.textWidth, width + indent);
-    float leading = static_cast<float>(field_.leading);
+    float leading = s.leading;
     y_ = baseline + descent + leading;
     out_.textHeight = y_ - static_cast<float>(field_.bounds.yMin) - kTextGutter - leading;
   }
@@ -239,7 +259,7 @@ class Layouter {
   TextLayout& out_;
   std::vector<FontChoice> fonts_;
   std::vector<Char> chars_;
-  float available_ = 0, y_ = 0;
+  float width_ = 0, y_ = 0;
 };
 
 }  // namespace
