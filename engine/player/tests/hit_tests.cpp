@@ -80,14 +80,19 @@ TEST(HitTest, ShapeFlagSeesTheShapeNotItsBox) {
   };
   Asm a;
   for (const Case& c : cases) a.callMethod("ring", "hitTest", {Item(c.x), Item(c.y), Item(c.shape)}).op(op::kTrace);
+  // Another clip must come as itself: its name is not looked up.
+  a.getVar("ring").push({Item(1), Item("ring")}).op(op::kGetVariable).push({Item("hitTest")}).op(op::kCallMethod).op(op::kTrace);
+  a.callMethod("ring", "hitTest", {Item("ring")}).op(op::kTrace);
   m.tag(kDoAction, code(a.op(op::kStop)));
   m.showFrame();
   TraceHost host;
   engine::Player p(&host);
   ASSERT_TRUE(p.load(m.bytes()).ok());
-  ASSERT_EQ(host.traces.size(), std::size(cases));
+  ASSERT_EQ(host.traces.size(), std::size(cases) + 2);
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(host.traces[i], cases[i].hit ? "true" : "false") << cases[i].x << "," << cases[i].y;
+  EXPECT_EQ(host.traces[std::size(cases)], "true");
+  EXPECT_EQ(host.traces[std::size(cases) + 1], "false");
 }
 
 // A button whose hit area is the disc takes the mouse only over the disc,
