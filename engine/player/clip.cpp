@@ -95,6 +95,7 @@ void Clip::runFrame(std::uint32_t frame, std::uint32_t tick, bool actions) {
       case swf::tag::PlaceObject2:
       case swf::tag::PlaceObject3: {
         swf::Place p;
+        placingFrame_ = frame;
         if (swf::parsePlace(t.code, movie.body(t), p)) place(p, tick);
         break;
       }
@@ -155,6 +156,7 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   if (p.blendMode) o->blendMode = p.blendMode;
   if (fresh) {
     o->clipActions = p.clipActions;
+    o->placedInFrame = placingFrame_;
     std::int32_t depth = o->depth;
     setCharacter(*o, p.character, tick);
     // The listener may run scripts that change this list.
@@ -222,7 +224,8 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
   if (o.definition && o.definition->kind == swf::CharacterKind::EditText) {
     // A field kept in place through a rebuild keeps what scripts wrote in it.
     auto kept = std::lower_bound(previous_.begin(), previous_.end(), o.depth, byDepth);
-    if (kept != previous_.end() && kept->depth == o.depth && kept->character == character && kept->editText)
+    if (kept != previous_.end() && kept->depth == o.depth && kept->character == character &&
+        kept->placedInFrame == o.placedInFrame && kept->editText)
       o.editText = std::move(kept->editText);
     else
       o.editText = makeEditText(movie, movie.editTexts[o.definition->index], context_->host, context_->deviceFonts);
@@ -235,7 +238,8 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
   }
   if (!o.definition || o.definition->kind != swf::CharacterKind::Sprite) return;
   auto old = std::lower_bound(previous_.begin(), previous_.end(), o.depth, byDepth);
-  if (old != previous_.end() && old->depth == o.depth && old->character == character && old->sprite) {
+  if (old != previous_.end() && old->depth == o.depth && old->character == character &&
+      old->placedInFrame == o.placedInFrame && old->sprite) {
     o.sprite = std::move(old->sprite);
     o.bornTick = old->bornTick;
     o.name = old->name;

@@ -86,6 +86,9 @@ struct DisplayObject {
   std::unique_ptr<Clip> sprite;                // the running sprite, if it is one
   std::unique_ptr<EditText> editText;          // the running field, if it is one
   std::uint32_t bornTick = 0;
+  // The frame of its timeline whose placement made it: a rebuild keeps it
+  // only where that same placement comes again.
+  std::uint32_t placedInFrame = 0;
 };
 
 // A running timeline, the movie's own or a sprite's: its frame, whether it
@@ -174,6 +177,7 @@ class Clip {
   int maskUsers_ = 0;
   std::vector<DisplayObject> objects_;   // sorted by depth
   std::vector<DisplayObject> previous_;  // the old list while rebuilding
+  std::uint32_t placingFrame_ = 0;  // the frame whose tags are being run
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/player/pointer.h"
 
-#include "engine/player/bounds.h"
+#include "engine/player/hit_test.h"
 #include "engine/player/movie_sounds.h"
 #include "engine/player/script_stage.h"
 #include "engine/swf/clip_actions.h"
@@ -11,21 +11,6 @@ namespace {
 namespace cond = swf::button_condition;
 namespace state = swf::button_state;
 
-// Where a button's hit-test records lie, in its parent's coordinates.
-Bounds hitArea(const DisplayObject& o, const swf::Movie& movie) {
-  Bounds area;
-  for (const swf::ButtonRecord& r : movie.buttons[o.definition->index].records) {
-    if (!(r.states & state::HitTest)) continue;
-    const swf::Character* c = movie.find(r.character);
-    if (!c || c->kind != swf::CharacterKind::Shape) continue;
-    const swf::TwipRect& t = movie.shapes.bounds(c->index);
-    Bounds b{static_cast<float>(t.xMin), static_cast<float>(t.yMin), static_cast<float>(t.xMax),
-             static_cast<float>(t.yMax), false};
-    area.add(b.transformed(r.matrix));
-  }
-  return area.transformed(o.matrix);
-}
-
 PointerTarget hitIn(Clip& clip, const swf::Movie& movie, ScriptStage& stage, Point p, int nesting) {
   if (nesting > ClipContext::kMaxNesting) return {};
   auto& objects = clip.mutableObjects();
@@ -33,13 +18,13 @@ PointerTarget hitIn(Clip& clip, const swf::Movie& movie, ScriptStage& stage, Poi
     DisplayObject& o = *it;
     if (!o.visible || o.clipDepth) continue;
     if (o.definition && o.definition->kind == swf::CharacterKind::Button) {
-      if (hitArea(o, movie).contains(p.x, p.y)) return {clip.id(), o.depth, true};
+      if (buttonHit(o, movie, p)) return {clip.id(), o.depth, true};
       continue;
     }
     if (!o.sprite) continue;
     Point local = o.matrix.inverse().apply(p);
     if (stage.handlesMouse(*o.sprite)) {
-      if (contentBounds(*o.sprite, movie).contains(local.x, local.y)) return {o.sprite->id(), 0, false};
+      if (clipHit(*o.sprite, movie, local, nesting + 1)) return {o.sprite->id(), 0, false};
       continue;
     }
     PointerTarget inner = hitIn(*o.sprite, movie, stage, local, nesting + 1);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/player/bounds.h"
+#include "engine/player/hit_test.h"
 #include "engine/swf/clip_actions.h"
 #include "engine/swf/tags.h"
 
@@ -295,7 +296,6 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
       return Value(std::round(size) / 20);
     }
     case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
-    case ClipProperty::DropTarget: return Value("");
     case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
     case ClipProperty::FocusRect: return Value(1.0);
@@ -517,11 +517,13 @@ void ScriptStage::swapWith(script::ClipId a, script::ClipId b) {
   x->parent()->swapDepths(x->depth(), y->depth());
 }
 
-bool ScriptStage::hitTestPoint(script::ClipId id, double x, double y, bool /*shape*/) {
+bool ScriptStage::hitTestPoint(script::ClipId id, double x, double y, bool shape) {
   Clip* c = find(id);
   if (!c) return false;
-  Bounds b = contentBounds(*c, movie_).transformed(engine::worldMatrix(*c));
-  return b.contains(static_cast<float>(x * 20), static_cast<float>(y * 20));
+  const Point at{static_cast<float>(x * 20), static_cast<float>(y * 20)};
+  const Matrix world = engine::worldMatrix(*c);
+  if (shape) return clipHit(*c, movie_, world.inverse().apply(at));
+  return contentBounds(*c, movie_).transformed(world).contains(at.x, at.y);
 }
 
 bool ScriptStage::hitTestClip(script::ClipId a, script::ClipId b) {
@@ -624,6 +626,24 @@ void ScriptStage::followMouse() {
   h->matrix.tx = std::round(x);
   h->matrix.ty = std::round(y);
   h->scripted = true;
+  // What the mouse is over now, the dragged clip aside: where it would drop.
+  Clip* root = c;
+  while (root->parent()) root = root->parent();
+  const Clip* over = clipAt(*root, movie_, engine::worldMatrix(*root).inverse().apply(mouse_), dragged_);
+  const ClipId target = over && over != root ? over->id() : script::kNoClip;
+  auto it = std::find_if(dropTargets_.begin(), dropTargets_.end(), [&](const auto& d) { return d.first == dragged_; });
+  if (it != dropTargets_.end()) {
+    it->second = target;
+    return;
+  }
+  if (dropTargets_.size() >= kDropTargetsKept) dropTargets_.erase(dropTargets_.begin());
+  dropTargets_.push_back({dragged_, target});
+}
+
+script::ClipId ScriptStage::dropTarget(script::ClipId id) {
+  for (const auto& [dragged, target] : dropTargets_)
+    if (dragged == id) return target;
+  return script::kNoClip;
 }
 
 void ScriptStage::setMask(script::ClipId id, script::ClipId maskId) {

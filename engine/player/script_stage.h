@@ -90,6 +90,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void setMask(script::ClipId clip, script::ClipId mask) override;
   void startDrag(script::ClipId clip, const script::DragOptions& options) override;
   void stopDrag() override { dragged_ = 0; }
+  script::ClipId dropTarget(script::ClipId clip) override;
   // Where the mouse is, in stage twips; a dragged clip follows it.
   void mouseAt(Point stageTwips);
   bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
@@ -193,6 +194,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   ClipId dragged_ = 0;
   script::DragOptions drag_;
   Point dragOffset_;  // from the mouse to the clip's origin, in its parent's twips
+  // Per clip dragged lately: the clip it was last over (kept after the drop).
+  std::vector<std::pair<ClipId, ClipId>> dropTargets_;
+  static constexpr std::size_t kDropTargetsKept = 64;
   std::vector<ClipId> order_;  // kept between frames: no allocation per frame
   std::unordered_set<int> keysDown_;
   int lastKey_ = 0, lastAscii_ = 0;

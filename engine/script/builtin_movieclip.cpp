@@ -161,8 +161,8 @@ Value hitTest(Vm& vm, CallInfo& call) {
   if (call.args.size() >= 2)
     return Value(vm.host().hitTestPoint(c, vm.toNumber(call.args[0]), vm.toNumber(call.args[1]),
                                         vm.toBoolean(call.arg(2))));
+  // The other clip as an object: a target path string is not looked up.
   Object* other = call.arg(0).object();
-  if (!other && call.arg(0).isString()) other = vm.get(Value(vm.clipObject(c)), "_parent").object();
   return Value(other && other->kind == ObjectKind::Clip && vm.host().hitTestClip(c, other->clip));
 }
 

@@ -112,6 +112,8 @@ class DisplayObjectBridge {
   virtual double bytesLoaded(ClipId) { return 0; }
   virtual double bytesTotal(ClipId) { return 0; }
   virtual void startDrag(ClipId, const DragOptions&) {}
+  // The clip a dragged clip is over, or was dropped on (kNoClip: none).
+  virtual ClipId dropTarget(ClipId) { return kNoClip; }
   virtual void stopDrag() {}
   virtual void draw(ClipId, const DrawCommand&) {}
   // The box of what the clip draws, in the coordinates of `space`

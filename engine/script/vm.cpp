@@ -307,6 +307,11 @@ bool Vm::getClipSpecial(Object* clipObj, std::string_view name, Value& out) {
     out = Value(targetPath(clip, true));
     return true;
   }
+  if (index == static_cast<int>(ClipProperty::DropTarget)) {
+    ClipId target = host_.dropTarget(clip);
+    out = Value(target != kNoClip && host_.exists(target) ? targetPath(target, true) : std::string());
+    return true;
+  }
   if (index >= 0) {
     out = host_.getProperty(clip, static_cast<ClipProperty>(index));
     return true;

@@ -117,6 +117,40 @@ TEST(Timeline, SpritesRunOnTheirOwn) {
   }
 }
 
+// A jump back keeps a running sprite only where the placement that made
+// it comes again: one placed anew after a removal starts over, one placed
+// once goes on where it was.
+TEST(Timeline, JumpBackKeepsSpritesOfTheSamePlacement) {
+  for (bool placedAgain : {false, true}) {
+    swfwriter::MovieWriter m(stage(20, 20));
+    swfwriter::Rgba colors[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    swfwriter::SpriteWriter sprite;
+    for (int i = 0; i < 3; ++i) {
+      swfwriter::Placement p;
+      p.depth = 1;
+      p.character = rectangle(m, 0, 0, 20, 20, colors[i]);
+      p.move = i > 0;
+      sprite.place(p);
+      sprite.showFrame();
+    }
+    std::uint16_t id = swfwriter::defineSprite(m, sprite);
+    m.place(id, 1);
+    m.showFrame();
+    m.showFrame();
+    if (placedAgain) m.remove(1);
+    m.showFrame();
+    if (placedAgain) m.place(id, 1);
+    m.showFrame();
+    Screen s(m.bytes());
+    s.player.stop();
+    s.player.gotoFrame(3);
+    s.player.advance();  // the sprite steps on to green
+    s.player.gotoFrame(0);
+    s.render();
+    EXPECT_EQ(s.at(10, 10), placedAgain ? argb(255, 0, 0) : argb(0, 255, 0)) << placedAgain;
+  }
+}
+
 TEST(Timeline, SpritesThatPlaceEachOtherStayBounded) {
   swfwriter::MovieWriter m(stage(20, 20));
   // Sprite 1 places sprite 1 twice: without a cap the tree doubles per level.
