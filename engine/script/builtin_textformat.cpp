@@ -132,7 +132,8 @@ Value setProperty(Vm& vm, CallInfo& call) {
   auto slot = static_cast<std::size_t>(call.callee ? call.callee->primitive.number() : 0);
   if (!self || slot >= self->slots.size() || slot >= kSlotCount) return Value();
   Value converted = convert(vm, kProperties[slot].kind, call.arg(0), self->slots[slot]);
-  if (slot < self->slots.size()) self->slots[slot] = converted;
+  // The conversion ran script, which may have made the object something else.
+  if (self->nativeClass == kTextFormatClass && slot < self->slots.size()) self->slots[slot] = converted;
   return Value();
 }
 
@@ -149,7 +150,7 @@ Value construct(Vm& vm, CallInfo& call) {
   for (std::size_t i = 0; i < call.args.size() && i < std::size(kOrder) && !vm.failed(); ++i) {
     Slot s = kOrder[i];
     Value converted = convert(vm, kProperties[s].kind, call.args[i], self->slots[s]);
-    if (s < self->slots.size()) self->slots[s] = converted;
+    if (self->nativeClass == kTextFormatClass && s < self->slots.size()) self->slots[s] = converted;
   }
   return Value(self);
 }
