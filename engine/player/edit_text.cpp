@@ -257,6 +257,11 @@ void EditText::setMultiline(bool on) {
   changed();
 }
 
+void EditText::setEmbedFonts(bool on) {
+  def_.useOutlines = on;
+  changed();
+}
+
 const TextLayout& EditText::layout() const {
   if (laidOut_ != revision_) {
     // Marked first: fitting the box reads the definition, which lays out.

@@ -75,6 +75,8 @@ class EditText {
   void setBounds(const swf::TwipRect& bounds);
   void setWordWrap(bool on);
   void setMultiline(bool on);
+  // embedFonts: glyphs from the movie's fonts of the formats' names.
+  void setEmbedFonts(bool on);
   // autoSize: the box follows the text, growing from its left, centre or
   // right (only downwards while words wrap).
   enum class AutoSize : std::uint8_t { None, Left, Center, Right };

@@ -37,7 +37,7 @@ const char* autoSizeName(EditText::AutoSize a) {
 
 enum class FieldProperty {
   None, Text, HtmlText, Html, Border, Background, BorderColor, BackgroundColor, TextColor, AutoSize,
-  WordWrap, Multiline, Variable, Length, TextWidth, TextHeight,
+  WordWrap, Multiline, Variable, Length, TextWidth, TextHeight, EmbedFonts,
 };
 
 // Names are matched as the movie's version matches identifiers: exactly
@@ -51,6 +51,7 @@ FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
       {"wordWrap", FieldProperty::WordWrap}, {"multiline", FieldProperty::Multiline},
       {"variable", FieldProperty::Variable}, {"length", FieldProperty::Length},
       {"textWidth", FieldProperty::TextWidth}, {"textHeight", FieldProperty::TextHeight},
+      {"embedFonts", FieldProperty::EmbedFonts},
   };
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const auto& [n, p] : names) {
@@ -226,6 +227,7 @@ bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::Length: out = Value(static_cast<double>(utf16Units(f->text()))); break;
     case FieldProperty::TextWidth: out = Value(std::round(f->layout().textWidth) / 20); break;
     case FieldProperty::TextHeight: out = Value(std::round(f->layout().textHeight) / 20); break;
+    case FieldProperty::EmbedFonts: out = Value(f->definition().useOutlines); break;
   }
   return true;
 }
@@ -258,6 +260,7 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     }
     case FieldProperty::WordWrap: f->setWordWrap(vm_->toBoolean(value)); break;
     case FieldProperty::Multiline: f->setMultiline(vm_->toBoolean(value)); break;
+    case FieldProperty::EmbedFonts: f->setEmbedFonts(vm_->toBoolean(value)); break;
     case FieldProperty::Variable: f->setVariable(vm_->toString(value)); break;
     case FieldProperty::Length:
     case FieldProperty::TextWidth:

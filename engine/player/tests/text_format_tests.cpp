@@ -5,6 +5,7 @@
 
 #include "engine/player/tests/player_fixture.h"
 #include "engine/script/tests/assembler.h"
+#include "tools/swfwriter/text_writer.h"
 
 using engine::script::test::Asm;
 using engine::script::test::Item;
@@ -172,4 +173,30 @@ TEST(TextFormats, FormattedCharactersDrawInTheirColourAndSize) {
   EXPECT_EQ(at(20, 20), argb(255, 0, 0));
   EXPECT_EQ(at(3, 20), argb(255, 255, 255));  // the margin
   EXPECT_EQ(at(29, 20), argb(255, 255, 255));
+}
+
+// With embedFonts a format's font names one of the movie's fonts.
+TEST(TextFormats, EmbeddedFontChosenByTheFormatsName) {
+  swfwriter::MovieWriter m(stage(40, 40));
+  m.backgroundColor({255, 255, 255});
+  swfwriter::FontDesc font;
+  font.name = "Boxes";
+  font.ascent = 1024;
+  font.glyphs.push_back(swfwriter::Glyph::box('b', 0, -1024, 512, 0, 512));
+  swfwriter::defineFont(m, font, 2);
+  Asm a;
+  createField(a, "t", 1);
+  setMember(a, "t", "embedFonts", Item(true));
+  setMember(a, "t", "text", Item("b"));
+  newTextFormat(a, "fmt");
+  setMember(a, "fmt", "font", Item("Boxes"));
+  setMember(a, "fmt", "size", Item(20));
+  call(a, "t", "setTextFormat", {}, "fmt").op(op::kPop);
+  m.tag(swfwriter::tag::DoAction, a.bytes());
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  // The 20-point 'b' spans x 2..12, y 2..22.
+  EXPECT_EQ(s.at(7, 12), argb(0, 0, 0));
+  EXPECT_EQ(s.at(14, 12), argb(255, 255, 255));
 }
