@@ -1,6 +1,7 @@
-// Text fields as scripts see them: createTextField, and the properties a
-// TextField has of its own. A script's field is an empty clip whose entry
-// holds the field, so its place, depth and removal are a clip's.
+// Text fields as scripts see them: createTextField, the properties a
+// TextField has of its own, and the formats of its characters. A script's
+// field is an empty clip whose entry holds the field, so its place, depth
+// and removal are a clip's.
 #include <algorithm>
 #include <climits>
 #include <cmath>
