@@ -153,6 +153,8 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   if (p.hasName) o->name = p.name;
   if (p.hasClipDepth) o->clipDepth = p.clipDepth;
   if (p.blendMode) o->blendMode = p.blendMode;
+  if (p.hasFilters && !(o->filters ? o->filters->list == p.filters : p.filters.empty()))
+    o->filters = p.filters.empty() ? nullptr : swf::makeFilterStack(p.filters);
   if (fresh) {
     o->clipActions = p.clipActions;
     std::int32_t depth = o->depth;
