@@ -11,6 +11,12 @@ namespace {
 
 // Past this a convolution costs more a pixel than any real movie asks.
 constexpr int kMaxConvolutionCells = 15 * 15;
+// The IDE stacks a handful; a file may list 255, each over the whole layer.
+constexpr std::size_t kMaxFilters = 32;
+
+std::span<const swf::Filter> drawn(std::span<const swf::Filter> list) {
+  return list.first(std::min(list.size(), kMaxFilters));
+}
 
 bool isShadow(swf::FilterKind k) {
   return k == swf::FilterKind::DropShadow || k == swf::FilterKind::Glow || k == swf::FilterKind::Bevel ||
@@ -53,13 +59,13 @@ void addTo(FilterMargins& total, const FilterMargins& m) {
 
 FilterMargins filterGrowth(std::span<const swf::Filter> list, float scale) {
   FilterMargins total;
-  for (const swf::Filter& f : list) addTo(total, growthOf(f, scale));
+  for (const swf::Filter& f : drawn(list)) addTo(total, growthOf(f, scale));
   return total;
 }
 
 FilterMargins filterReach(std::span<const swf::Filter> list, float scale) {
   FilterMargins total;
-  for (const swf::Filter& f : list) addTo(total, readsOf(f, scale));
+  for (const swf::Filter& f : drawn(list)) addTo(total, readsOf(f, scale));
   return total;
 }
 
@@ -71,7 +77,7 @@ void applyFilters(Surface& image, int x0, int y0, const IntRect& box, std::span<
                   FilterScratch& scratch) {
   IntRect region = box;
   const IntRect all{0, 0, image.width, image.height};
-  for (const swf::Filter& f : list) {
+  for (const swf::Filter& f : drawn(list)) {
     // The region in the image's own pixels.
     IntRect local{region.x0 - x0, region.y0 - y0, region.x1 - x0, region.y1 - y0};
     IntRect inside{std::max(local.x0, 0), std::max(local.y0, 0), std::min(local.x1, all.x1), std::min(local.y1, all.y1)};
