@@ -244,6 +244,7 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
     if (old->scripted) {
       o.matrix = old->matrix;
       o.colorTransform = old->colorTransform;
+      o.filters = old->filters;
       o.scripted = true;
     }
     return;
