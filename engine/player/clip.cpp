@@ -154,6 +154,8 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   if (p.hasName) o->name = p.name;
   if (p.hasClipDepth) o->clipDepth = p.clipDepth;
   if (p.blendMode) o->blendMode = p.blendMode;
+  if (p.hasFilters && !(o->filters ? o->filters->list == p.filters : p.filters.empty()))
+    o->filters = p.filters.empty() ? nullptr : swf::makeFilterStack(p.filters);
   if (fresh) {
     o->clipActions = p.clipActions;
     o->placedInFrame = placingFrame_;
@@ -246,6 +248,7 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
     if (old->scripted) {
       o.matrix = old->matrix;
       o.colorTransform = old->colorTransform;
+      o.filters = old->filters;
       o.scripted = true;
     }
     return;

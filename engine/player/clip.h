@@ -67,6 +67,7 @@ struct DisplayObject {
   std::uint16_t clipDepth = 0;  // non-zero: a mask for the depths up to it
   std::uint16_t ratio = 0;
   std::uint8_t blendMode = 0;  // as PlaceObject3 gives it; 0 and 1 are normal
+  std::shared_ptr<const swf::FilterStack> filters;  // null when none
   Matrix matrix;
   ColorTransform colorTransform;
   std::string name;
