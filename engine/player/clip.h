@@ -179,6 +179,7 @@ class Clip {
   std::vector<DisplayObject> objects_;   // sorted by depth
   std::vector<DisplayObject> previous_;  // the old list while rebuilding
   std::uint32_t placingFrame_ = 0;  // the frame whose tags are being run
+  swf::Place place_;  // the placement being run, its filter list's room kept
 };
 
 }  // namespace engine

@@ -131,15 +131,23 @@ std::shared_ptr<const FilterStack> makeFilterStack(std::vector<Filter> list) {
 }
 
 bool readFilters(Reader& r, std::vector<Filter>& out) {
-  out.clear();
+  // Read over the filters already there, keeping their matrices' room: a
+  // timeline that places the same list frame after frame allocates nothing.
   int count = r.u8();
-  if (!r.ok()) return false;
-  for (int i = 0; i < count; ++i) {
-    Filter f;
-    if (!readOne(r, f)) return false;
-    out.push_back(std::move(f));
+  std::size_t n = 0;
+  bool ok = r.ok();
+  for (int i = 0; ok && i < count; ++i) {
+    if (n == out.size()) out.emplace_back();
+    Filter& f = out[n];
+    std::vector<float> matrix = std::move(f.matrix);
+    matrix.clear();
+    f = Filter{};
+    f.matrix = std::move(matrix);
+    ok = readOne(r, f);
+    n += ok;
   }
-  return true;
+  out.resize(n);
+  return ok;
 }
 
 }  // namespace engine::swf

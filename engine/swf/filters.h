@@ -53,8 +53,8 @@ struct FilterStack {
 };
 std::shared_ptr<const FilterStack> makeFilterStack(std::vector<Filter> list);
 
-// Reads a FILTERLIST; false, with `out` left short, when a filter runs past
-// the data or is of a kind we cannot size.
+// Reads a FILTERLIST into `out`, reusing what it holds; false, with `out`
+// left short, when a filter runs past the data or is of a kind we cannot size.
 bool readFilters(Reader& r, std::vector<Filter>& out);
 
 }  // namespace engine::swf

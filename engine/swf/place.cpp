@@ -23,7 +23,10 @@ bool parsePlace1(Reader& r, Place& p) {
 }  // namespace
 
 bool parsePlace(std::uint16_t code, std::span<const std::uint8_t> body, Place& p) {
+  // The filter list keeps its room from the last read (see readFilters).
+  std::vector<Filter> filters = std::move(p.filters);
   p = Place{};
+  p.filters = std::move(filters);
   Reader r(body.data(), body.size());
   if (code == tag::PlaceObject) return parsePlace1(r, p);
   std::uint8_t flags = r.u8();
@@ -49,7 +52,6 @@ bool parsePlace(std::uint16_t code, std::span<const std::uint8_t> body, Place& p
     p.hasFilters = true;
     if (!readFilters(r, p.filters)) {
       p.hasFilters = false;
-      p.filters.clear();
       return true;
     }
   }

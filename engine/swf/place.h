@@ -23,7 +23,7 @@ struct Place {
   std::uint16_t clipDepth = 0;
   std::uint8_t blendMode = 0;
   bool hasFilters = false;  // replaces the object's filters, with none when empty
-  std::vector<Filter> filters;
+  std::vector<Filter> filters;  // only when hasFilters: otherwise what an earlier read left
   std::span<const std::uint8_t> clipActions;  // the CLIPACTIONS record, empty when none
 };
 
