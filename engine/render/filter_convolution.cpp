@@ -5,7 +5,7 @@
 
 namespace engine::render {
 
-void applyConvolution(Surface& image, const IntRect& area, const swf::Filter& f, std::vector<float>& scratch) {
+void applyConvolution(Surface& image, const IntRect& area, const Filter& f, std::vector<float>& scratch) {
   const int mx = f.matrixX, my = f.matrixY;
   const int w = area.x1 - area.x0, h = area.y1 - area.y0;
   if (mx == 0 || my == 0 || w <= 0 || h <= 0 || f.matrix.size() < static_cast<std::size_t>(mx * my)) return;

@@ -4,7 +4,7 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/render/surface.h"
-#include "engine/swf/filters.h"
+#include "engine/geom/filter.h"
 
 namespace engine::render {
 
@@ -12,6 +12,6 @@ namespace engine::render {
 // unpremultiplied colour, over `area`. Neighbours outside the area are its
 // nearest edge pixel (clamp) or the filter's colour; with preserveAlpha the
 // alpha is left as it was.
-void applyConvolution(Surface& image, const IntRect& area, const swf::Filter& f, std::vector<float>& scratch);
+void applyConvolution(Surface& image, const IntRect& area, const Filter& f, std::vector<float>& scratch);
 
 }  // namespace engine::render

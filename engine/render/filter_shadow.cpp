@@ -17,7 +17,7 @@ std::uint32_t pack(int b, int g, int r, int a) {
 }
 
 // A colour with its alpha scaled by `amount` (0..255), premultiplied.
-std::uint32_t tint(const swf::FilterColor& c, int amount) {
+std::uint32_t tint(const FilterColor& c, int amount) {
   int a = div255(c.a * amount);
   return pack(div255(c.b * a), div255(c.g * a), div255(c.r * a), a);
 }
@@ -33,7 +33,7 @@ std::uint32_t add(std::uint32_t a, std::uint32_t b) {
 }
 
 // The gradient of a gradient glow or bevel, premultiplied, by amount.
-void gradientTable(const swf::Filter& f, std::uint32_t* table) {
+void gradientTable(const Filter& f, std::uint32_t* table) {
   int n = f.stopCount;
   for (int i = 0; i < 256; ++i) {
     if (n == 0) {
@@ -42,11 +42,11 @@ void gradientTable(const swf::Filter& f, std::uint32_t* table) {
     }
     int k = 0;
     while (k < n && f.ratios[k] < i) ++k;
-    swf::FilterColor c;
+    FilterColor c;
     if (k == 0) c = f.stops[0];
     else if (k == n) c = f.stops[n - 1];
     else {
-      const swf::FilterColor &a = f.stops[k - 1], &b = f.stops[k];
+      const FilterColor &a = f.stops[k - 1], &b = f.stops[k];
       int span = f.ratios[k] - f.ratios[k - 1], t = span > 0 ? (i - f.ratios[k - 1]) * 256 / span : 256;
       auto mix = [t](int x, int y) { return static_cast<std::uint8_t>(x + (y - x) * t / 256); };
       c = {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
@@ -57,19 +57,19 @@ void gradientTable(const swf::Filter& f, std::uint32_t* table) {
 
 }  // namespace
 
-void shadowOffset(const swf::Filter& f, float scale, int& dx, int& dy) {
+void shadowOffset(const Filter& f, float scale, int& dx, int& dy) {
   double d = static_cast<double>(f.distance) * scale;
   dx = static_cast<int>(std::lround(std::clamp(std::cos(f.angle) * d, -4096.0, 4096.0)));
   dy = static_cast<int>(std::lround(std::clamp(std::sin(f.angle) * d, -4096.0, 4096.0)));
 }
 
-void applyShadow(Surface& image, const swf::Filter& f, float scale, ShadowScratch& s) {
+void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s) {
   const int w = image.width, h = image.height;
   if (w <= 0 || h <= 0) return;
   const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  const bool bevel = f.kind == swf::FilterKind::Bevel || f.kind == swf::FilterKind::GradientBevel;
-  const bool gradient = f.kind == swf::FilterKind::GradientGlow || f.kind == swf::FilterKind::GradientBevel;
-  const bool angled = f.kind != swf::FilterKind::Glow;
+  const bool bevel = f.kind == FilterKind::Bevel || f.kind == FilterKind::GradientBevel;
+  const bool gradient = f.kind == FilterKind::GradientGlow || f.kind == FilterKind::GradientBevel;
+  const bool angled = f.kind != FilterKind::Glow;
   // A bevel's inner kind reads the object's own alpha; an inner shadow or
   // glow is what the outside casts in, so it blurs the alpha inverted.
   const bool invert = f.inner && !bevel;

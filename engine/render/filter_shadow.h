@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/surface.h"
-#include "engine/swf/filters.h"
+#include "engine/geom/filter.h"
 
 namespace engine::render {
 
@@ -15,9 +15,9 @@ struct ShadowScratch {
   std::vector<std::uint8_t> alpha, shifted;
   std::vector<std::uint32_t> line;
 };
-void applyShadow(Surface& image, const swf::Filter& f, float scale, ShadowScratch& scratch);
+void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& scratch);
 
 // The offset of a shadow or bevel, in image pixels.
-void shadowOffset(const swf::Filter& f, float scale, int& dx, int& dy);
+void shadowOffset(const Filter& f, float scale, int& dx, int& dy);
 
 }  // namespace engine::render

@@ -14,21 +14,21 @@ constexpr int kMaxConvolutionCells = 15 * 15;
 // The IDE stacks a handful; a file may list 255, each over the whole layer.
 constexpr std::size_t kMaxFilters = 32;
 
-std::span<const swf::Filter> drawn(std::span<const swf::Filter> list) {
+std::span<const Filter> drawn(std::span<const Filter> list) {
   return list.first(std::min(list.size(), kMaxFilters));
 }
 
-bool isShadow(swf::FilterKind k) {
-  return k == swf::FilterKind::DropShadow || k == swf::FilterKind::Glow || k == swf::FilterKind::Bevel ||
-         k == swf::FilterKind::GradientGlow || k == swf::FilterKind::GradientBevel;
+bool isShadow(FilterKind k) {
+  return k == FilterKind::DropShadow || k == FilterKind::Glow || k == FilterKind::Bevel ||
+         k == FilterKind::GradientGlow || k == FilterKind::GradientBevel;
 }
 
-FilterMargins growthOf(const swf::Filter& f, float scale) {
+FilterMargins growthOf(const Filter& f, float scale) {
   FilterMargins m;
-  if (f.kind == swf::FilterKind::Blur || isShadow(f.kind)) {
+  if (f.kind == FilterKind::Blur || isShadow(f.kind)) {
     int rx = blurReach(f.blurX * scale, f.passes), ry = blurReach(f.blurY * scale, f.passes);
     int dx = 0, dy = 0;
-    if (f.kind != swf::FilterKind::Blur && f.kind != swf::FilterKind::Glow) shadowOffset(f, scale, dx, dy);
+    if (f.kind != FilterKind::Blur && f.kind != FilterKind::Glow) shadowOffset(f, scale, dx, dy);
     // Bevels look both ways; a shadow's one way is kept symmetric, which
     // costs a few pixels and keeps the box simple.
     dx = std::abs(dx);
@@ -38,8 +38,8 @@ FilterMargins growthOf(const swf::Filter& f, float scale) {
   return m;
 }
 
-FilterMargins readsOf(const swf::Filter& f, float scale) {
-  if (f.kind == swf::FilterKind::Convolution) {
+FilterMargins readsOf(const Filter& f, float scale) {
+  if (f.kind == FilterKind::Convolution) {
     int hx = f.matrixX / 2 + 1, hy = f.matrixY / 2 + 1;
     return {hx, hy, hx, hy};
   }
@@ -57,15 +57,15 @@ void addTo(FilterMargins& total, const FilterMargins& m) {
 
 }  // namespace
 
-FilterMargins filterGrowth(std::span<const swf::Filter> list, float scale) {
+FilterMargins filterGrowth(std::span<const Filter> list, float scale) {
   FilterMargins total;
-  for (const swf::Filter& f : drawn(list)) addTo(total, growthOf(f, scale));
+  for (const Filter& f : drawn(list)) addTo(total, growthOf(f, scale));
   return total;
 }
 
-FilterMargins filterReach(std::span<const swf::Filter> list, float scale) {
+FilterMargins filterReach(std::span<const Filter> list, float scale) {
   FilterMargins total;
-  for (const swf::Filter& f : drawn(list)) addTo(total, readsOf(f, scale));
+  for (const Filter& f : drawn(list)) addTo(total, readsOf(f, scale));
   return total;
 }
 
@@ -73,23 +73,23 @@ IntRect grow(const IntRect& r, const FilterMargins& m) {
   return {r.x0 - m.left, r.y0 - m.top, r.x1 + m.right, r.y1 + m.bottom};
 }
 
-void applyFilters(Surface& image, int x0, int y0, const IntRect& box, std::span<const swf::Filter> list, float scale,
+void applyFilters(Surface& image, int x0, int y0, const IntRect& box, std::span<const Filter> list, float scale,
                   FilterScratch& scratch) {
   IntRect region = box;
   const IntRect all{0, 0, image.width, image.height};
-  for (const swf::Filter& f : drawn(list)) {
+  for (const Filter& f : drawn(list)) {
     // The region in the image's own pixels.
     IntRect local{region.x0 - x0, region.y0 - y0, region.x1 - x0, region.y1 - y0};
     IntRect inside{std::max(local.x0, 0), std::max(local.y0, 0), std::min(local.x1, all.x1), std::min(local.y1, all.y1)};
     switch (f.kind) {
-      case swf::FilterKind::Blur:
+      case FilterKind::Blur:
         blurPixels(image.pixels, image.width, image.height, image.stride, f.blurX * scale, f.blurY * scale, f.passes,
                    scratch.line);
         break;
-      case swf::FilterKind::ColorMatrix:
+      case FilterKind::ColorMatrix:
         if (!inside.empty()) applyColorMatrix(image, inside, f.matrix);
         break;
-      case swf::FilterKind::Convolution:
+      case FilterKind::Convolution:
         if (!inside.empty() && f.matrixX * f.matrixY <= kMaxConvolutionCells)
           applyConvolution(image, inside, f, scratch.convolution);
         break;

@@ -66,9 +66,9 @@ TEST(Blur, SeparableAndClampedToFlashLimits) {
   EXPECT_EQ(engine::render::blurReach(1000, 40), engine::render::blurReach(255, 15));
 }
 
-engine::swf::Filter shadow(float angle, float distance) {
-  engine::swf::Filter f;
-  f.kind = engine::swf::FilterKind::DropShadow;
+engine::Filter shadow(float angle, float distance) {
+  engine::Filter f;
+  f.kind = engine::FilterKind::DropShadow;
   f.color = {0, 0, 0, 255};
   f.blurX = f.blurY = 0;
   f.angle = angle;
@@ -82,11 +82,11 @@ TEST(DropShadow, PlacedByAngleAndDistanceAndItsVariants) {
   constexpr float kPi = 3.14159265f;
   struct Case {
     const char* name;
-    engine::swf::Filter filter;
+    engine::Filter filter;
     int x, y;                 // a pixel to look at
     std::uint32_t expected;
   };
-  auto with = [](engine::swf::Filter f, auto change) {
+  auto with = [](engine::Filter f, auto change) {
     change(f);
     return f;
   };
@@ -121,8 +121,8 @@ TEST(DropShadow, PlacedByAngleAndDistanceAndItsVariants) {
 
 // A glow blurs: its edge fades by the box's weights.
 TEST(Glow, FadesOutFromTheEdge) {
-  engine::swf::Filter glow;
-  glow.kind = engine::swf::FilterKind::Glow;
+  engine::Filter glow;
+  glow.kind = engine::FilterKind::Glow;
   glow.color = {0, 255, 0, 255};
   glow.blurX = glow.blurY = 2;
   Image im(20, 20);
