@@ -1,5 +1,6 @@
 #include "engine/fuzz/seed_movies.h"
 
+#include "tools/swfwriter/filter_writer.h"
 #include "tools/swfwriter/morph_writer.h"
 #include "tools/swfwriter/timeline_writer.h"
 
@@ -98,11 +99,68 @@ std::vector<std::uint8_t> maskingMorph() {
   return ratios(m, shape);
 }
 
+// Every kind of filter once, on a sprite that holds a masked, blurred
+// shape, moving and with a blend mode; then the filters are taken away.
+std::vector<std::uint8_t> filteredClips() {
+  MovieWriter m;
+  std::uint16_t square = m.defineRectangle({0, 800, 0, 800}, {255, 0, 0});
+  std::uint16_t hole = m.defineRectangle({200, 600, 200, 600}, {0, 0, 0});
+  std::vector<FilterRecord> all(8);
+  for (std::uint8_t kind = 0; kind < 8; ++kind) {
+    FilterRecord& f = all[kind];
+    f.kind = kind;
+    f.blurX = 3 + kind;
+    f.blurY = 5;
+    f.angle = 0.3 * kind;
+    f.distance = 4;
+    f.strength = 1.5;
+    f.passes = 2;
+    f.inner = kind & 1;
+    f.knockout = kind == 3;
+    f.onTop = kind == 7;
+    f.stops = {{255, 255, 255, 0}, {0, 0, 255, 255}, {0, 0, 0, 255}};
+    f.ratios = {0, 128, 255};
+    f.matrixX = 3;
+    f.matrixY = 3;
+    f.matrix = kind == 5 ? std::vector<float>{0, -1, 0, -1, 5, -1, 0, -1, 0} : std::vector<float>(20, 0.25f);
+    f.clamp = false;
+    f.preserveAlpha = false;
+  }
+  SpriteWriter sprite;
+  Placement mask;
+  mask.character = hole;
+  mask.clipDepth = 2;
+  sprite.place(mask);
+  Placement inner;
+  inner.depth = 2;
+  inner.character = square;
+  inner.filters = filterList({all[1]});
+  sprite.tag(tag::PlaceObject3, placeObject3(inner));
+  sprite.showFrame();
+  std::uint16_t clip = defineSprite(m, sprite);
+  Placement p;
+  p.character = clip;
+  p.filters = filterList(all);
+  p.blendMode = 3;
+  m.tag(tag::PlaceObject3, placeObject3(p));
+  m.showFrame();
+  Placement move;
+  move.move = true;
+  move.matrix = Matrix{};
+  move.matrix->translateX = 300;
+  m.tag(tag::PlaceObject3, placeObject3(move));
+  m.showFrame();
+  move.filters = filterList({});
+  m.tag(tag::PlaceObject3, placeObject3(move));
+  m.showFrame();
+  return m.bytes();
+}
+
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> seedMovies() {
   return {solidMorph(), gradientMorph(FillStyle::Linear), gradientMorph(FillStyle::Radial),
-          gradientMorph(FillStyle::Focal), maskingMorph()};
+          gradientMorph(FillStyle::Focal), maskingMorph(), filteredClips()};
 }
 
 }  // namespace engine::fuzz

@@ -94,9 +94,8 @@ void Clip::runFrame(std::uint32_t frame, std::uint32_t tick, bool actions) {
       case swf::tag::PlaceObject:
       case swf::tag::PlaceObject2:
       case swf::tag::PlaceObject3: {
-        swf::Place p;
         placingFrame_ = frame;
-        if (swf::parsePlace(t.code, movie.body(t), p)) place(p, tick);
+        if (swf::parsePlace(t.code, movie.body(t), place_)) place(place_, tick);
         break;
       }
       case swf::tag::RemoveObject:
@@ -154,6 +153,17 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
   if (p.hasName) o->name = p.name;
   if (p.hasClipDepth) o->clipDepth = p.clipDepth;
   if (p.blendMode) o->blendMode = p.blendMode;
+  if (p.hasFilters && !(o->filters ? o->filters->list == p.filters : p.filters.empty())) {
+    // A rebuild takes the list the object there had, when it is the same.
+    auto before = std::lower_bound(previous_.begin(), previous_.end(), o->depth, byDepth);
+    if (p.filters.empty())
+      o->filters = nullptr;
+    else if (before != previous_.end() && before->depth == o->depth && before->filters &&
+             before->filters->list == p.filters)
+      o->filters = before->filters;
+    else
+      o->filters = swf::makeFilterStack(p.filters);
+  }
   if (fresh) {
     o->clipActions = p.clipActions;
     o->placedInFrame = placingFrame_;
@@ -246,6 +256,7 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
     if (old->scripted) {
       o.matrix = old->matrix;
       o.colorTransform = old->colorTransform;
+      o.filters = old->filters;
       o.scripted = true;
     }
     return;

@@ -67,6 +67,7 @@ struct DisplayObject {
   std::uint16_t clipDepth = 0;  // non-zero: a mask for the depths up to it
   std::uint16_t ratio = 0;
   std::uint8_t blendMode = 0;  // as PlaceObject3 gives it; 0 and 1 are normal
+  std::shared_ptr<const swf::FilterStack> filters;  // null when none
   Matrix matrix;
   ColorTransform colorTransform;
   std::string name;
@@ -178,6 +179,7 @@ class Clip {
   std::vector<DisplayObject> objects_;   // sorted by depth
   std::vector<DisplayObject> previous_;  // the old list while rebuilding
   std::uint32_t placingFrame_ = 0;  // the frame whose tags are being run
+  swf::Place place_;  // the placement being run, its filter list's room kept
 };
 
 }  // namespace engine

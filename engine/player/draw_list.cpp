@@ -1,6 +1,7 @@
 #include "engine/player/draw_list.h"
 
 #include "engine/player/bounds.h"
+#include "engine/render/filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,13 +89,23 @@ class Builder {
   void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
     // A blend mode other than normal draws the object apart, then blends it
     // in; inside a mask only the shapes count.
-    if (o.blendMode >= 2 && o.blendMode <= 14 && !mask && groupDepth_ < kMaxGroupDepth && !full()) {
+    bool blended = o.blendMode >= 2 && o.blendMode <= 14;
+    bool filtered = o.filters && !o.filters->list.empty();
+    if ((blended || filtered) && !mask && groupDepth_ < kMaxGroupDepth && !full()) {
       ++groupDepth_;
+      std::size_t begin = out_.size();
       push(DrawItem::Kind::GroupBegin);
-      out_.back().blend = o.blendMode;
+      out_.back().blend = blended ? o.blendMode : 0;
       drawUnblended(o, m, cx);
+      if (filtered && !filterGroup(begin, *o.filters)) {
+        out_.resize(begin);  // nothing of it on screen, nor of its filters
+        --groupDepth_;
+        return;
+      }
       push(DrawItem::Kind::GroupEnd);
-      out_.back().blend = o.blendMode;
+      DrawItem& end = out_.back();
+      end = out_[begin];
+      end.kind = DrawItem::Kind::GroupEnd;
       --groupDepth_;
       return;
     }
@@ -164,6 +175,35 @@ class Builder {
     out_.push_back(item);
   }
 
+  // Sets up the group opened at `begin` to be filtered: its box is what its
+  // items cover (their bounds, less the pixel of anti-aliasing they add on
+  // the left and top), and each item's bounds grow by the filters' reach so
+  // that a change in it repaints what the filters spread it to. False when
+  // the group shows nothing.
+  bool filterGroup(std::size_t begin, const swf::FilterStack& filters) {
+    IntRect box;
+    for (std::size_t i = begin + 1; i < out_.size(); ++i)
+      if (out_[i].kind != DrawItem::Kind::MaskShape) box = unite(box, out_[i].bounds);
+    if (box.empty()) return false;
+    if (box.x0 > 0) ++box.x0;
+    if (box.y0 > 0) ++box.y0;
+    // Filter sizes are stage pixels: they follow the view's zoom, not the
+    // object's own scale. The view maps twips.
+    const float zoom = std::sqrt(std::abs(view_.a * view_.d - view_.b * view_.c)) * 20;
+    const float scale = zoom > 0 && zoom < 1000 ? zoom : 1;
+    const IntRect screen{0, 0, width_, height_};
+    render::FilterMargins reach = render::filterReach(filters.list, scale);
+    for (std::size_t i = begin + 1; i < out_.size(); ++i)
+      if (!out_[i].bounds.empty()) out_[i].bounds = intersect(render::grow(out_[i].bounds, reach), screen);
+    DrawItem& group = out_[begin];
+    group.filters = &filters;
+    group.filterSerial = filters.serial;
+    group.filterBox = box;
+    group.filterScale = scale;
+    group.bounds = intersect(render::grow(box, render::filterGrowth(filters.list, scale)), screen);
+    return true;
+  }
+
   static constexpr int kMaxMaskDepth = 8;
   // Far beyond any real movie's frame; a hostile one draws this much only.
   static constexpr std::size_t kMaxItems = 100000;
@@ -193,6 +233,9 @@ class Builder {
 }  // namespace
 
 bool DrawItem::operator==(const DrawItem& o) const {
+  if (filterSerial != o.filterSerial || filterScale != o.filterScale || filterBox.x0 != o.filterBox.x0 ||
+      filterBox.y0 != o.filterBox.y0 || filterBox.x1 != o.filterBox.x1 || filterBox.y1 != o.filterBox.y1)
+    return false;
   return kind == o.kind && shape == o.shape && morph == o.morph && drawing == o.drawing && blend == o.blend && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
          sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision;
 }

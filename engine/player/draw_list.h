@@ -28,9 +28,15 @@ struct DrawItem {
   Drawing* drawing = nullptr;  // a script's drawing instead; `shape` holds its version
   std::uint16_t ratio = 0;  // of a morph
   std::uint8_t blend = 0;   // of a group
+  // A group's filters, drawn over its layer; the serial stands for them in
+  // comparisons, the box is the object's own in device pixels.
+  const swf::FilterStack* filters = nullptr;
+  std::uint32_t filterSerial = 0;
+  IntRect filterBox;
+  float filterScale = 1;
   Matrix matrix;  // shape twips to device pixels
   ColorTransform colorTransform;
-  IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text and EditText
+  IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text, EditText and filtered groups
   const engine::EditText* editText = nullptr;
   std::uint32_t revision = 0;
 

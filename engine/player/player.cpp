@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/render/blend.h"
+#include "engine/render/filters.h"
 
 #include "engine/swf/tags.h"
 
@@ -16,6 +17,13 @@ std::uint32_t premultipliedOpaque(Rgba c) {
 }
 
 bool overlaps(const IntRect& a, const IntRect& b) { return !intersect(a, b).empty(); }
+
+std::uint32_t scalePixel(std::uint32_t p, int by) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= static_cast<std::uint32_t>((((p >> shift) & 0xFF) * static_cast<std::uint32_t>(by) + 127) / 255) << shift;
+  return out;
+}
 
 }  // namespace
 
@@ -257,6 +265,23 @@ std::uint8_t* Player::maskLevel(int level, std::size_t size) {
   return masks_[static_cast<std::size_t>(level)].data();
 }
 
+// Runs a group's filters over what it drew into `layer` within `drawn`,
+// and leaves the result in the layer within `into`.
+void Player::filterLayer(render::Surface& layer, const IntRect& drawn, const IntRect& into, const DrawItem& item) {
+  if (drawn.empty() || into.empty()) return;
+  const int fw = drawn.x1 - drawn.x0, fh = drawn.y1 - drawn.y0;
+  std::size_t size = static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh);
+  if (filterPixels_.size() < size) filterPixels_.resize(size);
+  for (int y = 0; y < fh; ++y)
+    std::copy_n(layer.pixels + static_cast<std::ptrdiff_t>(y + drawn.y0) * layer.stride + drawn.x0, fw,
+                filterPixels_.data() + static_cast<std::ptrdiff_t>(y) * fw);
+  render::Surface image{filterPixels_.data(), fw, fh, fw};
+  render::applyFilters(image, drawn.x0, drawn.y0, item.filterBox, item.filters->list, item.filterScale, filterScratch_);
+  for (int y = into.y0; y < into.y1; ++y)
+    std::copy_n(filterPixels_.data() + static_cast<std::ptrdiff_t>(y - drawn.y0) * fw + (into.x0 - drawn.x0),
+                into.x1 - into.x0, layer.pixels + static_cast<std::ptrdiff_t>(y) * layer.stride + into.x0);
+}
+
 void Player::renderItems(render::Surface& target, const IntRect& area) {
   // Groups with a blend mode are drawn into layers of their own; `out` is
   // where drawing goes now.
@@ -267,37 +292,44 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
   const float viewScale = view_.matrix().a;
   int level = 0;
   std::uint8_t* mask = nullptr;
+  // Where drawing may go now: the area, or within a filtered group as much
+  // around it as the filters read; one entry a group level.
+  IntRect clips[kMaxGroups + 1];
+  std::uint8_t* groupMasks[kMaxGroups + 1] = {};
+  clips[0] = area;
+  const IntRect screen{0, 0, target.width, target.height};
   for (const DrawItem& item : items_) {
+    const IntRect& clip = clips[group];
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, area) && item.drawing)
+        if (overlaps(item.bounds, clip) && item.drawing)
           drawer_.draw(*out, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
                        viewScale);
-        else if (overlaps(item.bounds, area) && item.morph)
+        else if (overlaps(item.bounds, clip) && item.morph)
           drawer_.draw(*out, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
-        else if (overlaps(item.bounds, area))
+        else if (overlaps(item.bounds, clip))
           drawer_.draw(*out, *movie_, movie_->shapes[item.shape], item.matrix, item.colorTransform, viewScale);
         break;
       case DrawItem::Kind::MaskBegin:
         mask = maskLevel(++level, size);
-        for (int y = area.y0; y < area.y1; ++y) std::memset(mask + y * w + area.x0, 0, static_cast<std::size_t>(area.x1 - area.x0));
+        for (int y = clip.y0; y < clip.y1; ++y) std::memset(mask + y * w + clip.x0, 0, static_cast<std::size_t>(clip.x1 - clip.x0));
         rasterizer_.setMask(nullptr);
         break;
       case DrawItem::Kind::MaskShape:
-        if (mask && overlaps(item.bounds, area) && item.drawing)
+        if (mask && overlaps(item.bounds, clip) && item.drawing)
           drawer_.drawMask(mask, target.width, target.height, item.drawing->store(), item.drawing->shape(), item.matrix);
-        else if (mask && overlaps(item.bounds, area) && item.morph)
+        else if (mask && overlaps(item.bounds, clip) && item.morph)
           drawer_.drawMask(mask, target.width, target.height, movie_->morphs.store(item.shape),
                            movie_->morphs.at(item.shape, item.ratio), item.matrix);
-        else if (mask && overlaps(item.bounds, area))
+        else if (mask && overlaps(item.bounds, clip))
           drawer_.drawMask(mask, target.width, target.height, *movie_, movie_->shapes[item.shape], item.matrix);
         break;
       case DrawItem::Kind::MaskApply:
         if (level > 1) {
           const std::uint8_t* outer = masks_[static_cast<std::size_t>(level - 1)].data();
-          for (int y = area.y0; y < area.y1; ++y)
-            for (int x = area.x0; x < area.x1; ++x) {
+          for (int y = clip.y0; y < clip.y1; ++y)
+            for (int x = clip.x0; x < clip.x1; ++x) {
               std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
               mask[i] = static_cast<std::uint8_t>((mask[i] * outer[i] + 127) / 255);
             }
@@ -305,28 +337,55 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         rasterizer_.setMask(mask);
         break;
       case DrawItem::Kind::GroupBegin: {
+        if (group == kMaxGroups) break;
+        IntRect inner = clip;
+        if (item.filters) {
+          // The filters read around each pixel they give: draw that much more.
+          IntRect reads = render::grow(clip, render::filterReach(item.filters->list, item.filterScale));
+          inner = intersect(intersect(reads, screen), item.bounds);
+          groupMasks[group + 1] = mask;
+          rasterizer_.setMask(nullptr);  // the mask applies to the filtered whole
+        }
         render::Surface& layer = groupLayer(++group, target);
-        for (int y = area.y0; y < area.y1; ++y)
-          std::fill_n(layer.pixels + static_cast<std::ptrdiff_t>(y) * layer.stride + area.x0, area.x1 - area.x0, 0u);
+        clips[group] = inner;
+        for (int y = inner.y0; y < inner.y1; ++y)
+          std::fill_n(layer.pixels + static_cast<std::ptrdiff_t>(y) * layer.stride + inner.x0, inner.x1 - inner.x0, 0u);
         out = &layer;
+        rasterizer_.setClip(inner);
         break;
       }
       case DrawItem::Kind::GroupEnd: {
         if (group == 0) break;
         render::Surface& under = group > 1 ? groups_[static_cast<std::size_t>(group - 2)].surface : target;
-        render::blendLayer(*out, under, area, static_cast<render::BlendMode>(item.blend));
+        IntRect into = clips[group - 1];
+        if (item.filters) {
+          into = intersect(into, item.bounds);
+          filterLayer(*out, clip, into, item);
+          if (const std::uint8_t* outer = groupMasks[group]) {
+            for (int y = into.y0; y < into.y1; ++y)
+              for (int x = into.x0; x < into.x1; ++x) {
+                std::uint32_t& p = out->pixels[static_cast<std::ptrdiff_t>(y) * out->stride + x];
+                int m = outer[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+                p = scalePixel(p, m);
+              }
+          }
+          rasterizer_.setMask(groupMasks[group]);
+        }
+        std::uint8_t blend = item.blend >= 2 ? item.blend : static_cast<std::uint8_t>(render::BlendMode::Normal);
+        render::blendLayer(*out, under, into, static_cast<render::BlendMode>(blend));
         --group;
         out = &under;
+        rasterizer_.setClip(clips[group]);
         break;
       }
       case DrawItem::Kind::Text:
-        if (overlaps(item.bounds, area))
-          textDrawer_.drawStatic(target, *movie_, movie_->texts[item.shape], item.matrix, item.colorTransform);
+        if (overlaps(item.bounds, clip))
+          textDrawer_.drawStatic(*out, *movie_, movie_->texts[item.shape], item.matrix, item.colorTransform);
         break;
       case DrawItem::Kind::EditText:
-        if (overlaps(item.bounds, area))
-          textDrawer_.drawEdit(target, *item.editText, item.editText->layout(), item.matrix,
-                               item.colorTransform, area, viewScale);
+        if (overlaps(item.bounds, clip))
+          textDrawer_.drawEdit(*out, *item.editText, item.editText->layout(), item.matrix,
+                               item.colorTransform, clip, viewScale);
         break;
       case DrawItem::Kind::MaskEnd:
         --level;

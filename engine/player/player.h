@@ -18,6 +18,7 @@
 #include "engine/player/shape_drawer.h"
 #include "engine/player/text_drawer.h"
 #include "engine/player/view.h"
+#include "engine/render/filters.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/surface.h"
 #include "engine/swf/movie.h"
@@ -132,6 +133,7 @@ class Player {
   void renderItems(render::Surface& target, const IntRect& area);
   std::uint8_t* maskLevel(int level, std::size_t size);
   render::Surface& groupLayer(int level, const render::Surface& target);
+  void filterLayer(render::Surface& layer, const IntRect& drawn, const IntRect& into, const DrawItem& item);
 
   Host* host_;
   std::unique_ptr<const swf::Movie> movie_;
@@ -163,6 +165,9 @@ class Player {
     render::Surface surface;
   };
   std::vector<Group> groups_;  // layers of blended groups, one per nesting level
+  static constexpr int kMaxGroups = 8;  // beyond what the draw list nests
+  std::vector<std::uint32_t> filterPixels_;  // a filtered group's pixels while its filters run
+  render::FilterScratch filterScratch_;
 };
 
 }  // namespace engine

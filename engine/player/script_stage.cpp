@@ -454,6 +454,7 @@ script::ClipId ScriptStage::duplicate(script::ClipId id, std::string_view name, 
   copy.colorTransform = from->colorTransform;
   copy.clipActions = from->clipActions;
   copy.visible = from->visible;
+  copy.filters = from->filters;
   std::uint16_t character = from->character;
   const swf::Timeline* timeline = &c->timeline();
   Clip* made = makeClip(*c->parent(), depth, name, timeline, character);
@@ -463,6 +464,7 @@ script::ClipId ScriptStage::duplicate(script::ClipId id, std::string_view name, 
   h->colorTransform = copy.colorTransform;
   h->clipActions = copy.clipActions;
   h->visible = copy.visible;
+  h->filters = copy.filters;
   h->scripted = true;
   announce(*made);
   return made->id();
@@ -680,6 +682,20 @@ void ScriptStage::setColorTransform(script::ClipId id, const script::ColorTransf
   h->colorTransform = {multiplier(v.ra), multiplier(v.ga), multiplier(v.ba), multiplier(v.aa),
                        offset(v.rb),     offset(v.gb),     offset(v.bb),     offset(v.ab)};
   h->scripted = true;
+}
+
+std::vector<swf::Filter> ScriptStage::filters(script::ClipId id) {
+  Clip* c = find(id);
+  DisplayObject* h = c ? c->holder() : nullptr;
+  if (!h || !h->filters) return {};
+  return h->filters->list;
+}
+
+void ScriptStage::setFilters(script::ClipId id, std::vector<swf::Filter> list) {
+  Clip* c = find(id);
+  DisplayObject* h = c ? c->holder() : nullptr;
+  if (!h) return;
+  h->filters = list.empty() ? nullptr : swf::makeFilterStack(std::move(list));
 }
 
 void ScriptStage::trace(std::string_view line) {

@@ -7,6 +7,7 @@
 
 #include "engine/script/text_format_values.h"
 #include "engine/script/value.h"
+#include "engine/swf/filters.h"
 
 namespace engine::script {
 
@@ -128,6 +129,9 @@ class DisplayObjectBridge {
   virtual void setMask(ClipId, ClipId /*mask*/) {}
   virtual ColorTransformValues colorTransform(ClipId) { return {}; }
   virtual void setColorTransform(ClipId, const ColorTransformValues&) {}
+  // The filters the clip is drawn through, first applied first.
+  virtual std::vector<swf::Filter> filters(ClipId) { return {}; }
+  virtual void setFilters(ClipId, std::vector<swf::Filter>) {}
   // Text fields: createTextField's, and the fields' own properties (text,
   // border, background, ...) by name; false when `name` is none of them.
   virtual ClipId createTextField(ClipId, std::string_view /*name*/, int /*depth*/, double /*x*/, double /*y*/,

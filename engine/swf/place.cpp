@@ -1,37 +1,11 @@
 #include "engine/swf/place.h"
 
+#include "engine/swf/filters.h"
 #include "engine/swf/reader.h"
 #include "engine/swf/tags.h"
 
 namespace engine::swf {
 namespace {
-
-// Skips a FILTERLIST; false when a filter is of a kind we cannot size.
-bool skipFilters(Reader& r) {
-  int count = r.u8();
-  for (int i = 0; i < count && r.ok(); ++i) {
-    switch (r.u8()) {
-      case 0: r.skip(23); break;  // drop shadow
-      case 1: r.skip(9); break;   // blur
-      case 2: r.skip(15); break;  // glow
-      case 3: r.skip(27); break;  // bevel
-      case 4:                     // gradient glow
-      case 7: {                   // gradient bevel
-        std::size_t colors = r.u8();
-        r.skip(colors * 5 + 19);
-        break;
-      }
-      case 5: {  // convolution
-        std::size_t w = r.u8(), h = r.u8();
-        r.skip(8 + w * h * 4 + 5);
-        break;
-      }
-      case 6: r.skip(80); break;  // colour matrix
-      default: return false;
-    }
-  }
-  return r.ok();
-}
 
 bool parsePlace1(Reader& r, Place& p) {
   p.hasCharacter = p.hasMatrix = true;
@@ -49,7 +23,10 @@ bool parsePlace1(Reader& r, Place& p) {
 }  // namespace
 
 bool parsePlace(std::uint16_t code, std::span<const std::uint8_t> body, Place& p) {
+  // The filter list keeps its room from the last read (see readFilters).
+  std::vector<Filter> filters = std::move(p.filters);
   p = Place{};
+  p.filters = std::move(filters);
   Reader r(body.data(), body.size());
   if (code == tag::PlaceObject) return parsePlace1(r, p);
   std::uint8_t flags = r.u8();
@@ -70,9 +47,14 @@ bool parsePlace(std::uint16_t code, std::span<const std::uint8_t> body, Place& p
   if (p.hasName) p.name = r.string();
   if (p.hasClipDepth) p.clipDepth = r.u16();
   if (!r.ok()) return false;
-  // Filters and blend modes are read so that what follows stays in step;
-  // they are not drawn yet, and a filter we cannot read costs only them.
-  if (flags3 & 0x01 && !skipFilters(r)) return true;
+  // A filter list we cannot read costs only the filters and what follows them.
+  if (flags3 & 0x01) {
+    p.hasFilters = true;
+    if (!readFilters(r, p.filters)) {
+      p.hasFilters = false;
+      return true;
+    }
+  }
   if (flags3 & 0x02) p.blendMode = r.u8();
   if (flags3 & 0x04) r.u8();  // cache as bitmap
   if (flags & 0x80 && r.ok()) p.clipActions = {r.here(), r.remaining()};

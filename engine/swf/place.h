@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/geom/geometry.h"
+#include "engine/swf/filters.h"
 
 namespace engine::swf {
 
@@ -19,7 +21,9 @@ struct Place {
   std::uint16_t ratio = 0;
   std::string_view name;  // views the movie's control data
   std::uint16_t clipDepth = 0;
-  std::uint8_t blendMode = 0;  // read, not drawn yet
+  std::uint8_t blendMode = 0;
+  bool hasFilters = false;  // replaces the object's filters, with none when empty
+  std::vector<Filter> filters;  // only when hasFilters: otherwise what an earlier read left
   std::span<const std::uint8_t> clipActions;  // the CLIPACTIONS record, empty when none
 };
 

@@ -3,9 +3,10 @@
 //   a memcpy of the file and against a loop reading every byte once
 //   memory of the parsed movie / file size (goal <= 4), just parsed and
 //   again once every shape has been drawn (shapes become paths then)
-//   allocations per frame while a movie loops (goal 0), and while morphs
-//   change their ratio every frame (goal 0), with the share of that frame's
-//   time spent remaking them
+//   allocations per frame while a movie loops (goal 0), while filtered
+//   objects move every frame (goal 0), and while morphs change their ratio
+//   every frame (goal 0), with the share of that frame's time spent
+//   remaking them
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/player/player.h"
 #include "engine/swf/movie.h"
 #include "tools/swfwriter/benchmark_movie.h"
+#include "tools/swfwriter/filter_writer.h"
 #include "tools/swfwriter/morph_writer.h"
 #include "tools/swfwriter/timeline_writer.h"
 
@@ -80,6 +82,57 @@ void drawnFigures(const char* label, const std::vector<std::uint8_t>& file) {
   player.render(surface);
   std::printf("%s, every shape drawn once: shapes=%zu paths=%zu convert_ms=%.1f memory/file=%.2f\n", label,
               m.shapes.size(), paths, convertMs, static_cast<double>(m.bytes()) / static_cast<double>(file.size()));
+}
+
+// Twenty squares with a drop shadow and a colour adjustment, moved every
+// frame by placements that repeat their filters, as tweens in Flash do.
+void filteredSteadyState() {
+  const int frames = 60;
+  swfwriter::MovieWriter::Header h;
+  h.version = 8;
+  h.stage = {0, 550 * 20, 0, 400 * 20};
+  swfwriter::MovieWriter m(h);
+  std::uint16_t square = m.defineRectangle({0, 40 * 20, 0, 40 * 20}, {40, 120, 200, 255});
+  swfwriter::FilterRecord shadow;
+  shadow.kind = 0;
+  shadow.distance = 4;
+  shadow.angle = 0.8;
+  shadow.color = {0, 0, 0, 128};
+  swfwriter::FilterRecord adjust;
+  adjust.kind = 6;
+  adjust.matrix = {1.2f, 0, 0, 0, -10, 0, 1, 0, 0, 0, 0, 0, 0.8f, 0, 10, 0, 0, 0, 1, 0};
+  std::vector<std::uint8_t> filters = swfwriter::filterList({shadow, adjust});
+  for (int f = 0; f < frames; ++f) {
+    for (int i = 0; i < 20; ++i) {
+      swfwriter::Placement p;
+      p.depth = static_cast<std::uint16_t>(i + 1);
+      if (f == 0) p.character = square;
+      else p.move = true;
+      p.matrix = swfwriter::Matrix{};
+      p.matrix->translateX = (i % 5) * 2000 + f * 20;
+      p.matrix->translateY = (i / 5) * 1800 + f * 10;
+      p.filters = filters;
+      m.tag(swfwriter::tag::PlaceObject3, swfwriter::placeObject3(p));
+    }
+    m.showFrame();
+  }
+  std::vector<std::uint8_t> movie = m.bytes();
+  engine::Player player;
+  player.load(movie);
+  std::vector<std::uint32_t> pixels(550 * 400);
+  engine::render::Surface surface{pixels.data(), 550, 400, 550};
+  player.setViewSize(550, 400);
+  for (int i = 0; i < 2 * frames; ++i) {
+    player.advance();
+    player.render(surface);
+  }
+  long before = allocations.load();
+  for (int i = 0; i < frames; ++i) {
+    player.advance();
+    player.render(surface);
+  }
+  std::printf("filtered objects moving: %d frames, allocations_per_frame=%.2f\n", frames,
+              static_cast<double>(allocations.load() - before) / frames);
 }
 
 void steadyState() {
@@ -201,6 +254,7 @@ int main(int argc, char** argv) {
   big.frames = 1;
   parseFigures("shapes only, uncompressed", swfwriter::benchmarkMovie(big));
   steadyState();
+  filteredSteadyState();
   morphSteadyState();
   return 0;
 }
