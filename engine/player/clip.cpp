@@ -235,10 +235,19 @@ void Clip::setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t
     // A field kept in place through a rebuild keeps what scripts wrote in it.
     auto kept = std::lower_bound(previous_.begin(), previous_.end(), o.depth, byDepth);
     if (kept != previous_.end() && kept->depth == o.depth && kept->character == character &&
-        kept->placedInFrame == o.placedInFrame && kept->editText)
+        kept->placedInFrame == o.placedInFrame && kept->editText) {
       o.editText = std::move(kept->editText);
-    else
+      o.sprite = std::move(kept->sprite);
+    } else {
       o.editText = makeEditText(movie, movie.editTexts[o.definition->index], context_->host, context_->deviceFonts);
+    }
+    // Scripts reach a field by its name as they reach a clip: like a field
+    // a script makes, it gets an empty clip of its own.
+    if (!o.sprite && nesting_ < ClipContext::kMaxNesting && context_->liveClips < ClipContext::kMaxClips &&
+        context_->creationsLeft > 0) {
+      --context_->creationsLeft;
+      o.sprite = std::make_unique<Clip>(*context_, emptyTimeline(), this, o.depth, nesting_ + 1, tick);
+    }
     return;
   }
   if (o.definition && o.definition->kind == swf::CharacterKind::Button) {

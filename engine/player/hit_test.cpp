@@ -106,8 +106,8 @@ bool objectHit(const DisplayObject& o, const swf::Movie& movie, Point p, int nes
   if (!o.visible || o.clipDepth || o.removed) return false;
   if (o.definition && o.definition->kind == swf::CharacterKind::Button) return buttonHit(o, movie, p);
   const Point local = o.matrix.inverse().apply(p);
-  if (o.sprite) return clipHit(*o.sprite, movie, local, nesting + 1);
   if (o.editText) return inRect(o.editText->definition().bounds, local);
+  if (o.sprite) return clipHit(*o.sprite, movie, local, nesting + 1);
   if (!o.definition) return false;
   switch (o.definition->kind) {
     case swf::CharacterKind::Shape: return shapeHit(movie.store, movie.shapes[o.definition->index], local);
@@ -138,7 +138,7 @@ const Clip* clipAt(const Clip& clip, const swf::Movie& movie, Point p, ClipId sk
   const auto& objects = clip.objects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     const DisplayObject& o = *it;
-    if (o.sprite) {
+    if (o.sprite && !o.editText) {
       if (o.sprite->id() == skip || !o.visible || o.clipDepth || o.removed) continue;
       if (const Clip* inner = clipAt(*o.sprite, movie, o.matrix.inverse().apply(p), skip, nesting + 1)) return inner;
       continue;

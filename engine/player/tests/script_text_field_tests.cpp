@@ -5,6 +5,7 @@
 
 #include "engine/player/tests/player_fixture.h"
 #include "engine/script/tests/assembler.h"
+#include "tools/swfwriter/text_writer.h"
 
 using engine::script::test::Asm;
 using engine::script::test::Item;
@@ -68,4 +69,36 @@ TEST(ScriptTextField, CreatedFieldDrawsAndReadsBack) {
   EXPECT_EQ(at(45, 15), argb(0, 0, 255));  // ...and the border lies beyond them
   EXPECT_EQ(at(25, 30), argb(0, 0, 255));
   EXPECT_EQ(at(46, 15), argb(255, 255, 255));
+}
+
+// A field placed by the timeline answers to its instance name like a clip:
+// a script sets its text and colour and reads them back, and its box moves
+// with _x.
+TEST(ScriptTextField, TimelineFieldAnswersToItsName) {
+  swfwriter::MovieWriter m(stage(60, 40));
+  swfwriter::EditTextFields f;
+  f.bounds = {0, 40 * 20, 0, 20 * 20};
+  f.text = "old";
+  f.border = true;
+  swfwriter::Placement p;
+  p.character = swfwriter::defineEditText(m, f);
+  p.name = "label";
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  Asm a;
+  setMember(a, "label", "text", Item("new"));
+  setMember(a, "label", "_x", Item(10));
+  traceMember(a, "label", "text");
+  traceMember(a, "label", "_x");
+  traceMember(a, "label", "_name");
+  m.tag(swfwriter::tag::DoAction, a.bytes());
+  m.showFrame();
+  TraceHost host;
+  engine::Player player(&host);
+  ASSERT_TRUE(player.load(m.bytes()).ok());
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"new", "10", "label"}));
+  std::vector<std::uint32_t> pixels(60 * 40);
+  engine::render::Surface s{pixels.data(), 60, 40, 60};
+  player.render(s);
+  EXPECT_EQ(pixels[5 * 60 + 10], argb(0, 0, 0));  // the border, moved to x 10
+  EXPECT_EQ(pixels[5 * 60 + 5], argb(255, 255, 255));
 }
