@@ -84,6 +84,26 @@ void drawnFigures(const char* label, const std::vector<std::uint8_t>& file) {
               m.shapes.size(), paths, convertMs, static_cast<double>(m.bytes()) / static_cast<double>(file.size()));
 }
 
+// Plays a movie of `frames` frames at 550 x 400 twice over, then counts
+// the allocations of one more time round.
+double allocationsPerFrame(const std::vector<std::uint8_t>& movie, int frames) {
+  engine::Player player;
+  player.load(movie);
+  std::vector<std::uint32_t> pixels(550 * 400);
+  engine::render::Surface surface{pixels.data(), 550, 400, 550};
+  player.setViewSize(550, 400);
+  for (int i = 0; i < 2 * frames; ++i) {
+    player.advance();
+    player.render(surface);
+  }
+  long before = allocations.load();
+  for (int i = 0; i < frames; ++i) {
+    player.advance();
+    player.render(surface);
+  }
+  return static_cast<double>(allocations.load() - before) / frames;
+}
+
 // Twenty squares with a drop shadow and a colour adjustment, moved every
 // frame by placements that repeat their filters, as tweens in Flash do.
 void filteredSteadyState() {
@@ -116,44 +136,14 @@ void filteredSteadyState() {
     }
     m.showFrame();
   }
-  std::vector<std::uint8_t> movie = m.bytes();
-  engine::Player player;
-  player.load(movie);
-  std::vector<std::uint32_t> pixels(550 * 400);
-  engine::render::Surface surface{pixels.data(), 550, 400, 550};
-  player.setViewSize(550, 400);
-  for (int i = 0; i < 2 * frames; ++i) {
-    player.advance();
-    player.render(surface);
-  }
-  long before = allocations.load();
-  for (int i = 0; i < frames; ++i) {
-    player.advance();
-    player.render(surface);
-  }
   std::printf("filtered objects moving: %d frames, allocations_per_frame=%.2f\n", frames,
-              static_cast<double>(allocations.load() - before) / frames);
+              allocationsPerFrame(m.bytes(), frames));
 }
 
 void steadyState() {
   swfwriter::BenchmarkMovie o;  // 400 shapes, 120 frames
-  std::vector<std::uint8_t> movie = swfwriter::benchmarkMovie(o);
-  engine::Player player;
-  player.load(movie);
-  std::vector<std::uint32_t> pixels(550 * 400);
-  engine::render::Surface surface{pixels.data(), 550, 400, 550};
-  player.setViewSize(550, 400);
-  for (int i = 0; i < 2 * o.frames; ++i) {
-    player.advance();
-    player.render(surface);
-  }
-  long before = allocations.load();
-  for (int i = 0; i < o.frames; ++i) {
-    player.advance();
-    player.render(surface);
-  }
   std::printf("steady state: %d frames, allocations_per_frame=%.2f\n", o.frames,
-              static_cast<double>(allocations.load() - before) / o.frames);
+              allocationsPerFrame(swfwriter::benchmarkMovie(o), o.frames));
 }
 
 // 100 morphs of 64 edges each, from circles to stars, moving their ratios

@@ -122,13 +122,7 @@ TEST(Filters, ScriptsSetAndReadAClipsFilters) {
   m.tag(12, body);
   m.showFrame();
 
-  struct Traces : engine::Host {
-    std::vector<std::string> lines;
-    double nowMs() override { return 0; }
-    void fsCommand(std::string_view, std::string_view) override {}
-    void getUrl(std::string_view, std::string_view) override {}
-    void trace(std::string_view line) override { lines.emplace_back(line); }
-  } host;
+  TraceHost host;
   engine::Player traced(&host);
   ASSERT_TRUE(traced.load(m.bytes()).ok());
   EXPECT_EQ(host.lines, (std::vector<std::string>{"10", "50", "true"}));

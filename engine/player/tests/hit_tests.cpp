@@ -15,14 +15,6 @@ namespace {
 
 constexpr std::uint16_t kDoAction = 12;
 
-struct TraceHost : engine::Host {
-  std::vector<std::string> traces;
-  double nowMs() override { return 0; }
-  void fsCommand(std::string_view, std::string_view) override {}
-  void getUrl(std::string_view, std::string_view) override {}
-  void trace(std::string_view line) override { traces.emplace_back(line); }
-};
-
 std::vector<std::uint8_t> code(const Asm& a) {
   std::vector<std::uint8_t> b = a.bytes();
   b.push_back(0);
@@ -88,11 +80,11 @@ TEST(HitTest, ShapeFlagSeesTheShapeNotItsBox) {
   TraceHost host;
   engine::Player p(&host);
   ASSERT_TRUE(p.load(m.bytes()).ok());
-  ASSERT_EQ(host.traces.size(), std::size(cases) + 2);
+  ASSERT_EQ(host.lines.size(), std::size(cases) + 2);
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(host.traces[i], cases[i].hit ? "true" : "false") << cases[i].x << "," << cases[i].y;
-  EXPECT_EQ(host.traces[std::size(cases)], "true");
-  EXPECT_EQ(host.traces[std::size(cases) + 1], "false");
+    EXPECT_EQ(host.lines[i], cases[i].hit ? "true" : "false") << cases[i].x << "," << cases[i].y;
+  EXPECT_EQ(host.lines[std::size(cases)], "true");
+  EXPECT_EQ(host.lines[std::size(cases) + 1], "false");
 }
 
 // A button whose hit area is the disc takes the mouse only over the disc,
@@ -124,10 +116,10 @@ TEST(HitTest, ButtonsAndClipsTakeTheMouseOverTheirShapes) {
   click(7, 7);   // the button's box corner
   click(20, 20); // the button's hole
   click(47, 7);  // the clip's box corner
-  EXPECT_TRUE(host.traces.empty());
+  EXPECT_TRUE(host.lines.empty());
   click(10, 20);
   click(50, 20);
-  EXPECT_EQ(host.traces, (std::vector<std::string>{"button", "clip"}));
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"button", "clip"}));
 }
 
 // _droptarget: the clip under the mouse while dragging, the dragged one
@@ -162,5 +154,5 @@ TEST(HitTest, DropTargetIsTheClipUnderTheMouse) {
     p.mouseMove(x, y);
     p.advance();
   }
-  EXPECT_EQ(host.traces, (std::vector<std::string>{"", "/basket", "", "/ring", "/ring"}));
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"", "/basket", "", "/ring", "/ring"}));
 }

@@ -209,13 +209,6 @@ TEST(Morph, MasksByItsShapeAtItsRatio) {
 
 // Scripts measure a clip holding a morph by the morph's bounds at its ratio.
 TEST(Morph, AClipsSizeFollowsItsMorphsRatio) {
-  struct TraceHost : engine::Host {
-    std::vector<std::string> traces;
-    double nowMs() override { return 0; }
-    void fsCommand(std::string_view, std::string_view) override {}
-    void getUrl(std::string_view, std::string_view) override {}
-    void trace(std::string_view line) override { traces.emplace_back(line); }
-  };
   swfwriter::MovieWriter m(stage(100, 20));
   swfwriter::MorphWriter morph;
   int fill = morph.addFill(swfwriter::FillStyle::solid({0, 0, 0}), swfwriter::FillStyle::solid({0, 0, 0}));
@@ -240,5 +233,5 @@ TEST(Morph, AClipsSizeFollowsItsMorphsRatio) {
   TraceHost host;
   engine::Player player(&host);
   ASSERT_TRUE(player.load(m.bytes()).ok());
-  EXPECT_EQ(host.traces, (std::vector<std::string>{"40"}));
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"40"}));
 }

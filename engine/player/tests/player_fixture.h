@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/player/player.h"
@@ -7,6 +9,15 @@
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_writer.h"
 #include "tools/swfwriter/timeline_writer.h"
+
+// A host that keeps the lines a movie's scripts trace.
+struct TraceHost : engine::Host {
+  std::vector<std::string> lines;
+  double nowMs() override { return 0; }
+  void fsCommand(std::string_view, std::string_view) override {}
+  void getUrl(std::string_view, std::string_view) override {}
+  void trace(std::string_view line) override { lines.emplace_back(line); }
+};
 
 // A player with a surface of its own, and what the tests read back.
 struct Screen {

@@ -13,14 +13,6 @@ namespace op = engine::script;
 
 namespace {
 
-struct TraceHost : engine::Host {
-  std::vector<std::string> lines;
-  double nowMs() override { return 0; }
-  void fsCommand(std::string_view, std::string_view) override {}
-  void getUrl(std::string_view, std::string_view) override {}
-  void trace(std::string_view line) override { lines.emplace_back(line); }
-};
-
 Asm& setMember(Asm& a, const char* object, const char* name, Item value) {
   return a.getVar(object).push({Item(name), std::move(value)}).op(op::kSetMember);
 }
