@@ -27,6 +27,21 @@ std::vector<std::uint8_t> fourFrames() {
   return m.bytes();
 }
 
+// A three-frame sprite filling 20 x 20 pixels with these colours in turn.
+const swfwriter::Rgba kCycle[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+std::uint16_t cyclingSprite(swfwriter::MovieWriter& m) {
+  swfwriter::SpriteWriter sprite;
+  for (int i = 0; i < 3; ++i) {
+    swfwriter::Placement p;
+    p.depth = 1;
+    p.character = rectangle(m, 0, 0, 20, 20, kCycle[i]);
+    p.move = i > 0;
+    sprite.place(p);
+    sprite.showFrame();
+  }
+  return swfwriter::defineSprite(m, sprite);
+}
+
 }  // namespace
 
 // The display list after any sequence of jumps equals the one reached by
@@ -91,26 +106,13 @@ TEST(Timeline, StepCommandsStop) {
 // in a one-frame movie: it keeps cycling while the movie stands still.
 TEST(Timeline, SpritesRunOnTheirOwn) {
   swfwriter::MovieWriter m(stage(20, 20));
-  swfwriter::Rgba colors[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  std::uint16_t shapes[3];
-  for (int i = 0; i < 3; ++i) shapes[i] = rectangle(m, 0, 0, 20, 20, colors[i]);
-  swfwriter::SpriteWriter sprite;
-  for (int i = 0; i < 3; ++i) {
-    swfwriter::Placement p;
-    p.depth = 1;
-    p.character = shapes[i];
-    p.move = i > 0;
-    sprite.place(p);
-    sprite.showFrame();
-  }
-  std::uint16_t id = swfwriter::defineSprite(m, sprite);
-  m.place(id, 1);
+  m.place(cyclingSprite(m), 1);
   m.showFrame();
   Screen s(m.bytes());
   s.player.stop();  // the movie's own timeline; sprites still run
   for (int tick = 0; tick < 7; ++tick) {
     s.render();
-    const swfwriter::Rgba& c = colors[tick % 3];
+    const swfwriter::Rgba& c = kCycle[tick % 3];
     EXPECT_EQ(s.at(10, 10), argb(c.r, c.g, c.b)) << "tick " << tick;
     EXPECT_EQ(s.player.currentFrame(), 0u);
     s.player.advance();
@@ -123,17 +125,7 @@ TEST(Timeline, SpritesRunOnTheirOwn) {
 TEST(Timeline, JumpBackKeepsSpritesOfTheSamePlacement) {
   for (bool placedAgain : {false, true}) {
     swfwriter::MovieWriter m(stage(20, 20));
-    swfwriter::Rgba colors[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    swfwriter::SpriteWriter sprite;
-    for (int i = 0; i < 3; ++i) {
-      swfwriter::Placement p;
-      p.depth = 1;
-      p.character = rectangle(m, 0, 0, 20, 20, colors[i]);
-      p.move = i > 0;
-      sprite.place(p);
-      sprite.showFrame();
-    }
-    std::uint16_t id = swfwriter::defineSprite(m, sprite);
+    std::uint16_t id = cyclingSprite(m);
     m.place(id, 1);
     m.showFrame();
     m.showFrame();
