@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/swfwriter/bitmap_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_writer.h"
 #include "tools/swfwriter/timeline_writer.h"
@@ -27,13 +28,29 @@ Rgba color(Random& r, int alphaLo, int alphaHi) {
   return {r.byte(0, 255), r.byte(0, 255), r.byte(0, 255), r.byte(alphaLo, alphaHi)};
 }
 
+// A photo-like picture: smooth colour ramps with a little noise, opaque.
+std::uint16_t picture(MovieWriter& m, Random& r) {
+  const int w = 256, h = 192;
+  std::vector<Rgba> pixels(static_cast<std::size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[static_cast<std::size_t>(y * w + x)] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y + x / 4),
+                                                     static_cast<std::uint8_t>(r.byte(96, 160)), 255};
+  return defineLossless(m, LosslessFormat::Rgb32, false, w, h, pixels);
+}
+
 // A wobbly closed blob around the origin, in twips.
-ShapeWriter blob(Random& r, int index, const BenchmarkMovie& o) {
+ShapeWriter blob(Random& r, int index, const BenchmarkMovie& o, std::uint16_t bitmap) {
   ShapeWriter s(3);
   double radius = r.between(20, 80) * 20;
   Rect box{static_cast<std::int32_t>(-radius), static_cast<std::int32_t>(radius),
            static_cast<std::int32_t>(-radius), static_cast<std::int32_t>(radius)};
-  if (index % 2 == 0) {
+  if (bitmap) {
+    static constexpr FillStyle::Kind kinds[] = {FillStyle::BitmapClipped, FillStyle::BitmapRepeat,
+                                                FillStyle::BitmapClippedHard, FillStyle::BitmapRepeatHard};
+    const auto corner = static_cast<std::int32_t>(-radius);
+    s.fill1(s.addFill(FillStyle::bitmapFill(kinds[index % 4], bitmap, r.between(0.3, 1.5), corner, corner)));
+  } else if (index % 2 == 0) {
     s.fill1(s.addFill(FillStyle::solid(color(r, 64, 160))));
   } else {
     FillStyle::Kind kind = index % 4 == 1 ? FillStyle::Linear : FillStyle::Radial;
@@ -84,10 +101,11 @@ std::vector<std::uint8_t> benchmarkMovie(const BenchmarkMovie& o) {
   MovieWriter m(h);
   m.backgroundColor({255, 255, 255});
   Random r;
+  const std::uint16_t bitmap = o.bitmaps ? picture(m, r) : 0;
   std::vector<std::uint16_t> ids;
   std::vector<Motion> motions;
   for (int i = 0; i < o.shapes; ++i) {
-    ids.push_back(defineShape(m, blob(r, i, o)));
+    ids.push_back(defineShape(m, blob(r, i, o, bitmap)));
     motions.push_back({r.between(0, o.width), r.between(0, o.height), r.between(20, o.width / 3.0),
                        r.between(20, o.height / 3.0), r.between(0.02, 0.1), r.between(0.02, 0.1),
                        r.between(0, 2 * std::numbers::pi), r.between(-0.05, 0.05)});

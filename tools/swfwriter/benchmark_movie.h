@@ -13,6 +13,7 @@ struct BenchmarkMovie {
   int curvesPerShape = 8;
   int width = 550, height = 400;  // pixels
   bool outlines = false;          // a line around every shape too
+  bool bitmaps = false;           // bitmap fills instead of colours: smoothed or not, clipped or repeating
 };
 
 std::vector<std::uint8_t> benchmarkMovie(const BenchmarkMovie& options);
