@@ -96,6 +96,7 @@ const render::Surface* BitmapCache::get(const swf::Movie& m, std::uint16_t id) {
     bytes_ += size;
     s.state = State::Ready;
     s.surface = {s.image.pixels.data(), s.image.width, s.image.height, s.image.width};
+    s.surface.opaque = render::allOpaque(s.surface);
   }
   return s.state == State::Ready ? &s.surface : nullptr;
 }

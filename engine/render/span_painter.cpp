@@ -142,6 +142,9 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
   }
 }
 
+// Whether opaque colours stay opaque under the transform.
+bool keepsOpaque(const ColorTransform& t) { return t.aMul >= 1 && t.aAdd >= 0; }
+
 }  // namespace
 
 void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
@@ -185,6 +188,8 @@ SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* col
                          bool add, IntRect* box)
     : target_(target), paint_(paint), colors_(colors), mask_(mask), add_(add), box_(box) {
   row_ = paint.kind == Paint::Kind::Solid ? solidRow : colorRow;
+  if (paint.kind == Paint::Kind::Bitmap && paint.bitmap && paint.bitmap->opaque && keepsOpaque(paint.bitmapTransform))
+    row_ = opaqueRow;
   if (mask || add || box) {
     row_ = maskedRow;
     return;
@@ -211,6 +216,22 @@ void SpanPainter::colorRow(const SpanPainter& p, std::uint32_t* row, int y, cons
   const int x0 = r->x;
   fetchSpan(p.paint_, x0, y, end[-1].x + end[-1].n - x0, p.colors_);
   paintColorRow(row + x0, p.colors_, x0, r, end);
+}
+
+// An opaque bitmap's fully covered runs replace what is below them, as the
+// blend would to the bit.
+void SpanPainter::opaqueRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
+                            const CoverageRun* end) {
+  const int x0 = r->x;
+  const std::uint32_t* colors = p.colors_;
+  fetchSpan(p.paint_, x0, y, end[-1].x + end[-1].n - x0, p.colors_);
+  for (; r < end; ++r) {
+    const int i = r->x - x0;
+    if (r->cover >= 256)
+      std::copy_n(colors + i, r->n, row + r->x);
+    else
+      paintColorRow(row + x0, colors, x0, r, r + 1);
+  }
 }
 
 void SpanPainter::maskedRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,

@@ -26,6 +26,7 @@ class SpanPainter {
                        const CoverageRun* end);
   static void solidRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
   static void colorRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
+  static void opaqueRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
   static void maskedRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
   template <class Gradient>
   static void gradientRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);

@@ -48,16 +48,26 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
     t = premultiply({std::uint8_t(rnd.next()), std::uint8_t(rnd.next()), std::uint8_t(rnd.next()),
                      std::uint8_t(rnd.next())});
   const Surface bitmap{texels.data(), 7, 5, 7};
+  // An opaque one, whose whole runs the painter copies unless a colour
+  // transform takes some alpha away.
+  std::vector<std::uint32_t> opaqueTexels(texels);
+  for (std::uint32_t& t : opaqueTexels) t |= 0xFF000000u;
+  Surface opaqueBitmap{opaqueTexels.data(), 7, 5, 7};
+  opaqueBitmap.opaque = allOpaque(opaqueBitmap);
+  ASSERT_TRUE(opaqueBitmap.opaque);
   const int width = 301, height = 257;
   struct Case {
     Paint::Kind kind;
     Spread spread;
     float focal;
+    const Surface* bitmap = nullptr;
+    float alphaMul = 1;
   } cases[] = {
       {Paint::Kind::Linear, Spread::Pad, 0},     {Paint::Kind::Linear, Spread::Reflect, 0},
       {Paint::Kind::Linear, Spread::Repeat, 0},  {Paint::Kind::Radial, Spread::Pad, 0},
       {Paint::Kind::Radial, Spread::Reflect, 0}, {Paint::Kind::Radial, Spread::Repeat, 0.6f},
-      {Paint::Kind::Solid, Spread::Pad, 0},      {Paint::Kind::Bitmap, Spread::Pad, 0},
+      {Paint::Kind::Solid, Spread::Pad, 0},      {Paint::Kind::Bitmap, Spread::Pad, 0, &bitmap},
+      {Paint::Kind::Bitmap, Spread::Pad, 0, &opaqueBitmap}, {Paint::Kind::Bitmap, Spread::Pad, 0, &opaqueBitmap, 0.5f},
   };
   std::vector<std::uint32_t> pixels(std::size_t(width) * height), colors(width + 3), fetched(width + 3);
   for (const Case& k : cases) {
@@ -67,7 +77,8 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
     p.focal = k.focal;
     p.ramp = &ramp;
     p.color = premultiply({200, 100, 50, 170});
-    p.bitmap = &bitmap;
+    p.bitmap = k.bitmap;
+    p.bitmapTransform.aMul = k.alphaMul;
     p.repeat = true;
     // About one ramp per 250 pixels across, a little along y too.
     p.toPaint = Matrix{32768.f / 250, 0, 3000.f / 250, 32768.f / 250, -16384, -16000};
@@ -98,7 +109,8 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
       painter(y, runs.data(), int(runs.size()));
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
-            << "kind " << int(k.kind) << " spread " << int(k.spread) << " at " << x << "," << y;
+            << "kind " << int(k.kind) << " spread " << int(k.spread) << " alpha " << k.alphaMul << " at " << x << ","
+            << y;
     }
   }
 }
