@@ -282,7 +282,7 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       // Two edges not over all four sub-scanlines may still be two chains.
       handOverAll(row);
       bool done = (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
-                  (!NonZero && active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals(row, runs));
+                  (active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals<NonZero>(row, runs));
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -635,6 +635,7 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
 // has it cut in two at the pixel edge between. Then the row is two rows of
 // two ends each. Every edge's crossings go into four lanes kept sorted,
 // the least four of each sub-scanline.
+template <bool NonZero>
 bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
 #if defined(__SSE2__) || defined(_M_X64)
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
@@ -654,7 +655,10 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
     count = _mm_sub_epi32(count, on);
-    __m128i v = _mm_or_si128(_mm_and_si128(on, crossingsWithin(x, e.step, widthLanes)), _mm_andnot_si128(on, none));
+    __m128i c = crossingsWithin(x, e.step, widthLanes);
+    // Non-zero: the edge's direction rides in the lowest bit, sorted along.
+    if (NonZero) c = _mm_or_si128(_mm_slli_epi32(c, 1), _mm_set1_epi32(e.dir > 0));
+    __m128i v = _mm_or_si128(_mm_and_si128(on, c), _mm_andnot_si128(on, none));
     order(s0, v);
     order(s1, v);
     order(s2, v);
@@ -663,6 +667,20 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
   const int four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(4))));
   const int two = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_set1_epi32(2))));
   if ((four | two) != 0xF || four == 0) return false;
+  if (NonZero) {
+    // Where the directions alternate along each sub-scanline, the winding
+    // goes 0, ±1, 0, ±1, 0: the same two intervals as even-odd's. (Equal
+    // columns may sort either way: the interval between is empty.)
+    const __m128i one = _mm_set1_epi32(1), twoLanes = _mm_cmpeq_epi32(count, _mm_set1_epi32(2));
+    const __m128i flip01 = _mm_xor_si128(s0, s1), flip123 = _mm_and_si128(_mm_xor_si128(s1, s2), _mm_xor_si128(s2, s3));
+    const __m128i alternate = _mm_and_si128(_mm_and_si128(flip01, _mm_or_si128(flip123, twoLanes)), one);
+    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alternate, one))) != 0xF) return false;
+    auto column = [&](__m128i v) {
+      const __m128i absent = _mm_cmpeq_epi32(v, none);
+      return _mm_or_si128(_mm_and_si128(absent, none), _mm_andnot_si128(absent, _mm_srai_epi32(v, 1)));
+    };
+    s0 = column(s0), s1 = column(s1), s2 = column(s2), s3 = column(s3);
+  }
   // Where the two intervals do not stay apart (the notch's tip, or its
   // sides sharing pixels with the outer ones): the outer interval's two
   // ends and the notch between, each pixel of those from the intervals

@@ -21,8 +21,9 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // the scan passes its end. Rows crossed by two chains, one after another,
 // go from their crossings straight to their two ends (pixel by pixel where
 // those overlap); so do rows of a few edges with two crossings or none on
-// each sub-scanline. An even-odd row of two intervals on each sub-scanline
-// (a dent) goes to its four ends, or to the outer ones and the dent's
+// each sub-scanline. A row of two intervals on each sub-scanline (a dent,
+// a ring; non-zero only where the crossings' directions alternate) goes to
+// its four ends, or to the outer ones and the dent's
 // pixels between where the two share pixels. Other rows gather the
 // crossings of their sub-scanlines, sort each one's few and turn them into
 // intervals of samples inside. Where the sub-scanlines' intervals line up
@@ -86,7 +87,7 @@ class CoverageScanner {
   bool emitTwoPartial(std::int32_t row, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
-  bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
+  template <bool NonZero> bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
   struct Ends;
   static bool emitEnds(const Ends& ends, RunBuilder& runs);
   static bool emitEndsApart(const Ends& ends, RunBuilder& runs);

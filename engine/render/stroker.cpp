@@ -1,6 +1,8 @@
 #include "engine/render/stroker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine::render {
 
@@ -33,10 +35,14 @@ class Outliner {
     step_ = c <= 0 ? kPi / 2 : std::fmax(kMinStep, std::fmin(kPi / 2, 2 * std::acos(c)));
   }
 
+  // The ends of segments and strips pass through their centre points, as
+  // the wedges of their joins start there: pieces that meet on a line meet
+  // on the same edges, so a sample on that line falls in one of them,
+  // never between.
   void segment(Point a, Point b, Point d) {
     Point n = normal(d) * hw_;
     begin();
-    add(a + n), add(b + n), add(b - n), add(a - n);
+    add(a + n), add(b + n), add(b), add(b - n), add(a - n), add(a);
     end();
   }
 
@@ -54,22 +60,60 @@ class Outliner {
   void square(Point e, Point d) {  // d points away from the line
     Point n = normal(d) * hw_, f = d * hw_;
     begin();
-    add(e + n), add(e + n + f), add(e - n + f), add(e - n);
+    add(e + n), add(e + n + f), add(e - n + f), add(e - n), add(e);
     end();
   }
 
   // Fills the outer wedge between the segments (d0 in, d1 out) at v.
   void join(Point v, Point d0, Point d1, const StrokeStyle& style) {
+    if (straight(d0, d1)) return;
+    const bool left = cross(d0, d1) > 0;
+    begin();
+    add(v);
+    corner(v, d0, d1, left, style);
+    end();
+  }
+
+  // One polygon along the segments from p[0] to p[count] (d: their
+  // directions, length: their lengths), where every join between them
+  // fits (see stripJoins): the left side forward, the right side back,
+  // each join's outer points on the side it turns away from. Its inner
+  // corners overlap inside both segments' parts, wound the same way as the
+  // rest, so its non-zero fill is that of the segments' and joins' own
+  // polygons; rows cross it twice instead of at every piece.
+  void strip(const Point* p, const Point* d, std::uint32_t count, const StrokeStyle& style) {
+    begin();
+    add(p[0] + normal(d[0]) * hw_);
+    for (std::uint32_t k = 1; k < count; ++k) sideAt(p[k], d[k - 1], d[k], false, style);
+    add(p[count] + normal(d[count - 1]) * hw_);
+    add(p[count]);
+    add(p[count] - normal(d[count - 1]) * hw_);
+    for (std::uint32_t k = count - 1; k >= 1; --k) sideAt(p[k], d[k - 1], d[k], true, style);
+    add(p[0] - normal(d[0]) * hw_);
+    add(p[0]);
+    end();
+  }
+
+  // Whether the join between two segments can be part of a strip: a turn
+  // under a right angle whose inner corners stay within both segments.
+  bool stripJoins(Point d0, Point d1, float length0, float length1) const {
+    return dot(d0, d1) > 0 && hw_ * std::fabs(cross(d0, d1)) <= std::fmin(length0, length1);
+  }
+
+ private:
+  static bool straight(Point d0, Point d1) { return std::fabs(cross(d0, d1)) < 1e-6f && dot(d0, d1) > 0; }
+
+  // From v + n0 to v + n1 round the outside of the turn, n the normals on
+  // that side: the join's outer edge as its wedge has it.
+  void corner(Point v, Point d0, Point d1, bool left, const StrokeStyle& style) {
     float turn = cross(d0, d1), cosine = dot(d0, d1);
-    if (std::fabs(turn) < 1e-6f && cosine > 0) return;
-    float side = turn > 0 ? -1.f : 1.f;
+    float side = left ? -1.f : 1.f;
     Point n0 = normal(d0) * (hw_ * side), n1 = normal(d1) * (hw_ * side);
     float angle = std::atan2(std::fabs(turn), cosine);  // 0..pi between the directions
-    begin();
-    add(v), add(v + n0);
+    add(v + n0);
     if (style.join == LineJoin::Round && hw_ * (1 - std::cos(angle / 2)) > kTolerance / 4) {
       int steps = int(std::ceil(angle / step_));
-      float a0 = std::atan2(n0.y, n0.x), sweep = angle * (turn > 0 ? 1.f : -1.f);
+      float a0 = std::atan2(n0.y, n0.x), sweep = angle * (left ? 1.f : -1.f);
       for (int i = 1; i < steps; ++i) {
         float t = a0 + sweep * i / steps;
         add({v.x + hw_ * std::cos(t), v.y + hw_ * std::sin(t)});
@@ -78,10 +122,25 @@ class Outliner {
       miter(v, d0, d1, n0, n1, style.miterLimit >= 1 ? std::fmin(style.miterLimit, 1000.f) : 1.f);
     }
     add(v + n1);
-    end();
   }
 
- private:
+  // A strip's side at the vertex v between d0 and d1: going forward on
+  // the left (+normal) side, back on the right. The outer side takes the
+  // join's corner (backwards when going back), the inner one just the two
+  // segments' corners.
+  void sideAt(Point v, Point d0, Point d1, bool back, const StrokeStyle& style) {
+    const Point n0 = normal(d0) * hw_, n1 = normal(d1) * hw_;
+    const bool left = cross(d0, d1) > 0;  // the outer side is then the right one
+    if (straight(d0, d1) || left != back) {
+      if (back) add(v - n1), add(v - n0);
+      else add(v + n0), add(v + n1);
+      return;
+    }
+    const std::size_t from = out_.points.size();
+    corner(v, d0, d1, left, style);
+    if (back) std::reverse(out_.points.begin() + std::ptrdiff_t(from), out_.points.end());
+  }
+
   // The miter's tip, cut square at miterLimit half-widths from the vertex.
   void miter(Point v, Point d0, Point d1, Point n0, Point n1, float limit) {
     Point m = (n0 + n1) * (1 / (1 + dot(d0, d1)));
@@ -123,8 +182,8 @@ void cap(Outliner& o, LineCap cap, Point e, Point outward) {
 
 // The rasterizer keeps no repeated points in a contour, except a dot: two
 // equal points.
-void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed,
-                   const StrokeStyle& style) {
+void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed, const StrokeStyle& style,
+                   std::vector<Point>& points, std::vector<Point>& directions, std::vector<float>& lengths) {
   if (closed && n > 2 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y) --n;
   if (n == 2 && p[0].x == p[1].x && p[0].y == p[1].y) {  // a dot: only its caps show
     if (style.startCap == LineCap::Round || style.endCap == LineCap::Round)
@@ -134,20 +193,37 @@ void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed,
     return;
   }
   closed = closed && n > 2;
-  std::uint32_t segments = closed ? n : n - 1;
-  Point first = unit(p[0], p[1]), prev = first;
+  const std::uint32_t segments = closed ? n : n - 1;
+  // The segments' directions and lengths, the first point again at the end
+  // of a closed contour.
+  points.assign(p, p + n);
+  if (closed) points.push_back(p[0]);
+  directions.resize(segments);
+  lengths.resize(segments);
   for (std::uint32_t i = 0; i < segments; ++i) {
-    Point a = p[i], b = p[(i + 1) % n], d = i == 0 ? first : unit(a, b);
-    if (i > 0) o.join(a, prev, d, style);
-    o.segment(a, b, d);
-    prev = d;
+    const Point d = points[i + 1] - points[i];
+    lengths[i] = std::sqrt(dot(d, d));
+    directions[i] = unit(points[i], points[i + 1]);
   }
+  // Runs of segments whose joins fit go into one strip; the joins between
+  // runs get wedges of their own.
+  for (std::uint32_t i = 0; i < segments;) {
+    std::uint32_t j = i + 1;
+    while (j < segments && o.stripJoins(directions[j - 1], directions[j], lengths[j - 1], lengths[j])) ++j;
+    if (j - i == 1)
+      o.segment(points[i], points[i + 1], directions[i]);
+    else
+      o.strip(&points[i], &directions[i], j - i, style);
+    if (j < segments) o.join(points[j], directions[j - 1], directions[j], style);
+    i = j;
+  }
+  const Point first = directions[0], last = directions[segments - 1];
   if (closed) {
-    o.join(p[0], prev, first, style);
+    o.join(p[0], last, first, style);
     return;
   }
   cap(o, style.startCap, p[0], first * -1);
-  cap(o, style.endCap, p[n - 1], prev);
+  cap(o, style.endCap, p[n - 1], last);
 }
 
 }  // namespace
@@ -155,8 +231,11 @@ void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed,
 void strokePath(const Path& centre, const StrokeStyle& style, Path& out) {
   float width = style.width > 1 ? std::fmin(style.width, 2 * kMaxHalfWidth) : 1;  // NaN too
   Outliner o(out, width / 2);
+  // Scratch for every contour, kept between strokes: no allocation per frame.
+  thread_local std::vector<Point> points, directions;
+  thread_local std::vector<float> lengths;
   for (const Contour& c : centre.contours)
-    strokeContour(o, &centre.points[c.first], c.count, c.closed, style);
+    strokeContour(o, &centre.points[c.first], c.count, c.closed, style, points, directions, lengths);
 }
 
 }  // namespace engine::render

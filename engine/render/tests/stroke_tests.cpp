@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/render/rasterizer.h"
 #include "engine/render/tests/canvas.h"
 
@@ -118,6 +122,72 @@ TEST(Stroke, DotGetsItsRoundCap) {
   EXPECT_EQ(c.red(10, 10), 255);
   EXPECT_EQ(c.red(9, 9), 255);
   EXPECT_EQ(c.red(14, 10), 0);
+}
+
+// A round-joined, round-capped stroke is every point within half the width
+// of its centre line. Polylines that turn gently and sharply, double back,
+// cross themselves and take tiny steps, at several widths, must cover each
+// pixel's samples that lie surely inside and none surely outside (round
+// parts are polygons within a fifth of a pixel): no sample lost where
+// pieces overlap or meet, none gained at inner corners.
+TEST(Stroke, RoundStrokeIsEveryPointWithinHalfTheWidth) {
+  struct Random {
+    std::uint32_t state = 12345;
+    float next() { return float((state = state * 1664525 + 1013904223) >> 8) / float(1 << 24); }
+  } rnd;
+  auto distance = [](Point p, Point a, Point b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.f, 1.f);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+  };
+  const int size = 64;
+  for (int shape = 0; shape <= 40; ++shape) {
+    // A random walk: gentle arcs, then sharp turns, then tiny steps; and
+    // tight curls, narrower than the stroke.
+    std::vector<Point> line{{32, 32}};
+    float heading = rnd.next() * 6.283f;
+    const int count = 3 + shape % 20;
+    for (int i = 0; i < count; ++i) {
+      const float turn = shape % 3 == 0 ? 0.3f : shape % 3 == 1 ? 2.5f : 1.0f;
+      const float step = shape % 4 == 3 ? 0.4f + rnd.next() : 2 + rnd.next() * 12;
+      heading += shape % 7 == 6 ? 0.5f : (rnd.next() - 0.5f) * 2 * turn;
+      Point last = line.back();
+      line.push_back({std::clamp(last.x + step * std::cos(heading), 8.f, 56.f),
+                      std::clamp(last.y + step * std::sin(heading), 8.f, 56.f)});
+    }
+    bool closed = shape % 5 == 4;
+    float width = 1.5f + float(shape % 6) * 2.3f;
+    if (shape == 40) {  // a ring whose hole the stroke fills
+      line.clear();
+      for (int i = 0; i < 16; ++i) line.push_back({32 + 3 * std::cos(float(i) * 0.3927f), 32 + 3 * std::sin(float(i) * 0.3927f)});
+      closed = true, width = 9;
+    }
+    Canvas c(size, size);
+    Rasterizer r;
+    r.moveTo(line[0]);
+    for (std::size_t i = 1; i < line.size(); ++i) r.lineTo(line[i]);
+    if (closed) r.closePath();
+    StrokeStyle style;
+    style.width = width;
+    r.stroke(c.surface, style, white());
+    if (closed) line.push_back(line[0]);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        int surely = 0, maybe = 0;
+        for (int j = 0; j < 4; ++j)
+          for (int i = 0; i < 4; ++i) {
+            const Point p{x + (i + 0.5f) / 4, y + (j + 0.5f) / 4};
+            float d = 1e9f;
+            for (std::size_t k = 0; k + 1 < line.size(); ++k) d = std::min(d, distance(p, line[k], line[k + 1]));
+            surely += d < width / 2 - 0.25f;
+            maybe += d <= width / 2 + 0.05f;
+          }
+        const int red = c.red(x, y);
+        ASSERT_GE(red, 255 * surely * 16 >> 8) << "shape " << shape << " at " << x << "," << y;
+        ASSERT_LE(red, 255 * maybe * 16 >> 8) << "shape " << shape << " at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace
