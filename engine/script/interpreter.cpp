@@ -226,6 +226,15 @@ class Interpreter {
   ClipId target() { return f_.target != kNoClip && host_.exists(f_.target) ? f_.target : kNoClip; }
   Object* targetObject() { return vm_.clipObject(target()); }
 
+  // The scope's object at i; a target clip removed since tellTarget hands
+  // its variables back to the defining timeline.
+  Object* scopeAt(std::size_t i) {
+    Object* s = f_.scope[i];
+    if (i == 1 && s->kind == ObjectKind::Clip && s->clip != f_.base && !host_.exists(s->clip))
+      if (Object* base = host_.exists(f_.base) ? vm_.clipObject(f_.base) : nullptr) return base;
+    return s;
+  }
+
   Object* special(std::string_view name) {
     if (name == "this") return f_.thisValue.object();
     if (f_.version >= 6 && name == "_global") return vm_.global();
@@ -313,7 +322,7 @@ class Interpreter {
     // Flash 4 movies see no globals: the lookup ends at the timeline.
     std::size_t outermost = f_.version < 5 && f_.scope.size() > 1 ? 1 : 0;
     for (std::size_t i = f_.scope.size(); i-- > outermost;) {
-      Object* s = f_.scope[i];
+      Object* s = scopeAt(i);
       if (vm_.has(s, name)) {
         if (where) *where = s;
         return vm_.get(Value(s), name);
@@ -342,7 +351,7 @@ class Interpreter {
       return;
     }
     for (std::size_t i = f_.scope.size(); i-- > 1;) {
-      Object* s = f_.scope[i];
+      Object* s = scopeAt(i);
       if ((i == 1 && s->kind == ObjectKind::Clip) || vm_.has(s, name)) {
         vm_.set(Value(s), name, value);
         return;
@@ -673,13 +682,9 @@ bool Interpreter::step() {
     }
     case kSetTarget: setTarget(text(r.str())); break;
     case kSetTarget2: {
-      Value v = pop();
-      if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) {
-        f_.target = o->clip;
-        if (timeline()) f_.scope[1] = o;
-      } else {
-        setTarget(vm_.toString(v));
-      }
+      // A clip given as an object is found again by its path, so the
+      // first of two clips of one name wins, as with any path.
+      setTarget(vm_.toString(pop()));
       break;
     }
     case kGoToLabel: if (ClipId t = target()) host_.gotoLabel(t, text(r.str()), false); break;
