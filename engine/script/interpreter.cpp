@@ -226,6 +226,13 @@ class Interpreter {
   ClipId target() { return f_.target != kNoClip && host_.exists(f_.target) ? f_.target : kNoClip; }
   Object* targetObject() { return vm_.clipObject(target()); }
 
+  // Clip objects are the same when they stand for the same clip now; two
+  // that find none are the same too.
+  static bool bothClips(const Value& a, const Value& b) {
+    return a.isObject() && b.isObject() && a.object()->kind == ObjectKind::Clip && b.object()->kind == ObjectKind::Clip;
+  }
+  bool sameClip(const Value& a, const Value& b) { return vm_.resolveClip(a.object()) == vm_.resolveClip(b.object()); }
+
   // The scope's object at i; a target clip removed since tellTarget hands
   // its variables back to the defining timeline.
   Object* scopeAt(std::size_t i) {
@@ -897,8 +904,16 @@ bool Interpreter::step() {
     case kAdd2: { Value b = pop(); push(add(vm_, pop(), b)); break; }
     case kLess2: { Value b = pop(); push(lessThan(vm_, pop(), b)); break; }
     case kGreater: { Value b = pop(); push(lessThan(vm_, b, pop())); break; }
-    case kEquals2: { Value b = pop(); pushBool(looseEquals(vm_, pop(), b)); break; }
-    case kStrictEquals: { Value b = pop(); pushBool(strictEquals(pop(), b)); break; }
+    case kEquals2: {
+      Value b = pop(), a = pop();
+      pushBool(bothClips(a, b) ? sameClip(a, b) : looseEquals(vm_, a, b));
+      break;
+    }
+    case kStrictEquals: {
+      Value b = pop(), a = pop();
+      pushBool(bothClips(a, b) ? sameClip(a, b) : strictEquals(a, b));
+      break;
+    }
     case kToNumber: push(Value(popNumber())); break;
     case kToString: push(Value(popString())); break;
     case kPushDuplicate: {
