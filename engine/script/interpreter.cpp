@@ -248,6 +248,8 @@ class Interpreter {
     return nullptr;
   }
 
+  static constexpr std::size_t kMaxPathName = 127;
+
   // Resolves "a.b", "/a/b", "../a", "_root.a", "_level1/a" to an object.
   // With relativeTo == nullptr the first name is looked up as a variable.
   // In a clip's target path (GetProperty, SetProperty) ':' separates like '/'.
@@ -265,6 +267,7 @@ class Interpreter {
       if (!cur) return nullptr;
     }
     while (i < path.size()) {
+      bool cutShort = false;
       if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == colon)) {
         Object* from = cur ? cur : targetObject();
         cur = from ? vm_.get(Value(from), "_parent").object() : nullptr;
@@ -272,6 +275,10 @@ class Interpreter {
       } else {
         std::size_t j = i;
         while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != colon) ++j;
+        // Flash reads a name of a path into 127 bytes: a longer one goes on
+        // as the next name.
+        cutShort = j - i > kMaxPathName;
+        if (cutShort) j = i + kMaxPathName;
         std::string_view name = path.substr(i, j - i);
         if (first && !relativeTo) {
           Object* s = special(name);
@@ -284,7 +291,7 @@ class Interpreter {
       }
       first = false;
       if (!cur) return nullptr;
-      if (i < path.size()) ++i;  // the separator
+      if (i < path.size() && !cutShort) ++i;  // the separator
     }
     return cur;
   }
@@ -342,7 +349,8 @@ class Interpreter {
     Object* object = nullptr;
     std::string_view var;
     if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var)) {
-      if (!object) return Value();
+      // A path that leads nowhere may still be the name of a variable.
+      if (!object) return lookup(name);
       return var.empty() ? Value(object) : vm_.get(Value(object), var);
     }
     return lookup(name);
