@@ -252,46 +252,62 @@ class Interpreter {
 
   // Resolves "a.b", "/a/b", "../a", "_root.a", "_level1/a" to an object.
   // With relativeTo == nullptr the first name is looked up as a variable.
-  // In a clip's target path (GetProperty, SetProperty) ':' separates like '/'.
-  Object* resolvePath(std::string_view path, Object* relativeTo, bool colonSeparates = false) {
-    const char colon = colonSeparates ? ':' : '/';
+  // '/' and ':' separate names; '.' does too until the path turns to slash
+  // syntax (a leading '/', a '/' or a "..") and is part of a name after.
+  // ".." means the parent only at the start or after '/' or ':'. A name may
+  // be empty only as a run of ':' or the end: "a//b" leads nowhere.
+  Object* resolvePath(std::string_view path, Object* relativeTo) {
     Object* cur = relativeTo;
     std::size_t i = 0;
-    bool first = true;
+    bool first = true, slashes = false;
     if (path.empty()) return relativeTo ? relativeTo : targetObject();
     if (path[0] == '/') {
       Object* from = relativeTo ? relativeTo : targetObject();
       cur = from ? vm_.get(Value(from), "_root").object() : nullptr;
       i = 1;
       first = false;
+      slashes = true;
       if (!cur) return nullptr;
     }
+    auto separates = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slashes); };
     while (i < path.size()) {
+      if (path[i] == ':' && i + 1 < path.size()) {
+        ++i;
+        continue;
+      }
       bool cutShort = false;
-      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == colon)) {
+      bool parentHere = i == 0 || path[i - 1] == '/' || path[i - 1] == ':';
+      if (parentHere && path.compare(i, 2, "..") == 0 &&
+          (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == ':')) {
         Object* from = cur ? cur : targetObject();
         cur = from ? vm_.get(Value(from), "_parent").object() : nullptr;
         i += 2;
+        slashes = true;
       } else {
         std::size_t j = i;
-        while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != colon) ++j;
+        while (j < path.size() && !separates(path[j])) ++j;
         // Flash reads a name of a path into 127 bytes: a longer one goes on
         // as the next name.
         cutShort = j - i > kMaxPathName;
         if (cutShort) j = i + kMaxPathName;
         std::string_view name = path.substr(i, j - i);
+        if (name.empty()) return nullptr;
         if (first && !relativeTo) {
           Object* s = special(name);
           cur = s ? s : pathLookup(name);
-        } else if (!name.empty()) {
-          if (first && relativeTo && name == "this") cur = relativeTo;
-          else cur = pathMember(cur, name);
+        } else if (first && relativeTo && name == "this") {
+          cur = relativeTo;
+        } else {
+          cur = pathMember(cur, name);
         }
         i = j;
       }
       first = false;
       if (!cur) return nullptr;
-      if (i < path.size() && !cutShort) ++i;  // the separator
+      if (i < path.size() && !cutShort) {
+        if (path[i] == '/') slashes = true;
+        ++i;  // the separator
+      }
     }
     return cur;
   }
@@ -315,9 +331,10 @@ class Interpreter {
 
   // Splits "path:var" or "path.var" into the object and the variable name.
   bool splitPath(std::string_view name, Object*& object, std::string_view& var) {
+    // The variable follows the last ':' or '.', whichever comes later.
     std::size_t colon = name.rfind(':');
     std::size_t dot = name.rfind('.');
-    std::size_t cut = colon != std::string_view::npos ? colon : dot;
+    std::size_t cut = colon == std::string_view::npos ? dot : dot == std::string_view::npos ? colon : std::max(colon, dot);
     if (cut == std::string_view::npos) {
       if (name.find('/') == std::string_view::npos) return false;
       // A bare slash path names a clip from the timeline, not the scope chain.
@@ -325,7 +342,7 @@ class Interpreter {
       var = {};
       return true;
     }
-    object = resolvePath(name.substr(0, cut), nullptr);
+    object = cut == 0 ? nullptr : resolvePath(name.substr(0, cut), nullptr);
     var = name.substr(cut + 1);
     return true;
   }
@@ -351,7 +368,9 @@ class Interpreter {
     if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var)) {
       // A path that leads nowhere may still be the name of a variable.
       if (!object) return lookup(name);
-      return var.empty() ? Value(object) : vm_.get(Value(object), var);
+      // "a/b" names the clip itself; "a/b:" and "a.b." name no variable.
+      bool bare = name.find_first_of(":.") == std::string_view::npos;
+      return bare ? Value(object) : var.empty() ? Value() : vm_.get(Value(object), var);
     }
     return lookup(name);
   }
@@ -386,7 +405,7 @@ class Interpreter {
     if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) return o;
     if (v.isObject()) return nullptr;
     std::string path = vm_.toString(v);
-    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr, true);
+    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr);
     return o && o->kind == ObjectKind::Clip ? o : nullptr;
   }
 
