@@ -370,7 +370,8 @@ class Interpreter {
       if (!object) return lookup(name);
       // "a/b" names the clip itself; "a/b:" and "a.b." name no variable.
       bool bare = name.find_first_of(":.") == std::string_view::npos;
-      return bare ? Value(object) : var.empty() ? Value() : vm_.get(Value(object), var);
+      if (bare) return object->kind == ObjectKind::Clip ? Value(object) : lookup(name);
+      return var.empty() ? Value() : vm_.get(Value(object), var);
     }
     return lookup(name);
   }
