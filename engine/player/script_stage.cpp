@@ -295,7 +295,7 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
       return Value(std::round(size) / 20);
     }
-    case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
+    case ClipProperty::Name: return Value(h->name);  // a level's is "" until a script names it
     case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
     case ClipProperty::FocusRect: return Value(1.0);
@@ -364,7 +364,7 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       break;
     }
     case ClipProperty::Name:
-      if (c->parent()) h->name = script::primitiveToString(value, movie_.header.version);
+      h->name = script::primitiveToString(value, movie_.header.version);
       break;
     default:
       break;
