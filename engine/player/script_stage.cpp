@@ -133,7 +133,8 @@ bool ScriptStage::hasUnloadHandler(Clip& clip) {
     if (reader.allEvents() & swf::clip_event::Unload) return true;
   }
   if (movie_.header.version >= 6)
-    if (script::Object* self = vm_->clipObject(clip.id()); self && vm_->get(Value(self), "onUnload").object())
+    // Any value there holds the clip back, as a handler would.
+    if (script::Object* self = vm_->clipObject(clip.id()); self && !vm_->get(Value(self), "onUnload").isUndefined())
       return true;
   for (const DisplayObject& o : clip.objects())
     if (o.sprite && !o.removed && hasUnloadHandler(*o.sprite)) return true;
