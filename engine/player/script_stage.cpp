@@ -207,6 +207,7 @@ void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
     if (vm_->budgetExhausted()) scriptsStopped_ = true;
   }
   runQueue();
+  if (!unloads_.empty()) runUnloads(tick);
   if (vm_->objectCount() > 4096) vm_->collectGarbage();
 }
 
@@ -711,7 +712,41 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
     if (host_) host_->fsCommand(command, request.target);
     return;
   }
+  if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip)
+    unloads_.emplace_back(request.targetClip, tick_);
   if (host_ && !request.loadTarget && !request.loadVariables) host_->getUrl(url, request.target);
+}
+
+// A load completes at the end of the frame after the one that asked for it:
+// the clip is replaced by an empty one of the same name, place and looks, so
+// references to it find a clip with no variables and no children.
+void ScriptStage::runUnloads(std::uint32_t tick) {
+  std::vector<std::pair<ClipId, std::uint32_t>> waiting;
+  std::vector<ClipId> due;
+  for (const auto& [id, asked] : unloads_) {
+    if (asked < tick) due.push_back(id);
+    else waiting.emplace_back(id, asked);
+  }
+  unloads_.swap(waiting);
+  for (ClipId id : due) {
+    Clip* c = find(id);
+    if (!c || !c->parent() || leaving(*c)) continue;
+    DisplayObject* h = c->holder();
+    if (!h) continue;
+    DisplayObject looks;
+    looks.matrix = h->matrix;
+    looks.colorTransform = h->colorTransform;
+    looks.visible = h->visible;
+    looks.scripted = h->scripted;
+    Clip* made = c->parent()->addClip(c->depth(), h->name, nullptr, 0, tick_);
+    if (DisplayObject* now = made ? made->holder() : nullptr) {
+      now->matrix = looks.matrix;
+      now->colorTransform = looks.colorTransform;
+      now->visible = looks.visible;
+      now->scripted = looks.scripted;
+    }
+  }
+  if (!due.empty()) runQueue();
 }
 
 double ScriptStage::epochMs() { return host_ ? host_->epochMs() : 0; }

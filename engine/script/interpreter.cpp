@@ -660,6 +660,8 @@ void Interpreter::doGetUrl2(std::uint8_t flags) {
   req.loadTarget = flags & 0x40;
   req.loadVariables = flags & 0x80;
   req.from = target();
+  if (req.loadTarget)
+    if (Object* o = clipOf(Value(req.target))) req.targetClip = o->clip;
   host_.getUrl(req);
 }
 
