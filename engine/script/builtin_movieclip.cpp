@@ -198,7 +198,8 @@ Value convertPoint(Vm& vm, CallInfo& call) {
 
 Value getInstanceAtDepth(Vm& vm, CallInfo& call) {
   ClipId c = clipOf(vm, call);
-  if (!c || call.args.empty()) return Value();
+  // undefined names no depth; anything else counts as a number (NaN as 0).
+  if (!c || call.args.empty() || call.args[0].isUndefined()) return Value();
   return clipValue(vm, vm.host().instanceAtDepth(c, intArg(vm, call, 0)));
 }
 
