@@ -46,3 +46,32 @@ TEST(ClipRemoval, AClipWaitingForUnloadEventsIsParkedAndSheds) {
   p.advance();
   EXPECT_EQ(host.lines, (std::vector<std::string>{"-32769", "undefined", "_level0.a.b", "undefined"}));
 }
+
+// unloadMovie (a load of no file) completes at the end of the next frame:
+// the clip is then a new, empty one of the same name and place, which old
+// references to it find.
+TEST(ClipRemoval, UnloadMovieReplacesTheClipAtTheEndOfTheNextFrame) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  Asm first;
+  first.push({"x", 1, "a", 2, "createEmptyMovieClip"}).op(op::kCallFunction).op(op::kSetVariable);
+  first.getVar("x").push({"v", 42}).op(op::kSetMember);
+  first.callMethod("x", "createEmptyMovieClip", {"c", 0}).op(op::kPop);
+  first.push({"", "a"}).getUrl2(0x40);
+  Asm look;
+  look.traceVar("a.v").getVar("a.c").op(op::kTypeOf).op(op::kTrace);
+  look.getVar("x").getVar("a").op(op::kEquals2).op(op::kTrace);
+  m.tag(kDoAction, code(first));
+  m.showFrame();
+  m.tag(kDoAction, code(look));
+  m.showFrame();
+  m.tag(kDoAction, code(look));
+  m.showFrame();
+  m.tag(kDoAction, code(Asm().op(op::kStop)));
+  m.showFrame();
+  TraceHost host;
+  engine::Player p(&host);
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  p.advance();
+  p.advance();
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"42", "movieclip", "true", "undefined", "undefined", "true"}));
+}
