@@ -712,7 +712,8 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
     if (host_) host_->fsCommand(command, request.target);
     return;
   }
-  if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip)
+  if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip &&
+      std::none_of(unloads_.begin(), unloads_.end(), [&](const auto& u) { return u.first == request.targetClip; }))
     unloads_.emplace_back(request.targetClip, tick_);
   if (host_ && !request.loadTarget && !request.loadVariables) host_->getUrl(url, request.target);
 }
