@@ -107,8 +107,9 @@ void ScriptStage::afterLoad() {
 
 void ScriptStage::announce(Clip& clip) {
   queueEventOn(init_, clip, swf::clip_event::Initialize, nullptr);
-  if (runDepth_ > 0 && movie_.header.version >= 7) {
-    // Made by a running script: constructed before that script goes on.
+  if (runDepth_ > 0 && movie_.header.version >= 6) {
+    // Made by a running script: constructed before that script goes on (the
+    // construct event came with version 6).
     Queue now;
     queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
     for (const Pending& p : now) run(p);
