@@ -116,9 +116,16 @@ Status Vm::callMethod(const Value& object, std::string_view name, std::span<cons
   if (budget_ == 0 || halted_) return Status::Aborted;
   Object* found = nullptr;
   Object* start = object.object();
-  Value fn = start ? getOn(start, name, object, &found) : get(object, name);
+  Value self = object;
+  // A clip object whose clip is gone calls on the clip now at its path.
+  if (start && start->kind == ObjectKind::Clip && !host_.exists(start->clip)) {
+    start = resolveClip(start);
+    if (!start) return finish();
+    self = Value(start);
+  }
+  Value fn = start ? getOn(start, name, self, &found) : get(object, name);
   Value r;
-  if (fn.object() && fn.object()->isFunction()) r = call(fn, object, args, found);
+  if (fn.object() && fn.object()->isFunction()) r = call(fn, self, args, found);
   if (result) *result = status_ == Status::Normal ? r : Value();
   return finish();
 }
