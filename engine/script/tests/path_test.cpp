@@ -84,6 +84,34 @@ TEST(Paths, AClipReferenceFindsTheClipAtItsPathAgain) {
   EXPECT_EQ(s.run(a), "undefined\ntrue\nfalse\n2\ntrue\n_level0.c\n");
 }
 
+// setInterval(clip, "method"): the interval calls on the clip at the
+// reference's path when it falls due, and on nothing while there is none.
+TEST(Paths, AnIntervalOnAClipCallsTheClipAtItsPathThen) {
+  ScriptRun s(7);
+  Asm say;
+  say.push({"this"}).op(kGetVariable).push({"tag"}).op(kGetMember).op(kTrace);
+  Asm a;
+  a.push({"x", 1, "c", 2, "_root"}).op(kGetVariable).push({"createEmptyMovieClip"}).op(kCallMethod).op(kSetVariable);
+  a.getVar("x").push({"say"}).defineFunction("", {}, say).op(kSetMember);
+  a.getVar("x").push({"tag", "old"}).op(kSetMember);
+  a.push({100, "say"}).getVar("x").push({3, "setInterval"}).op(kCallFunction).op(kPop);
+  s.run(a);
+  s.vm.runIntervals(100);
+  EXPECT_EQ(s.host.traces, std::vector<std::string>{"old"});
+  Asm drop;
+  drop.callMethod("x", "removeMovieClip", {}).op(kPop);
+  s.run(drop);
+  s.vm.runIntervals(200);
+  EXPECT_TRUE(s.host.traces.empty());
+  Asm again;
+  again.push({"y", 1, "c", 2, "_root"}).op(kGetVariable).push({"createEmptyMovieClip"}).op(kCallMethod).op(kSetVariable);
+  again.getVar("y").push({"say"}).defineFunction("", {}, say).op(kSetMember);
+  again.getVar("y").push({"tag", "new"}).op(kSetMember);
+  s.run(again);
+  s.vm.runIntervals(300);
+  EXPECT_EQ(s.host.traces, std::vector<std::string>{"new"});
+}
+
 TEST(Paths, ARemovedTargetHandsVariablesBackToTheTimeline) {
   ScriptRun s(7);
   ClipId t = s.host.addClip(s.host.root(), "t");
