@@ -189,6 +189,7 @@ void Clip::remove(std::int32_t depth) {
     parked.removed = true;
     parked.sprite->depth_ = to;
     Clip* leaving = parked.sprite.get();
+    leaving->shedWithoutUnload();
     adopt(parked);
     context_->listener->unloading(*leaving);
     return;
@@ -197,6 +198,19 @@ void Clip::remove(std::int32_t depth) {
   // removal no longer find it.
   DisplayObject gone = std::move(*it);
   objects_.erase(it);
+}
+
+void Clip::shedWithoutUnload() {
+  std::vector<std::int32_t> doomed;
+  for (DisplayObject& o : objects_) {
+    if (!o.sprite || o.removed) continue;
+    if (context_->listener->hasUnloadHandler(*o.sprite)) o.sprite->shedWithoutUnload();
+    else doomed.push_back(o.depth);
+  }
+  for (std::int32_t depth : doomed) {
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), depth, byDepth);
+    if (it != objects_.end() && it->depth == depth) objects_.erase(it);
+  }
 }
 
 DisplayObject* Clip::at(std::int32_t depth) {
@@ -213,7 +227,7 @@ void Clip::purge(std::int32_t depth) {
 
 DisplayObject* Clip::named(std::string_view name, bool caseSensitive) {
   for (DisplayObject& o : objects_)
-    if (o.sprite && !o.removed && sameName(o.name, name, caseSensitive)) return &o;
+    if (o.sprite && sameName(o.name, name, caseSensitive)) return &o;
   return nullptr;
 }
 

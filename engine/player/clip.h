@@ -160,6 +160,9 @@ class Clip {
   void runFrame(std::uint32_t frame, std::uint32_t tick, bool actions);
   void place(const swf::Place& p, std::uint32_t tick);
   void remove(std::int32_t depth);
+  // A clip parked for its unload handlers drops the clips inside it that
+  // have none to run.
+  void shedWithoutUnload();
   DisplayObject& insert(std::int32_t depth);
   void setCharacter(DisplayObject& o, std::uint16_t character, std::uint32_t tick);
   void adopt(DisplayObject& o);

@@ -107,8 +107,9 @@ void ScriptStage::afterLoad() {
 
 void ScriptStage::announce(Clip& clip) {
   queueEventOn(init_, clip, swf::clip_event::Initialize, nullptr);
-  if (runDepth_ > 0 && movie_.header.version >= 7) {
-    // Made by a running script: constructed before that script goes on.
+  if (runDepth_ > 0 && movie_.header.version >= 6) {
+    // Made by a running script: constructed before that script goes on (the
+    // construct event came with version 6).
     Queue now;
     queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
     for (const Pending& p : now) run(p);
@@ -133,7 +134,8 @@ bool ScriptStage::hasUnloadHandler(Clip& clip) {
     if (reader.allEvents() & swf::clip_event::Unload) return true;
   }
   if (movie_.header.version >= 6)
-    if (script::Object* self = vm_->clipObject(clip.id()); self && vm_->get(Value(self), "onUnload").object())
+    // Any value there holds the clip back, as a handler would.
+    if (script::Object* self = vm_->clipObject(clip.id()); self && !vm_->get(Value(self), "onUnload").isUndefined())
       return true;
   for (const DisplayObject& o : clip.objects())
     if (o.sprite && !o.removed && hasUnloadHandler(*o.sprite)) return true;
@@ -206,6 +208,7 @@ void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
     if (vm_->budgetExhausted()) scriptsStopped_ = true;
   }
   runQueue();
+  if (!unloads_.empty()) runUnloads(tick);
   if (vm_->objectCount() > 4096) vm_->collectGarbage();
 }
 
@@ -295,7 +298,7 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
       return Value(std::round(size) / 20);
     }
-    case ClipProperty::Name: return Value(c->parent() ? h->name : std::string());
+    case ClipProperty::Name: return Value(h->name);  // a level's is "" until a script names it
     case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
     case ClipProperty::FocusRect: return Value(1.0);
@@ -364,7 +367,7 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       break;
     }
     case ClipProperty::Name:
-      if (c->parent()) h->name = script::primitiveToString(value, movie_.header.version);
+      h->name = script::primitiveToString(value, movie_.header.version);
       break;
     default:
       break;
@@ -710,7 +713,42 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
     if (host_) host_->fsCommand(command, request.target);
     return;
   }
+  if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip &&
+      std::none_of(unloads_.begin(), unloads_.end(), [&](const auto& u) { return u.first == request.targetClip; }))
+    unloads_.emplace_back(request.targetClip, tick_);
   if (host_ && !request.loadTarget && !request.loadVariables) host_->getUrl(url, request.target);
+}
+
+// A load completes at the end of the frame after the one that asked for it:
+// the clip is replaced by an empty one of the same name, place and looks, so
+// references to it find a clip with no variables and no children.
+void ScriptStage::runUnloads(std::uint32_t tick) {
+  std::vector<std::pair<ClipId, std::uint32_t>> waiting;
+  std::vector<ClipId> due;
+  for (const auto& [id, asked] : unloads_) {
+    if (asked < tick) due.push_back(id);
+    else waiting.emplace_back(id, asked);
+  }
+  unloads_.swap(waiting);
+  for (ClipId id : due) {
+    Clip* c = find(id);
+    if (!c || !c->parent() || leaving(*c)) continue;
+    DisplayObject* h = c->holder();
+    if (!h) continue;
+    DisplayObject looks;
+    looks.matrix = h->matrix;
+    looks.colorTransform = h->colorTransform;
+    looks.visible = h->visible;
+    looks.scripted = h->scripted;
+    Clip* made = c->parent()->addClip(c->depth(), h->name, nullptr, 0, tick_);
+    if (DisplayObject* now = made ? made->holder() : nullptr) {
+      now->matrix = looks.matrix;
+      now->colorTransform = looks.colorTransform;
+      now->visible = looks.visible;
+      now->scripted = looks.scripted;
+    }
+  }
+  if (!due.empty()) runQueue();
 }
 
 double ScriptStage::epochMs() { return host_ ? host_->epochMs() : 0; }

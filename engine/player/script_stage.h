@@ -191,6 +191,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   bool leaving(Clip& clip);
   void purgeRemoved();
   std::vector<std::pair<ClipId, std::int32_t>> parked_;  // parent, depth of removed clips
+  // unloadMovie (a load of no file) into a clip, and the tick it was asked in.
+  std::vector<std::pair<ClipId, std::uint32_t>> unloads_;
+  void runUnloads(std::uint32_t tick);
   void followMouse();
   Point mouse_;
   ClipId dragged_ = 0;

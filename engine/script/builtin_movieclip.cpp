@@ -198,7 +198,8 @@ Value convertPoint(Vm& vm, CallInfo& call) {
 
 Value getInstanceAtDepth(Vm& vm, CallInfo& call) {
   ClipId c = clipOf(vm, call);
-  if (!c || call.args.empty()) return Value();
+  // undefined names no depth; anything else counts as a number (NaN as 0).
+  if (!c || call.args.empty() || call.args[0].isUndefined()) return Value();
   return clipValue(vm, vm.host().instanceAtDepth(c, intArg(vm, call, 0)));
 }
 
@@ -217,6 +218,25 @@ Value getUrl(Vm& vm, CallInfo& call) {
   for (char& ch : method) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
   req.method = method == "get" ? UrlMethod::Get : method == "post" ? UrlMethod::Post : UrlMethod::None;
   req.from = clipOf(vm, call);
+  vm.host().getUrl(req);
+  return Value();
+}
+
+// loadMovie(url, method) and unloadMovie(): a load into this very clip.
+template <bool unload>
+Value loadInto(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  UrlRequest req;
+  if (!unload) {
+    req.url = vm.toString(call.arg(0));
+    std::string method = call.arg(1).isUndefined() ? "" : vm.toString(call.arg(1));
+    for (char& ch : method) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    req.method = method == "get" ? UrlMethod::Get : method == "post" ? UrlMethod::Post : UrlMethod::None;
+  }
+  req.target = vm.targetPath(c, false);
+  req.loadTarget = true;
+  req.from = req.targetClip = c;
   vm.host().getUrl(req);
   return Value();
 }
@@ -284,6 +304,8 @@ void installMovieClip(Vm& vm) {
       {"getBytesTotal", getBytesTotal},
       {"hitTest", hitTest},
       {"getURL", getUrl},
+      {"loadMovie", loadInto<false>},
+      {"unloadMovie", loadInto<true>},
       {"startDrag", startDrag},
       {"stopDrag", stopDrag},
       {"clear", draw<DrawOp::Clear, 0>, true},

@@ -70,6 +70,12 @@ Value setNewTextFormat(Vm& vm, CallInfo& call) {
 
 Value construct(Vm&, CallInfo&) { return Value(); }
 
+// A field's own getDepth, which answers for fields only.
+Value getDepth(Vm& vm, CallInfo& call) {
+  ClipId c = fieldOf(vm, call);
+  return c ? Value(vm.host().depth(c)) : Value();
+}
+
 }  // namespace
 
 void installTextField(Vm& vm) {
@@ -81,6 +87,7 @@ void installTextField(Vm& vm) {
   vm.defineNative(proto, "setTextFormat", setTextFormat);
   vm.defineNative(proto, "getNewTextFormat", getNewTextFormat);
   vm.defineNative(proto, "setNewTextFormat", setNewTextFormat);
+  vm.defineNative(proto, "getDepth", getDepth);
 }
 
 }  // namespace engine::script

@@ -42,6 +42,7 @@ struct UrlRequest {
   bool loadTarget = false;     // the target names a clip, not a window
   bool loadVariables = false;
   ClipId from = kNoClip;
+  ClipId targetClip = kNoClip;  // the clip a loadTarget request names, when there is one
 };
 
 // A colour transform as the Color class shows it: multipliers in percent,

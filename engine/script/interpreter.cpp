@@ -226,49 +226,88 @@ class Interpreter {
   ClipId target() { return f_.target != kNoClip && host_.exists(f_.target) ? f_.target : kNoClip; }
   Object* targetObject() { return vm_.clipObject(target()); }
 
+  // Clip objects are the same when they stand for the same clip now; two
+  // that find none are the same too.
+  static bool bothClips(const Value& a, const Value& b) {
+    return a.isObject() && b.isObject() && a.object()->kind == ObjectKind::Clip && b.object()->kind == ObjectKind::Clip;
+  }
+  bool sameClip(const Value& a, const Value& b) { return vm_.resolveClip(a.object()) == vm_.resolveClip(b.object()); }
+
+  // The scope's object at i; a target clip removed since tellTarget hands
+  // its variables back to the defining timeline.
+  Object* scopeAt(std::size_t i) {
+    Object* s = f_.scope[i];
+    if (i == 1 && s->kind == ObjectKind::Clip && s->clip != f_.base && !host_.exists(s->clip))
+      if (Object* base = host_.exists(f_.base) ? vm_.clipObject(f_.base) : nullptr) return base;
+    return s;
+  }
+
   Object* special(std::string_view name) {
     if (name == "this") return f_.thisValue.object();
     if (f_.version >= 6 && name == "_global") return vm_.global();
     return nullptr;
   }
 
+  static constexpr std::size_t kMaxPathName = 127;
+
   // Resolves "a.b", "/a/b", "../a", "_root.a", "_level1/a" to an object.
   // With relativeTo == nullptr the first name is looked up as a variable.
-  // In a clip's target path (GetProperty, SetProperty) ':' separates like '/'.
-  Object* resolvePath(std::string_view path, Object* relativeTo, bool colonSeparates = false) {
-    const char colon = colonSeparates ? ':' : '/';
+  // '/' and ':' separate names; '.' does too until the path turns to slash
+  // syntax (a leading '/', a '/' or a "..") and is part of a name after.
+  // ".." means the parent only at the start or after '/' or ':'. A name may
+  // be empty only as a run of ':' or the end: "a//b" leads nowhere.
+  Object* resolvePath(std::string_view path, Object* relativeTo) {
     Object* cur = relativeTo;
     std::size_t i = 0;
-    bool first = true;
+    bool first = true, slashes = false;
     if (path.empty()) return relativeTo ? relativeTo : targetObject();
     if (path[0] == '/') {
       Object* from = relativeTo ? relativeTo : targetObject();
       cur = from ? vm_.get(Value(from), "_root").object() : nullptr;
       i = 1;
       first = false;
+      slashes = true;
       if (!cur) return nullptr;
     }
+    auto separates = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slashes); };
     while (i < path.size()) {
-      if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == colon)) {
+      if (path[i] == ':' && i + 1 < path.size()) {
+        ++i;
+        continue;
+      }
+      bool cutShort = false;
+      bool parentHere = i == 0 || path[i - 1] == '/' || path[i - 1] == ':';
+      if (parentHere && path.compare(i, 2, "..") == 0 &&
+          (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == ':')) {
         Object* from = cur ? cur : targetObject();
         cur = from ? vm_.get(Value(from), "_parent").object() : nullptr;
         i += 2;
+        slashes = true;
       } else {
         std::size_t j = i;
-        while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != colon) ++j;
+        while (j < path.size() && !separates(path[j])) ++j;
+        // Flash reads a name of a path into 127 bytes: a longer one goes on
+        // as the next name.
+        cutShort = j - i > kMaxPathName;
+        if (cutShort) j = i + kMaxPathName;
         std::string_view name = path.substr(i, j - i);
+        if (name.empty()) return nullptr;
         if (first && !relativeTo) {
           Object* s = special(name);
           cur = s ? s : pathLookup(name);
-        } else if (!name.empty()) {
-          if (first && relativeTo && name == "this") cur = relativeTo;
-          else cur = pathMember(cur, name);
+        } else if (first && relativeTo && name == "this") {
+          cur = relativeTo;
+        } else {
+          cur = pathMember(cur, name);
         }
         i = j;
       }
       first = false;
       if (!cur) return nullptr;
-      if (i < path.size()) ++i;  // the separator
+      if (i < path.size() && !cutShort) {
+        if (path[i] == '/') slashes = true;
+        ++i;  // the separator
+      }
     }
     return cur;
   }
@@ -292,9 +331,10 @@ class Interpreter {
 
   // Splits "path:var" or "path.var" into the object and the variable name.
   bool splitPath(std::string_view name, Object*& object, std::string_view& var) {
+    // The variable follows the last ':' or '.', whichever comes later.
     std::size_t colon = name.rfind(':');
     std::size_t dot = name.rfind('.');
-    std::size_t cut = colon != std::string_view::npos ? colon : dot;
+    std::size_t cut = colon == std::string_view::npos ? dot : dot == std::string_view::npos ? colon : std::max(colon, dot);
     if (cut == std::string_view::npos) {
       if (name.find('/') == std::string_view::npos) return false;
       // A bare slash path names a clip from the timeline, not the scope chain.
@@ -302,7 +342,7 @@ class Interpreter {
       var = {};
       return true;
     }
-    object = resolvePath(name.substr(0, cut), nullptr);
+    object = cut == 0 ? nullptr : resolvePath(name.substr(0, cut), nullptr);
     var = name.substr(cut + 1);
     return true;
   }
@@ -313,7 +353,7 @@ class Interpreter {
     // Flash 4 movies see no globals: the lookup ends at the timeline.
     std::size_t outermost = f_.version < 5 && f_.scope.size() > 1 ? 1 : 0;
     for (std::size_t i = f_.scope.size(); i-- > outermost;) {
-      Object* s = f_.scope[i];
+      Object* s = scopeAt(i);
       if (vm_.has(s, name)) {
         if (where) *where = s;
         return vm_.get(Value(s), name);
@@ -326,8 +366,12 @@ class Interpreter {
     Object* object = nullptr;
     std::string_view var;
     if (name.find_first_of(":/.") != std::string_view::npos && splitPath(name, object, var)) {
-      if (!object) return Value();
-      return var.empty() ? Value(object) : vm_.get(Value(object), var);
+      // A path that leads nowhere may still be the name of a variable.
+      if (!object) return lookup(name);
+      // "a/b" names the clip itself; "a/b:" and "a.b." name no variable.
+      bool bare = name.find_first_of(":.") == std::string_view::npos;
+      if (bare) return object->kind == ObjectKind::Clip ? Value(object) : lookup(name);
+      return var.empty() ? Value() : vm_.get(Value(object), var);
     }
     return lookup(name);
   }
@@ -342,7 +386,7 @@ class Interpreter {
       return;
     }
     for (std::size_t i = f_.scope.size(); i-- > 1;) {
-      Object* s = f_.scope[i];
+      Object* s = scopeAt(i);
       if ((i == 1 && s->kind == ObjectKind::Clip) || vm_.has(s, name)) {
         vm_.set(Value(s), name, value);
         return;
@@ -362,7 +406,7 @@ class Interpreter {
     if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) return o;
     if (v.isObject()) return nullptr;
     std::string path = vm_.toString(v);
-    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr, true);
+    Object* o = path.empty() ? targetObject() : resolvePath(path, nullptr);
     return o && o->kind == ObjectKind::Clip ? o : nullptr;
   }
 
@@ -616,6 +660,8 @@ void Interpreter::doGetUrl2(std::uint8_t flags) {
   req.loadTarget = flags & 0x40;
   req.loadVariables = flags & 0x80;
   req.from = target();
+  if (req.loadTarget)
+    if (Object* o = clipOf(Value(req.target))) req.targetClip = o->clip;
   host_.getUrl(req);
 }
 
@@ -673,13 +719,9 @@ bool Interpreter::step() {
     }
     case kSetTarget: setTarget(text(r.str())); break;
     case kSetTarget2: {
-      Value v = pop();
-      if (Object* o = v.object(); o && o->kind == ObjectKind::Clip) {
-        f_.target = o->clip;
-        if (timeline()) f_.scope[1] = o;
-      } else {
-        setTarget(vm_.toString(v));
-      }
+      // A clip given as an object is found again by its path, so the
+      // first of two clips of one name wins, as with any path.
+      setTarget(vm_.toString(pop()));
       break;
     }
     case kGoToLabel: if (ClipId t = target()) host_.gotoLabel(t, text(r.str()), false); break;
@@ -892,8 +934,16 @@ bool Interpreter::step() {
     case kAdd2: { Value b = pop(); push(add(vm_, pop(), b)); break; }
     case kLess2: { Value b = pop(); push(lessThan(vm_, pop(), b)); break; }
     case kGreater: { Value b = pop(); push(lessThan(vm_, b, pop())); break; }
-    case kEquals2: { Value b = pop(); pushBool(looseEquals(vm_, pop(), b)); break; }
-    case kStrictEquals: { Value b = pop(); pushBool(strictEquals(pop(), b)); break; }
+    case kEquals2: {
+      Value b = pop(), a = pop();
+      pushBool(bothClips(a, b) ? sameClip(a, b) : looseEquals(vm_, a, b));
+      break;
+    }
+    case kStrictEquals: {
+      Value b = pop(), a = pop();
+      pushBool(bothClips(a, b) ? sameClip(a, b) : strictEquals(a, b));
+      break;
+    }
     case kToNumber: push(Value(popNumber())); break;
     case kToString: push(Value(popString())); break;
     case kPushDuplicate: {

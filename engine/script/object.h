@@ -90,6 +90,9 @@ class Object {
   PropertyMap props;
   Value primitive;  // the wrapped value of String/Number/Boolean/Date objects
   ClipId clip = 0;  // the display object behind a clip object
+  // Where the clip was when its object was made: once the clip is gone the
+  // object stands for whatever clip is at that path then, if any.
+  std::string clipPath;
   NativeFunction native = nullptr;
   std::unique_ptr<ScriptFunction> script;
   std::vector<Object*> interfaces;  // implements, for instanceof

@@ -116,9 +116,16 @@ Status Vm::callMethod(const Value& object, std::string_view name, std::span<cons
   if (budget_ == 0 || halted_) return Status::Aborted;
   Object* found = nullptr;
   Object* start = object.object();
-  Value fn = start ? getOn(start, name, object, &found) : get(object, name);
+  Value self = object;
+  // A clip object whose clip is gone calls on the clip now at its path.
+  if (start && start->kind == ObjectKind::Clip && !host_.exists(start->clip)) {
+    start = resolveClip(start);
+    if (!start) return finish();
+    self = Value(start);
+  }
+  Value fn = start ? getOn(start, name, self, &found) : get(object, name);
   Value r;
-  if (fn.object() && fn.object()->isFunction()) r = call(fn, object, args, found);
+  if (fn.object() && fn.object()->isFunction()) r = call(fn, self, args, found);
   if (result) *result = status_ == Status::Normal ? r : Value();
   return finish();
 }
@@ -188,6 +195,7 @@ Object* Vm::clipObject(ClipId clip) {
   Object* o = newObject(proto);
   o->kind = ObjectKind::Clip;
   o->clip = clip;
+  o->clipPath = targetPath(clip, false);
   clips_[clip] = o;
   // The player's version is a variable of the first movie.
   if (host_.parent(clip) == kNoClip && host_.levelNumber(clip) == 0) define(o, "$version", Value("WIN 9,0,999,0"));
@@ -195,6 +203,27 @@ Object* Vm::clipObject(ClipId clip) {
 }
 
 void Vm::releaseClip(ClipId clip) { clips_.erase(clip); }
+
+Object* Vm::resolveClip(Object* o) {
+  if (!o || o->kind != ObjectKind::Clip || host_.exists(o->clip)) return o;
+  std::string_view path = o->clipPath;
+  if (path.substr(0, 6) != "_level") return nullptr;
+  std::size_t dot = path.find('.');
+  std::string_view digits = path.substr(6, dot == std::string_view::npos ? std::string_view::npos : dot - 6);
+  int level = 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9' || level > 100000) return nullptr;
+    level = level * 10 + (ch - '0');
+  }
+  ClipId c = host_.level(level);
+  while (c != kNoClip && dot != std::string_view::npos) {
+    std::size_t next = path.find('.', dot + 1);
+    std::string_view name = path.substr(dot + 1, next == std::string_view::npos ? std::string_view::npos : next - dot - 1);
+    c = host_.child(c, name, caseSensitive());
+    dot = next;
+  }
+  return c != kNoClip && host_.exists(c) ? clipObject(c) : nullptr;
+}
 
 std::string Vm::targetPath(ClipId clip, bool slashes) {
   std::vector<std::string> names;
@@ -398,6 +427,10 @@ Value Vm::get(const Value& object, std::string_view name) {
     case Type::Object: break;
   }
   Object* o = object.object();
+  if (o->kind == ObjectKind::Clip && !host_.exists(o->clip)) {
+    Object* live = resolveClip(o);
+    return live ? get(Value(live), name) : Value();
+  }
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
   if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
     return Value(static_cast<double>(utf16Length(o->primitive.string())));
@@ -489,6 +522,10 @@ void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Valu
 void Vm::set(const Value& object, std::string_view name, const Value& value) {
   Object* o = object.object();
   if (!o) return;
+  if (o->kind == ObjectKind::Clip && !host_.exists(o->clip)) {
+    if (Object* live = resolveClip(o)) set(Value(live), name, value);
+    return;
+  }
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
   if (o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
       host_.setTextFieldProperty(o->clip, name, value))
@@ -652,7 +689,11 @@ Value Vm::call(const Value& function, const Value& thisValue, std::span<const Va
   ++depth_;
   Value result;
   if (f->native) {
-    CallInfo info{thisValue, args, f, false};
+    // A native method on a clip object works on the clip it stands for now.
+    Value self = thisValue;
+    if (Object* t = thisValue.object(); t && t->kind == ObjectKind::Clip && !host_.exists(t->clip))
+      if (Object* live = resolveClip(t)) self = Value(live);
+    CallInfo info{self, args, f, false};
     result = f->native(*this, info);
   } else {
     constructing_.push_back(false);
@@ -714,7 +755,8 @@ Value Vm::toPrimitive(const Value& v, Hint hint) {
   if (!o) return v;
   if (o->kind == ObjectKind::Clip) {
     if (hint == Hint::Number) return Value();
-    return host_.exists(o->clip) ? Value(targetPath(o->clip, false)) : Value("");
+    o = resolveClip(o);
+    return o ? Value(targetPath(o->clip, false)) : Value("");
   }
   if (hint == Hint::String) return Value(toString(v));
   if (hint == Hint::None && o->kind == ObjectKind::Date && version_ >= 6) {
@@ -788,8 +830,10 @@ std::string Vm::typeOf(const Value& v) {
     case Type::Object: break;
   }
   Object* o = v.object();
-  if (o->kind == ObjectKind::Clip)
-    return host_.exists(o->clip) && host_.kind(o->clip) == ClipKind::MovieClip ? "movieclip" : "object";
+  if (o->kind == ObjectKind::Clip) {
+    o = resolveClip(o);
+    return o && host_.kind(o->clip) == ClipKind::MovieClip ? "movieclip" : "object";
+  }
   return o->isFunction() ? "function" : "object";
 }
 

@@ -62,6 +62,9 @@ class Vm {
   Object* clipObject(ClipId clip);
   bool hasClipObject(ClipId clip) const { return clips_.count(clip) > 0; }
   void releaseClip(ClipId clip);
+  // The object a clip object stands for now: itself while its clip lives,
+  // else the clip found at its path, else nullptr. Other objects: themselves.
+  Object* resolveClip(Object* o);
   void collectGarbage();
   std::size_t objectCount() const { return objects_.size(); }
   bool budgetExhausted() const { return budget_ == 0; }

@@ -23,7 +23,7 @@ TEST(Clips, SlashAndDotPathsReachTheSameVariable) {
   EXPECT_EQ(s.run(a), "5\n5\n5\n5\n");
   Asm fromB;
   fromB.traceVar("x").traceVar("../b:x").traceVar("_parent._name").traceVar("/:a._name");
-  EXPECT_EQ(s.run(fromB, s.b), "5\n5\na\nundefined\n");
+  EXPECT_EQ(s.run(fromB, s.b), "5\n5\na\na\n");  // "/:a" is _root then a: runs of ':' are skipped
 }
 
 TEST(Clips, TargetPathsAndTypes) {
