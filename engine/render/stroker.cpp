@@ -75,12 +75,11 @@ class Outliner {
   }
 
   // One polygon along the segments from p[0] to p[count] (d: their
-  // directions, length: their lengths), where every join between them
-  // fits (see stripJoins): the left side forward, the right side back,
-  // each join's outer points on the side it turns away from. Its inner
-  // corners overlap inside both segments' parts, wound the same way as the
-  // rest, so its non-zero fill is that of the segments' and joins' own
-  // polygons; rows cross it twice instead of at every piece.
+  // directions), where every join between them fits (see stripJoins): the
+  // left side forward, the right side back, each join's outer points on
+  // the side it turns away from and the point where the two segments'
+  // sides meet on the other. It covers what the segments' and joins' own
+  // polygons cover, and rows cross it twice instead of at every piece.
   void strip(const Point* p, const Point* d, std::uint32_t count, const StrokeStyle& style) {
     begin();
     add(p[0] + normal(d[0]) * hw_);
@@ -94,10 +93,25 @@ class Outliner {
     end();
   }
 
+  // A closed contour whose joins all fit, p[count] == p[0]: its two sides
+  // as two closed contours of opposite directions, a ring.
+  void ring(const Point* p, const Point* d, std::uint32_t count, const StrokeStyle& style) {
+    const std::size_t outer = out_.contours.size();
+    begin();
+    for (std::uint32_t k = 0; k < count; ++k) sideAt(p[k], d[(k + count - 1) % count], d[k], false, style);
+    close();
+    begin();
+    for (std::uint32_t k = count; k-- > 0;) sideAt(p[k], d[(k + count - 1) % count], d[k], true, style);
+    close();
+    wind(outer);
+  }
+
   // Whether the join between two segments can be part of a strip: a turn
-  // under a right angle whose inner corners stay within both segments.
+  // under a right angle, the sides' meeting point on its inside within
+  // half of either segment (so that no two meet past each other).
   bool stripJoins(Point d0, Point d1, float length0, float length1) const {
-    return dot(d0, d1) > 0 && hw_ * std::fabs(cross(d0, d1)) <= std::fmin(length0, length1);
+    const float cosine = dot(d0, d1);
+    return cosine > 0 && 2 * hw_ * std::fabs(cross(d0, d1)) <= (1 + cosine) * std::fmin(length0, length1);
   }
 
  private:
@@ -126,14 +140,13 @@ class Outliner {
 
   // A strip's side at the vertex v between d0 and d1: going forward on
   // the left (+normal) side, back on the right. The outer side takes the
-  // join's corner (backwards when going back), the inner one just the two
-  // segments' corners.
+  // join's corner (backwards when going back), the inner one the point
+  // where the two segments' sides cross.
   void sideAt(Point v, Point d0, Point d1, bool back, const StrokeStyle& style) {
-    const Point n0 = normal(d0) * hw_, n1 = normal(d1) * hw_;
     const bool left = cross(d0, d1) > 0;  // the outer side is then the right one
     if (straight(d0, d1) || left != back) {
-      if (back) add(v - n1), add(v - n0);
-      else add(v + n0), add(v + n1);
+      const Point m = (normal(d0) + normal(d1)) * (hw_ / (1 + dot(d0, d1)));
+      add(back ? v - m : v + m);
       return;
     }
     const std::size_t from = out_.points.size();
@@ -160,15 +173,28 @@ class Outliner {
     out_.contours.push_back(c);
   }
   void add(Point p) { out_.points.push_back(p); }
-  // Every polygon gets the same winding, so overlaps add up instead of cancelling.
-  void end() {
+  void close() {
     Contour& c = out_.contours.back();
     c.count = std::uint32_t(out_.points.size()) - c.first;
-    Point* p = &out_.points[c.first];
+  }
+  void end() {
+    close();
+    wind(out_.contours.size() - 1);
+  }
+  // Every polygon gets the same winding, so overlaps add up instead of
+  // cancelling: the contours from `first` on, turned round together.
+  void wind(std::size_t first) {
     float area = 0;
-    for (std::uint32_t i = 0; i < c.count; ++i) area += cross(p[i], p[(i + 1) % c.count]);
-    if (area < 0)
-      for (std::uint32_t i = 0, j = c.count - 1; i < j; ++i, --j) std::swap(p[i], p[j]);
+    for (std::size_t k = first; k < out_.contours.size(); ++k) {
+      const Contour& c = out_.contours[k];
+      const Point* p = &out_.points[c.first];
+      for (std::uint32_t i = 0; i < c.count; ++i) area += cross(p[i], p[(i + 1) % c.count]);
+    }
+    if (area >= 0) return;
+    for (std::size_t k = first; k < out_.contours.size(); ++k) {
+      const Contour& c = out_.contours[k];
+      std::reverse(out_.points.begin() + std::ptrdiff_t(c.first), out_.points.begin() + std::ptrdiff_t(c.first + c.count));
+    }
   }
 
   Path& out_;
@@ -205,11 +231,21 @@ void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed, co
     lengths[i] = std::sqrt(dot(d, d));
     directions[i] = unit(points[i], points[i + 1]);
   }
-  // Runs of segments whose joins fit go into one strip; the joins between
-  // runs get wedges of their own.
+  // A closed contour whose joins all fit is a ring; otherwise runs of
+  // segments whose joins fit go into one strip, and the joins between runs
+  // get wedges of their own.
+  auto fits = [&](std::uint32_t k) {  // the join before segment k
+    const std::uint32_t before = (k + segments - 1) % segments;
+    return o.stripJoins(directions[before], directions[k], lengths[before], lengths[k]);
+  };
+  if (closed) {
+    std::uint32_t k = 0;
+    while (k < segments && fits(k)) ++k;
+    if (k == segments) return o.ring(points.data(), directions.data(), segments, style);
+  }
   for (std::uint32_t i = 0; i < segments;) {
     std::uint32_t j = i + 1;
-    while (j < segments && o.stripJoins(directions[j - 1], directions[j], lengths[j - 1], lengths[j])) ++j;
+    while (j < segments && fits(j)) ++j;
     if (j - i == 1)
       o.segment(points[i], points[i + 1], directions[i]);
     else
