@@ -1,6 +1,7 @@
 #include "engine/render/span_painter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -52,6 +53,35 @@ inline __m128i over4(__m128i d, __m128i s) {
   rb = _mm_srli_epi16(_mm_add_epi16(rb, half), 8);
   ag = _mm_and_si128(_mm_add_epi16(ag, half), high);
   return _mm_adds_epu8(_mm_or_si128(rb, ag), s);
+}
+
+// cover4() for coverage that varies by pixel, up to 256 (c16: each pixel's
+// in both of its 16-bit lanes): the one product that can reach 65536,
+// alpha256 times the coverage, taken in 32 bits.
+inline __m128i coverEach4(__m128i d, __m128i s, __m128i c16) {
+  const __m128i low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
+  __m128i alpha = _mm_srli_epi32(s, 24);
+  __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
+  a = _mm_srli_epi32(_mm_madd_epi16(a, c16), 8);
+  __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), a);
+  __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, _mm_set1_epi32(255)));
+  keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, _mm_set1_epi32(65535)));
+  keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+  __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
+  __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
+  rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
+  ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
+  return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
+}
+
+// A run's coverage through four mask bytes, (cover * m + 127) / 255 each
+// (the division exact for these sums), in both 16-bit lanes of its pixel.
+inline __m128i maskedCover4(std::uint32_t bytes, __m128i cover16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i product = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bytes)), zero), cover16);
+  const __m128i x = _mm_add_epi32(_mm_unpacklo_epi16(product, zero), _mm_set1_epi32(127));  // 32-bit lanes
+  const __m128i c = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+  return _mm_or_si128(c, _mm_slli_epi32(c, 16));
 }
 
 inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -135,7 +165,20 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
       }
       continue;
     }
-    for (int i = 0; i < r->n; ++i) {
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // (A coverage of 0 leaves the pixel as it was, as blend() does: where
+    // the mask hides four pixels, they are passed over.)
+    const __m128i cover16 = _mm_set1_epi16(short(r->cover));
+    const __m128i solid = _mm_set1_epi32(int(color ? *color : 0));
+    for (; i + 4 <= r->n; i += 4) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, m + i, 4);
+      if (bytes == 0) continue;
+      store4(dst + i, coverEach4(load4(dst + i), color ? solid : load4(src + i), maskedCover4(bytes, cover16)));
+    }
+#endif
+    for (; i < r->n; ++i) {
       std::uint32_t c = (r->cover * m[i] + 127) / 255;
       if (c) dst[i] = blend(dst[i], color ? *color : src[i], c);
     }

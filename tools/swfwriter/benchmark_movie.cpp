@@ -114,10 +114,12 @@ std::vector<std::uint8_t> benchmarkMovie(const BenchmarkMovie& o) {
     for (int i = 0; i < o.shapes; ++i) {
       Placement p;
       p.depth = static_cast<std::uint16_t>(i + 1);
-      if (f == 0)
+      if (f == 0) {
         p.character = ids[static_cast<std::size_t>(i)];
-      else
+        if (o.masks && i % 10 == 0) p.clipDepth = static_cast<std::uint16_t>(i + 10);
+      } else {
         p.move = true;
+      }
       p.matrix = pose(motions[static_cast<std::size_t>(i)], f);
       m.tag(tag::PlaceObject2, placeObject2(p));
     }

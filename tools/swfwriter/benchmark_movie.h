@@ -14,6 +14,7 @@ struct BenchmarkMovie {
   int width = 550, height = 400;  // pixels
   bool outlines = false;          // a line around every shape too
   bool bitmaps = false;           // bitmap fills instead of colours: smoothed or not, clipped or repeating
+  bool masks = false;             // every tenth shape masks the nine above it
 };
 
 std::vector<std::uint8_t> benchmarkMovie(const BenchmarkMovie& options);

@@ -62,13 +62,18 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
     float focal;
     const Surface* bitmap = nullptr;
     float alphaMul = 1;
+    bool masked = false;
   } cases[] = {
       {Paint::Kind::Linear, Spread::Pad, 0},     {Paint::Kind::Linear, Spread::Reflect, 0},
       {Paint::Kind::Linear, Spread::Repeat, 0},  {Paint::Kind::Radial, Spread::Pad, 0},
       {Paint::Kind::Radial, Spread::Reflect, 0}, {Paint::Kind::Radial, Spread::Repeat, 0.6f},
       {Paint::Kind::Solid, Spread::Pad, 0},      {Paint::Kind::Bitmap, Spread::Pad, 0, &bitmap},
       {Paint::Kind::Bitmap, Spread::Pad, 0, &opaqueBitmap}, {Paint::Kind::Bitmap, Spread::Pad, 0, &opaqueBitmap, 0.5f},
+      // Through a mask: each pixel's coverage times its mask byte.
+      {Paint::Kind::Solid, Spread::Pad, 0, nullptr, 1, true}, {Paint::Kind::Linear, Spread::Pad, 0, nullptr, 1, true},
   };
+  std::vector<std::uint8_t> mask(std::size_t(301) * 257);
+  for (std::uint8_t& m : mask) m = rnd.below(4) == 0 ? 255 : rnd.below(4) == 0 ? 0 : std::uint8_t(rnd.below(256));
   std::vector<std::uint32_t> pixels(std::size_t(width) * height), colors(width + 3), fetched(width + 3);
   for (const Case& k : cases) {
     Paint p;
@@ -87,7 +92,7 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
                                                           std::uint8_t(rnd.next()), std::uint8_t(rnd.next())});
     std::vector<std::uint32_t> expected = pixels;
     Surface target{pixels.data(), width, height, width};
-    SpanPainter painter(target, p, colors.data(), nullptr);
+    SpanPainter painter(target, p, colors.data(), k.masked ? mask.data() : nullptr);
     for (int y = 0; y < height; ++y) {
       // Even rows: a pixel per run, pixel x at coverage (x + y) % 257, so
       // that every alpha meets every coverage. Odd rows: random runs.
@@ -102,10 +107,14 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
       fetchSpan(p, x0, y, n, fetched.data());
       std::uint32_t* row = &expected[std::size_t(y) * width];
       for (const CoverageRun& r : runs)
-        for (int x = r.x; x < r.x + r.n; ++x)
-          row[x] = r.cover < 256 || r.n == 1 || k.kind == Paint::Kind::Solid
-                       ? blend(row[x], fetched[x - x0], r.cover)
-                       : blendOver(row[x], fetched[x - x0]);
+        for (int x = r.x; x < r.x + r.n; ++x) {
+          const std::uint32_t m = mask[std::size_t(y) * width + x], masked = (r.cover * m + 127) / 255;
+          if (k.masked)
+            row[x] = blend(row[x], fetched[x - x0], masked);
+          else
+            row[x] = r.cover < 256 || r.n == 1 || k.kind == Paint::Kind::Solid ? blend(row[x], fetched[x - x0], r.cover)
+                                                                               : blendOver(row[x], fetched[x - x0]);
+        }
       painter(y, runs.data(), int(runs.size()));
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
