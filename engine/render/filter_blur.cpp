@@ -18,12 +18,16 @@ void boxLine(T* p, std::ptrdiff_t step, int n, const BoxKernel& k, std::uint32_t
   for (int j = 0; j < k.reach && j < n; ++j)
     for (int c = 0; c < Channels; ++c) sums[c] += channel(line[j], c);
   const int half = k.divisor / 2;
+  // Dividing by the divisor (256 .. 65792) as a multiply and a shift: the
+  // sums stay below 2^24, where this reciprocal gives every quotient exactly.
+  const std::uint64_t reciprocal = ((std::uint64_t(1) << 42) + std::uint64_t(k.divisor) - 1) / std::uint64_t(k.divisor);
   for (int i = 0; i < n; ++i) {
     std::uint32_t left = i - k.reach >= 0 ? line[i - k.reach] : 0;
     std::uint32_t right = i + k.reach < n ? line[i + k.reach] : 0;
     std::uint32_t out = 0;
     for (int c = 0; c < Channels; ++c) {
-      int v = (sums[c] * 256 + k.edge * (channel(left, c) + channel(right, c)) + half) / k.divisor;
+      const std::uint32_t sum = std::uint32_t(sums[c] * 256 + k.edge * (channel(left, c) + channel(right, c)) + half);
+      const int v = int((sum * reciprocal) >> 42);
       out |= static_cast<std::uint32_t>(std::min(v, 255)) << (c * 8);
     }
     p[i * step] = static_cast<T>(out);

@@ -89,8 +89,13 @@ void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s)
     return x >= 0 && y >= 0 && x < w && y < h ? s.alpha[static_cast<std::size_t>(y) * w + x] : outside;
   };
   auto strong = [strength](int v) { return std::min(255, (v * strength + 128) >> 8); };
-  std::uint32_t table[256];
-  if (gradient) gradientTable(f, table);
+  // Each strength's colour, once: tint() per pixel would divide four times.
+  std::uint32_t table[256], highlights[256];
+  if (gradient) {
+    gradientTable(f, table);
+  } else {
+    for (int i = 0; i < 256; ++i) table[i] = tint(f.color, i), highlights[i] = tint(f.highlight, i);
+  }
   const bool outer = !f.inner && !f.onTop;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -102,10 +107,10 @@ void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s)
         int lit = strong(std::max(0, at(x + dx, y + dy) - at(x - dx, y - dy)));
         int dark = strong(std::max(0, at(x - dx, y - dy) - at(x + dx, y + dy)));
         if (gradient) effect = table[std::clamp(128 - lit / 2 + dark / 2, 0, 255)];
-        else effect = lit ? tint(f.highlight, lit) : tint(f.color, dark);
+        else effect = lit ? highlights[lit] : table[dark];
       } else {
         int amount = strong(at(x - dx, y - dy));
-        effect = gradient ? table[amount] : tint(f.color, amount);
+        effect = table[amount];
       }
       const int effectAlpha = channel(effect, 24);
       if (f.inner) {

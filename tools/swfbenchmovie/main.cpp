@@ -4,7 +4,7 @@
 
 #include "tools/swfwriter/benchmark_movie.h"
 
-// swfbenchmovie OUT.swf [--shapes N] [--frames N] [--curves N] [--size WxH] [--outlines] [--bitmaps] [--masks]
+// swfbenchmovie OUT.swf [--shapes N] [--frames N] [--curves N] [--size WxH] [--outlines] [--bitmaps] [--masks] [--filters]
 int main(int argc, char** argv) {
   swfwriter::BenchmarkMovie o;
   const char* out = nullptr;
@@ -17,11 +17,12 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--outlines")) o.outlines = true;
     else if (!std::strcmp(argv[i], "--bitmaps")) o.bitmaps = true;
     else if (!std::strcmp(argv[i], "--masks")) o.masks = true;
+    else if (!std::strcmp(argv[i], "--filters")) o.filters = true;
     else if (!out && argv[i][0] != '-') out = argv[i];
     else out = nullptr, i = argc;
   }
   if (!out || o.shapes < 1 || o.shapes > 65000 || o.frames < 1 || o.width < 1 || o.height < 1) {
-    std::fputs("usage: swfbenchmovie OUT.swf [--shapes N] [--frames N] [--curves N] [--size WxH] [--outlines] [--bitmaps] [--masks]\n", stderr);
+    std::fputs("usage: swfbenchmovie OUT.swf [--shapes N] [--frames N] [--curves N] [--size WxH] [--outlines] [--bitmaps] [--masks] [--filters]\n", stderr);
     return 1;
   }
   std::vector<std::uint8_t> movie = swfwriter::benchmarkMovie(o);

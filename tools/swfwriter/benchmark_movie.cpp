@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "tools/swfwriter/bitmap_writer.h"
+#include "tools/swfwriter/filter_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_writer.h"
 #include "tools/swfwriter/timeline_writer.h"
@@ -121,7 +122,16 @@ std::vector<std::uint8_t> benchmarkMovie(const BenchmarkMovie& o) {
         p.move = true;
       }
       p.matrix = pose(motions[static_cast<std::size_t>(i)], f);
-      m.tag(tag::PlaceObject2, placeObject2(p));
+      if (o.filters && i % 4 == 0) {
+        FilterRecord r;
+        r.kind = static_cast<std::uint8_t>(i / 4 % 3);  // drop shadow, blur, glow
+        r.distance = 4, r.angle = 0.8, r.passes = 1 + i / 4 % 3;
+        r.color = {0, 0, 0, 160};
+        p.filters = filterList({r});
+        m.tag(tag::PlaceObject3, placeObject3(p));
+      } else {
+        m.tag(tag::PlaceObject2, placeObject2(p));
+      }
     }
     m.showFrame();
   }

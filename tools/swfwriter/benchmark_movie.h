@@ -15,6 +15,7 @@ struct BenchmarkMovie {
   bool outlines = false;          // a line around every shape too
   bool bitmaps = false;           // bitmap fills instead of colours: smoothed or not, clipped or repeating
   bool masks = false;             // every tenth shape masks the nine above it
+  bool filters = false;           // every fourth shape with a drop shadow, a glow or a blur
 };
 
 std::vector<std::uint8_t> benchmarkMovie(const BenchmarkMovie& options);
