@@ -44,6 +44,7 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.host = host_;
   context_.deviceFonts = &deviceFonts_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
+  script_->setBitmaps(&bitmaps_);
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();
@@ -302,9 +303,12 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
     const IntRect& clip = clips[group];
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, clip) && item.drawing)
+        if (overlaps(item.bounds, clip) && item.drawing) {
+          drawer_.setScriptBitmaps(&item.drawing->bitmaps());
           drawer_.draw(*out, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
                        viewScale);
+          drawer_.setScriptBitmaps(nullptr);
+        }
         else if (overlaps(item.bounds, clip) && item.morph)
           drawer_.draw(*out, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
@@ -386,6 +390,10 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         if (overlaps(item.bounds, clip))
           textDrawer_.drawEdit(*out, *item.editText, item.editText->layout(), item.matrix,
                                item.colorTransform, clip, viewScale);
+        break;
+      case DrawItem::Kind::Bitmap:
+        if (overlaps(item.bounds, clip))
+          drawer_.drawBitmap(*out, item.bitmap->surface(), item.matrix, item.colorTransform, item.smooth);
         break;
       case DrawItem::Kind::MaskEnd:
         --level;

@@ -1,6 +1,7 @@
 #include "engine/render/pixel_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine::render {
 namespace {
@@ -18,7 +19,23 @@ std::uint32_t over(std::uint32_t top, std::uint32_t below) {
   return top + scale(below, 255 - (top >> 24));
 }
 
+std::atomic<std::int64_t> live{0};
+
 }  // namespace
+
+std::int64_t PixelStore::livePixels() { return live.load(); }
+
+bool PixelStore::reserve(int width, int height) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  std::int64_t n = std::int64_t{width} * height;
+  if (live.fetch_add(n) + n > kMaxLivePixels) {
+    live.fetch_sub(n);
+    return false;
+  }
+  return true;
+}
+
+PixelStore::~PixelStore() { live.fetch_sub(static_cast<std::int64_t>(pixels_.size())); }
 
 std::uint32_t PixelStore::premultiply(std::uint32_t argb) {
   std::uint32_t a = argb >> 24;
@@ -42,7 +59,7 @@ PixelStore::PixelStore(int width, int height, bool transparent)
 }
 
 std::shared_ptr<PixelStore> PixelStore::make(int width, int height, bool transparent, std::uint32_t argb) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (!reserve(width, height)) return nullptr;
   std::shared_ptr<PixelStore> s(new PixelStore(width, height, transparent));
   std::fill(s->pixels_.begin(), s->pixels_.end(), s->stored(argb));
   return s;
@@ -132,7 +149,7 @@ void PixelStore::copyPixels(const PixelStore& from, IntRect r, int dx, int dy, c
 }
 
 std::shared_ptr<PixelStore> PixelStore::clone() const {
-  if (disposed()) return nullptr;
+  if (disposed() || !reserve(width_, height_)) return nullptr;
   std::shared_ptr<PixelStore> s(new PixelStore(width_, height_, transparent_));
   s->pixels_ = pixels_;
   s->surface_.pixels = s->pixels_.data();
@@ -140,6 +157,7 @@ std::shared_ptr<PixelStore> PixelStore::clone() const {
 }
 
 void PixelStore::dispose() {
+  live.fetch_sub(static_cast<std::int64_t>(pixels_.size()));
   std::vector<std::uint32_t>().swap(pixels_);
   width_ = height_ = 0;
   surface_ = {};

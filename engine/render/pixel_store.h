@@ -16,8 +16,16 @@ namespace engine::render {
 class PixelStore {
  public:
   static constexpr int kMaxSide = 2880;
+  // Pixels all stores together may hold (a gigabyte): past it, making one
+  // fails, so a script that makes bitmaps in a loop cannot take the
+  // machine's memory. About 32 of the largest.
+  static constexpr std::int64_t kMaxLivePixels = std::int64_t{1} << 28;
+  static std::int64_t livePixels();
+  ~PixelStore();
+  PixelStore(const PixelStore&) = delete;
+  PixelStore& operator=(const PixelStore&) = delete;
 
-  // Null unless 1 <= width, height <= kMaxSide.
+  // Null unless 1 <= width, height <= kMaxSide and the pixels fit.
   static std::shared_ptr<PixelStore> make(int width, int height, bool transparent, std::uint32_t argb);
   // A copy of premultiplied pixels (a movie's bitmap); null when too large.
   static std::shared_ptr<PixelStore> copyOf(const Surface& from, bool transparent);
@@ -52,6 +60,7 @@ class PixelStore {
 
  private:
   PixelStore(int width, int height, bool transparent);
+  static bool reserve(int width, int height);
   std::uint32_t stored(std::uint32_t argb) const;  // premultiplied, opaque unless transparent
   void changed() { ++version_; }
 

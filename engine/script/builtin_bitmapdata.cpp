@@ -1,0 +1,218 @@
+// flash.display.BitmapData: pixels a script makes and changes, shown with
+// MovieClip.attachBitmap and beginBitmapFill. The pixels live in a pixel
+// store shared with the display objects that show them; an object whose
+// size was out of range, or that was disposed, has none and answers -1.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/pixel_store.h"
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+using render::PixelStore;
+
+// Bulk pixel work costs script steps, so loops of it end with the frame's budget.
+bool chargePixels(Vm& vm, std::int64_t pixels) { return vm.charge(static_cast<std::uint64_t>(std::max<std::int64_t>(pixels, 0)) / 16 + 1); }
+
+Object* bitmapObject(const Value& v) {
+  Object* o = v.object();
+  return o && o->nativeClass == kBitmapDataClass ? o : nullptr;
+}
+
+// The live pixels of a BitmapData value, or null.
+PixelStore* storeOf(const Value& v) {
+  Object* o = bitmapObject(v);
+  return o && o->pixels && !o->pixels->disposed() ? o->pixels.get() : nullptr;
+}
+
+int clampedInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+
+int intArg(Vm& vm, const CallInfo& call, std::size_t i) { return clampedInt(numberArg(vm, call, i, 0)); }
+
+// A rectangle value's x, y, width and height as pixel bounds.
+IntRect rectOf(Vm& vm, const Value& r) {
+  auto num = [&](const char* name) { return static_cast<std::int64_t>(clampedInt(vm.toNumber(vm.get(r, name)))); };
+  std::int64_t x = num("x"), y = num("y");
+  auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {clamp(x), clamp(y), clamp(x + num("width")), clamp(y + num("height"))};
+}
+
+void givePixels(Object* o, std::shared_ptr<PixelStore> pixels) {
+  o->nativeClass = kBitmapDataClass;
+  o->pixels = std::move(pixels);
+}
+
+Value newBitmap(Vm& vm, std::shared_ptr<PixelStore> pixels) {
+  Object* cls = vm.get(Value(flashPackage(vm, "display")), "BitmapData").object();
+  Object* o = vm.newObject(cls ? vm.get(Value(cls), "prototype").object() : nullptr);
+  givePixels(o, std::move(pixels));
+  return Value(o);
+}
+
+// new BitmapData(width, height[, transparent = true[, fill = 0xFFFFFFFF]])
+Value bitmapConstructor(Vm& vm, CallInfo& call) {
+  if (!call.construct) return Value();
+  Object* self = call.thisObject();
+  int w = intArg(vm, call, 0), h = intArg(vm, call, 1);
+  bool transparent = call.args.size() < 3 || vm.toBoolean(call.args[2]);
+  std::uint32_t fill = toUint32(numberArg(vm, call, 3, 4294967295.0));
+  std::shared_ptr<PixelStore> pixels;
+  if (w >= 1 && h >= 1 && w <= PixelStore::kMaxSide && h <= PixelStore::kMaxSide &&
+      chargePixels(vm, std::int64_t{w} * h))
+    pixels = PixelStore::make(w, h, transparent, fill);
+  givePixels(self, std::move(pixels));
+  return Value(self);
+}
+
+template <int Which>
+Value getter(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!bitmapObject(call.thisValue)) return Value();
+  if (!s) return Value(-1);
+  if constexpr (Which == 0) return Value(s->width());
+  if constexpr (Which == 1) return Value(s->height());
+  if constexpr (Which == 2) return Value(s->transparent());
+  // The Rectangle class as it is now: a script may have replaced it.
+  Value cls = vm.get(Value(flashPackage(vm, "geom")), "Rectangle");
+  if (!cls.object() || !cls.object()->isFunction()) return Value(-1);
+  Value args[4] = {Value(0), Value(0), Value(s->width()), Value(s->height())};
+  return vm.construct(cls, args);
+}
+
+template <bool WithAlpha>
+Value getPixel(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s) return bitmapObject(call.thisValue) ? Value(-1) : Value();
+  std::uint32_t p = s->pixel32(intArg(vm, call, 0), intArg(vm, call, 1));
+  return Value(static_cast<double>(WithAlpha ? p : p & 0x00FFFFFFu));
+}
+
+template <bool WithAlpha>
+Value setPixel(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 3) return Value();
+  int x = intArg(vm, call, 0), y = intArg(vm, call, 1);
+  std::uint32_t c = toUint32(vm.toNumber(call.args[2]));
+  if (WithAlpha) s->setPixel32(x, y, c);
+  else s->setPixel(x, y, c);
+  return Value();
+}
+
+Value fillRect(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 2 || !call.args[0].object()) return Value();
+  IntRect r = rectOf(vm, call.args[0]);
+  std::uint32_t c = toUint32(vm.toNumber(call.args[1]));
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height())) s->fillRect(r, c);
+  return Value();
+}
+
+// copyPixels(source, sourceRect, destPoint[, alphaBitmap, alphaPoint, mergeAlpha])
+Value copyPixels(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  PixelStore* from = storeOf(call.arg(0));
+  if (!s || !from || !call.arg(1).object() || !call.arg(2).object()) return Value();
+  IntRect r = rectOf(vm, call.arg(1));
+  auto coord = [&](const Value& p, const char* name) { return clampedInt(vm.toNumber(vm.get(p, name))); };
+  int dx = coord(call.arg(2), "x"), dy = coord(call.arg(2), "y");
+  PixelStore* alpha = storeOf(call.arg(3));
+  int ax = 0, ay = 0;
+  if (alpha && call.arg(4).object()) ax = coord(call.arg(4), "x"), ay = coord(call.arg(4), "y");
+  bool merge = vm.toBoolean(call.arg(5));
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height())) s->copyPixels(*from, r, dx, dy, alpha, ax, ay, merge);
+  return Value();
+}
+
+Value cloneBitmap(Vm& vm, CallInfo& call) {
+  Object* self = bitmapObject(call.thisValue);
+  if (!self) return Value();
+  PixelStore* s = storeOf(call.thisValue);
+  if (s && !chargePixels(vm, std::int64_t{s->width()} * s->height())) return Value();
+  return newBitmap(vm, s ? s->clone() : nullptr);
+}
+
+Value dispose(Vm&, CallInfo& call) {
+  if (PixelStore* s = storeOf(call.thisValue)) s->dispose();
+  return Value();
+}
+
+// BitmapData.loadBitmap(linkage): a copy of an exported bitmap of the movie.
+Value loadBitmap(Vm& vm, CallInfo& call) {
+  std::shared_ptr<PixelStore> pixels = vm.host().loadBitmap(vm.toString(call.arg(0)));
+  if (!pixels) return Value();
+  return newBitmap(vm, std::move(pixels));
+}
+
+ClipId clipOf(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
+}
+
+// MovieClip.attachBitmap(bitmap, depth[, pixelSnapping, smoothing])
+Value attachBitmap(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  Object* b = bitmapObject(call.arg(0));
+  if (!c || !b || !b->pixels || call.args.size() < 2) return Value();
+  vm.host().attachBitmap(c, b->pixels, intArg(vm, call, 1), vm.toBoolean(call.arg(3)));
+  return Value();
+}
+
+// MovieClip.beginBitmapFill(bitmap[, matrix, repeat = true, smoothing = false])
+Value beginBitmapFill(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  Object* b = bitmapObject(call.arg(0));
+  if (!c || !b || !b->pixels) return Value();
+  DrawCommand cmd;
+  cmd.op = DrawOp::BeginBitmapFill;
+  cmd.bitmap = b->pixels;
+  cmd.args[0] = cmd.args[3] = 1;
+  if (Object* m = call.arg(1).object()) {
+    const char* names[] = {"a", "b", "c", "d", "tx", "ty"};
+    for (int i = 0; i < 6; ++i) cmd.args[i] = vm.toNumber(vm.get(Value(m), names[i]));
+  }
+  cmd.count = 6;
+  cmd.repeat = call.args.size() < 3 || vm.toBoolean(call.args[2]);
+  cmd.smooth = vm.toBoolean(call.arg(3));
+  vm.host().draw(c, cmd);
+  return Value();
+}
+
+void defineGetter(Vm& vm, Object* proto, std::string_view name, NativeFunction fn) {
+  Property& p = proto->props.add(std::string(name));
+  p.getter = vm.newNative(fn);
+  p.flags = kDontEnum | kDontDelete;
+}
+
+}  // namespace
+
+void installBitmapData(Vm& vm) {
+  Object* display = flashPackage(vm, "display");
+  Object* cls = defineScriptClass(vm, display, "BitmapData", bitmapConstructor, 0);
+  Object* proto = vm.get(Value(cls), "prototype").object();
+  defineGetter(vm, proto, "width", getter<0>);
+  defineGetter(vm, proto, "height", getter<1>);
+  defineGetter(vm, proto, "transparent", getter<2>);
+  defineGetter(vm, proto, "rectangle", getter<3>);
+  struct Entry {
+    const char* name;
+    NativeFunction fn;
+  };
+  const Entry methods[] = {
+      {"getPixel", getPixel<false>},   {"getPixel32", getPixel<true>}, {"setPixel", setPixel<false>},
+      {"setPixel32", setPixel<true>},  {"fillRect", fillRect},         {"copyPixels", copyPixels},
+      {"clone", cloneBitmap},          {"dispose", dispose},
+  };
+  for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+  vm.defineNative(cls, "loadBitmap", loadBitmap);
+  if (Object* clip = vm.protos().movieClip) {
+    vm.defineNative(clip, "attachBitmap", attachBitmap, kDontEnum | kDontDelete | kVersion8);
+    vm.defineNative(clip, "beginBitmapFill", beginBitmapFill, kDontEnum | kDontDelete | kVersion8);
+  }
+}
+
+}  // namespace engine::script
