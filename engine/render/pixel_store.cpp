@@ -141,7 +141,8 @@ void PixelStore::copyPixels(const PixelStore& from, IntRect r, int dx, int dy, c
     std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y + offY) * static_cast<std::size_t>(width_) +
                         static_cast<std::size_t>(x0 + offX);
     for (std::size_t k = 0; k < w; ++k) {
-      std::uint32_t p = merge ? over(row[k], to[k]) : row[k];
+      // An opaque bitmap has no alpha to replace: the copy always blends in.
+      std::uint32_t p = merge || !transparent_ ? over(row[k], to[k]) : row[k];
       to[k] = transparent_ ? p : p | 0xFF000000u;
     }
   }

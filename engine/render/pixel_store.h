@@ -48,7 +48,8 @@ class PixelStore {
   // Copies `from`'s pixels in `area` to (dx, dy) here, both sides clipped.
   // `alpha`, when given, scales the copied pixels by its own alpha, read
   // at (ax, ay) for the area's corner. `merge` blends the copy over what
-  // is here; otherwise it replaces it. `from` may be this bitmap.
+  // is here; otherwise it replaces it, but on an opaque bitmap it always
+  // blends. `from` may be this bitmap.
   void copyPixels(const PixelStore& from, IntRect area, int dx, int dy, const PixelStore* alpha, int ax, int ay,
                   bool merge);
   std::shared_ptr<PixelStore> clone() const;

@@ -100,8 +100,8 @@ TEST(PixelStore, CopyPixelsClipsBothSides) {
 }
 
 // Merging blends the copy over what is there; an alpha bitmap scales the
-// copy by its own alpha, none where it does not reach; an opaque
-// destination keeps its pixels opaque.
+// copy by its own alpha, none where it does not reach; on an opaque
+// destination the copy blends in even unmerged.
 TEST(PixelStore, CopyPixelsMergesAndMasks) {
   auto src = PixelStore::make(2, 1, true, 0x80FF0000);
   auto dst = PixelStore::make(2, 1, true, 0xFF0000FF);
@@ -117,7 +117,7 @@ TEST(PixelStore, CopyPixelsMergesAndMasks) {
 
   auto opaque = PixelStore::make(1, 1, false, 0xFFFFFFFF);
   opaque->copyPixels(*src, {0, 0, 1, 1}, 0, 0, nullptr, 0, 0, false);
-  EXPECT_EQ(opaque->pixel32(0, 0), 0xFF800000u);  // the copy over black
+  EXPECT_EQ(opaque->pixel32(0, 0), 0xFFFF7F7Fu);
 }
 
 TEST(PixelStore, DisposeFreesAndIgnoresLaterChanges) {
