@@ -83,6 +83,10 @@ std::vector<std::uint8_t> hostileBitmapCalls() {
     call(a, b, "copyPixels", {var("wide"), obj({{"width", Item(huge)}, {"height", Item(huge)}}),
                               obj({{"x", Item(-2147483647 - 1)}, {"y", Item(2147483647)}})});
     call(a, b, "copyPixels", {lit(5), lit("r"), Arg([](Asm& s) { s.push({Item::null()}); })});
+    call(a, b, "draw", {var("pad"), obj({{"a", Item(huge)}, {"d", Item(-1e-30)}, {"tx", Item(nan)}}),
+                        obj({{"redMultiplier", Item(huge)}})});
+    call(a, b, "draw", {var("bd"), obj({{"a", Item(3)}, {"b", Item(1)}, {"c", Item(-2)}, {"d", Item(0.5)}}), lit(5),
+                        lit("normal"), lit(4), lit(true)});
     call(a, "pad", "attachBitmap", {var(b), lit(2147483647)});
     call(a, "pad", "attachBitmap", {var(b), lit(-2147483647 - 1), lit("auto"), lit(true)});
     call(a, "pad", "beginBitmapFill", {var(b), obj({{"a", Item(nan)}, {"d", Item(huge)}, {"tx", Item(-huge)}}), lit(false), lit(true)});

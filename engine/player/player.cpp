@@ -5,6 +5,7 @@
 
 #include "engine/render/blend.h"
 #include "engine/render/filters.h"
+#include "engine/render/pixel_store.h"
 
 #include "engine/swf/tags.h"
 
@@ -45,6 +46,10 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.deviceFonts = &deviceFonts_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   script_->setBitmaps(&bitmaps_);
+  script_->setBitmapPainter([this](render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
+                                   const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
+    paintIntoBitmap(into, clip, bitmap, toPixels, cx, smooth);
+  });
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();
@@ -249,6 +254,41 @@ void Player::render(render::Surface& target) {
       invalidate();
     }
   }
+}
+
+// BitmapData.draw: the clip's own draw list, or the bitmap's rectangle,
+// rendered over the bitmap's pixels, in high quality as Flash Player does.
+void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
+                             const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
+  if (into.disposed() || !movie_ || (!clip && (!bitmap || bitmap->disposed()))) return;
+  std::shared_ptr<render::PixelStore> own;
+  if (bitmap == &into) {  // reads must not see what the draw writes
+    own = into.clone();
+    if (!own) return;
+    bitmap = own.get();
+  }
+  render::Surface& target = into.surfaceForDrawing();
+  const IntRect area{0, 0, target.width, target.height};
+  const render::Quality quality = rasterizer_.quality();
+  rasterizer_.setQuality(render::Quality::High);
+  rasterizer_.setClip(area);
+  rasterizer_.setMask(nullptr);
+  if (clip) {
+    std::vector<DrawItem> list;
+    buildDrawList(*clip, *movie_, toPixels * Matrix{0.05f, 0, 0, 0.05f, 0, 0}, target.width, target.height, list);
+    for (DrawItem& item : list) item.colorTransform = cx * item.colorTransform;
+    std::swap(items_, list);
+    renderItems(target, area);
+    std::swap(items_, list);
+  } else {
+    drawer_.drawBitmap(target, bitmap->surface(), toPixels, cx, smooth);
+  }
+  rasterizer_.setMask(nullptr);
+  rasterizer_.setQuality(quality);
+  // A transparent bitmap stays premultiplied; an opaque one keeps its alpha.
+  if (!into.transparent())
+    for (int y = 0; y < target.height; ++y)
+      for (int x = 0; x < target.width; ++x) target.pixels[static_cast<std::ptrdiff_t>(y) * target.stride + x] |= 0xFF000000u;
 }
 
 render::Surface& Player::groupLayer(int level, const render::Surface& target) {

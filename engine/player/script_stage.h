@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,6 +28,10 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void setRoot(Clip* root) { root_ = root; }
   // Where loadBitmap finds the movie's bitmaps decoded.
   void setBitmaps(BitmapCache* bitmaps) { bitmaps_ = bitmaps; }
+  // What renders a clip (or a bitmap, when the clip is null) into a script's bitmap.
+  using BitmapPainter = std::function<void(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
+                                           const Matrix& toPixels, const ColorTransform& cx, bool smooth)>;
+  void setBitmapPainter(BitmapPainter painter) { painter_ = std::move(painter); }
   // One frame step of the whole movie. Clips take their turns newest
   // first, the root last, as Flash Player runs them: each hears its
   // enterFrame event, then steps its own timeline; what that queues runs
@@ -84,6 +89,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   script::ClipId createEmptyMovieClip(script::ClipId clip, std::string_view name, int depth) override;
   void attachBitmap(script::ClipId clip, std::shared_ptr<render::PixelStore> pixels, int depth, bool smoothing) override;
   std::shared_ptr<render::PixelStore> loadBitmap(std::string_view linkage) override;
+  void drawIntoBitmap(render::PixelStore& into, script::ClipId clip, const render::PixelStore* bitmap,
+                      const double* matrix6, const script::ColorTransformValues& cx, bool smooth) override;
   int depth(script::ClipId clip) override;
   void swapDepths(script::ClipId clip, int depth) override;
   void swapWith(script::ClipId a, script::ClipId b) override;
@@ -160,6 +167,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   };
 
   BitmapCache* bitmaps_ = nullptr;
+  BitmapPainter painter_;
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
   // A field's _width and _height are its box's, not a scale.

@@ -37,6 +37,11 @@ class PixelStore {
   std::uint32_t version() const { return version_; }
   // Valid until the next change of size (dispose); empty when disposed.
   const Surface& surface() const { return surface_; }
+  // The pixels to render into; counts as a change.
+  Surface& surfaceForDrawing() {
+    changed();
+    return surface_;
+  }
 
   // 0 outside the bitmap.
   std::uint32_t pixel32(int x, int y) const;

@@ -34,6 +34,16 @@ int clampedInt(double v) {
 
 int intArg(Vm& vm, const CallInfo& call, std::size_t i) { return clampedInt(numberArg(vm, call, i, 0)); }
 
+// A matrix object's a, b, c, d, tx and ty, kept finite and within what
+// the renderer's floats hold.
+void matrixOf(Vm& vm, const Value& from, double* m) {
+  const char* names[] = {"a", "b", "c", "d", "tx", "ty"};
+  for (int i = 0; i < 6; ++i) {
+    double v = vm.toNumber(vm.get(from, names[i]));
+    m[i] = std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0;
+  }
+}
+
 // A rectangle value's x, y, width and height as pixel bounds.
 IntRect rectOf(Vm& vm, const Value& r) {
   auto num = [&](const char* name) { return static_cast<std::int64_t>(clampedInt(vm.toNumber(vm.get(r, name)))); };
@@ -136,6 +146,27 @@ Value cloneBitmap(Vm& vm, CallInfo& call) {
   return newBitmap(vm, s ? s->clone() : nullptr);
 }
 
+// draw(source[, matrix, colorTransform, blendMode, clipRect, smoothing]):
+// a clip or another bitmap rendered onto this one.
+Value drawSource(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  Object* source = call.arg(0).object();
+  if (!s || !source) return Value();
+  ClipId clip = source->kind == ObjectKind::Clip && vm.host().exists(source->clip) ? source->clip : kNoClip;
+  PixelStore* bitmap = storeOf(call.arg(0));
+  if (!clip && !bitmap) return Value();
+  double m[6] = {1, 0, 0, 1, 0, 0};
+  if (call.arg(1).object()) matrixOf(vm, call.arg(1), m);
+  ColorTransformValues cx;
+  if (Object* t = call.arg(2).object(); t && t->nativeClass == kColorTransformClass && t->slots.size() >= 8) {
+    double* fields[] = {&cx.ra, &cx.ga, &cx.ba, &cx.aa, &cx.rb, &cx.gb, &cx.bb, &cx.ab};
+    for (std::size_t i = 0; i < 8; ++i) *fields[i] = vm.toNumber(t->slots[i]) * (i < 4 ? 100 : 1);
+  }
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
+    vm.host().drawIntoBitmap(*s, clip, bitmap, m, cx, vm.toBoolean(call.arg(5)));
+  return Value();
+}
+
 Value dispose(Vm&, CallInfo& call) {
   if (PixelStore* s = storeOf(call.thisValue)) s->dispose();
   return Value();
@@ -171,10 +202,7 @@ Value beginBitmapFill(Vm& vm, CallInfo& call) {
   cmd.op = DrawOp::BeginBitmapFill;
   cmd.bitmap = b->pixels;
   cmd.args[0] = cmd.args[3] = 1;
-  if (Object* m = call.arg(1).object()) {
-    const char* names[] = {"a", "b", "c", "d", "tx", "ty"};
-    for (int i = 0; i < 6; ++i) cmd.args[i] = vm.toNumber(vm.get(Value(m), names[i]));
-  }
+  if (call.arg(1).object()) matrixOf(vm, call.arg(1), cmd.args);
   cmd.count = 6;
   cmd.repeat = call.args.size() < 3 || vm.toBoolean(call.args[2]);
   cmd.smooth = vm.toBoolean(call.arg(3));
@@ -205,7 +233,7 @@ void installBitmapData(Vm& vm) {
   const Entry methods[] = {
       {"getPixel", getPixel<false>},   {"getPixel32", getPixel<true>}, {"setPixel", setPixel<false>},
       {"setPixel32", setPixel<true>},  {"fillRect", fillRect},         {"copyPixels", copyPixels},
-      {"clone", cloneBitmap},          {"dispose", dispose},
+      {"clone", cloneBitmap},          {"dispose", dispose},           {"draw", drawSource},
   };
   for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
   vm.defineNative(cls, "loadBitmap", loadBitmap);

@@ -162,6 +162,11 @@ class DisplayObjectBridge {
   // A display object at `depth` of the clip showing the bitmap's pixels as
   // they are at each frame, replacing what was there.
   virtual void attachBitmap(ClipId, std::shared_ptr<render::PixelStore>, int /*depth*/, bool /*smoothing*/) {}
+  // Draws a clip, in its own coordinates, or else a bitmap into `into`
+  // through our renderer; `matrix` (a, b, c, d, tx, ty) takes their pixels
+  // to the bitmap's.
+  virtual void drawIntoBitmap(render::PixelStore& /*into*/, ClipId /*clip*/, const render::PixelStore* /*bitmap*/,
+                              const double* /*matrix6*/, const ColorTransformValues& /*cx*/, bool /*smooth*/) {}
   // A copy of the pixels of the bitmap exported as `linkage`; null when none.
   virtual std::shared_ptr<render::PixelStore> loadBitmap(std::string_view /*linkage*/) { return nullptr; }
 };

@@ -157,3 +157,38 @@ TEST(BitmapData, ScriptsReadSizesAndColours) {
   ASSERT_TRUE(p.load(m.bytes()).ok());
   EXPECT_EQ(host.lines, (std::vector<std::string>{"2164195328", "16711680", "4294967295", "0", "-1"}));
 }
+
+// draw renders a clip in its own coordinates over the bitmap's pixels,
+// moved by the matrix and tinted by the colour transform it is given.
+TEST(BitmapData, DrawRendersAClipIntoTheBitmap) {
+  swfwriter::MovieWriter m(swf8(20, 20));
+  Asm a;
+  makeClip(a, "box", 1);
+  a.callMethod("box", "beginFill", {Item(0xFF0000)}).op(op::kPop);
+  a.callMethod("box", "moveTo", {Item(0), Item(0)}).op(op::kPop);
+  for (auto [x, y] : {std::pair{5, 0}, {5, 5}, {0, 5}, {0, 0}})
+    a.callMethod("box", "lineTo", {Item(x), Item(y)}).op(op::kPop);
+  a.callMethod("box", "endFill", {}).op(op::kPop);
+  a.push({Item("box")}).op(op::kGetVariable).push({Item("_x"), Item(12)}).op(op::kSetMember);  // its place plays no part
+  // A plain draw; one moved 3 pixels right; one tinted blue.
+  newBitmap(a, "plain", {Item(10), Item(10), Item(false), Item(0x00FF00)});
+  callWithVar(a, "plain", "draw", "box", {});
+  newBitmap(a, "moved", {Item(10), Item(10), Item(false), Item(0x00FF00)});
+  a.push({Item("tx"), Item(3), Item("d"), Item(1), Item("a"), Item(1), Item(3)}).op(op::kInitObject);
+  a.getVar("box").push({Item(2)}).getVar("moved").push({Item("draw")}).op(op::kCallMethod).op(op::kPop);
+  newBitmap(a, "tinted", {Item(10), Item(10), Item(true), Item(0)});
+  a.push({Item(0), Item(255), Item(0), Item(0), Item(1), Item(0), Item(0), Item(0), Item(8)});
+  a.getVar("flash").push({Item("geom")}).op(op::kGetMember).push({Item("ColorTransform")}).op(op::kNewMethod);
+  a.push({Item::undefined()}).getVar("box").push({Item(3)}).getVar("tinted").push({Item("draw")}).op(op::kCallMethod).op(op::kPop);
+  const std::pair<const char*, std::pair<int, int>> reads[] = {
+      {"plain", {2, 2}}, {"plain", {7, 7}}, {"moved", {1, 1}}, {"moved", {4, 1}}, {"tinted", {2, 2}}, {"tinted", {7, 2}}};
+  for (const auto& [bitmap, at] : reads)
+    a.callMethod(bitmap, "getPixel32", {Item(at.first), Item(at.second)}).op(op::kTrace);
+  m.tag(kDoAction, code(a.op(op::kStop)));
+  m.showFrame();
+  TraceHost host;
+  engine::Player p(&host);
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"4294901760", "4278255360", "4278255360", "4294901760",
+                                                  "4278190335", "0"}));
+}
