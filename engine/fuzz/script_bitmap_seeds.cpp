@@ -87,6 +87,13 @@ std::vector<std::uint8_t> hostileBitmapCalls() {
                         obj({{"redMultiplier", Item(huge)}})});
     call(a, b, "draw", {var("bd"), obj({{"a", Item(3)}, {"b", Item(1)}, {"c", Item(-2)}, {"d", Item(0.5)}}), lit(5),
                         lit("normal"), lit(4), lit(true)});
+    call(a, b, "scroll", {lit(-2147483647 - 1), lit(nan)});
+    call(a, b, "scroll", {lit(3), lit(-2)});
+    Arg tint = [](Asm& s) {
+      s.push({Item(-1e300), Item(255), Item(1e300), Item(0), Item(2), Item(0.5), Item(-3), Item(1), Item(8)});
+      s.getVar("flash").push({Item("geom")}).op(op::kGetMember).push({Item("ColorTransform")}).op(op::kNewMethod);
+    };
+    call(a, b, "colorTransform", {obj({{"x", Item(-4)}, {"width", Item(huge)}, {"height", Item(huge)}}), tint});
     call(a, "pad", "attachBitmap", {var(b), lit(2147483647)});
     call(a, "pad", "attachBitmap", {var(b), lit(-2147483647 - 1), lit("auto"), lit(true)});
     call(a, "pad", "beginBitmapFill", {var(b), obj({{"a", Item(nan)}, {"d", Item(huge)}, {"tx", Item(-huge)}}), lit(false), lit(true)});

@@ -149,6 +149,23 @@ void PixelStore::copyPixels(const PixelStore& from, IntRect r, int dx, int dy, c
   changed();
 }
 
+void PixelStore::colorTransform(IntRect r, const ColorTransform& cx) {
+  if (disposed()) return;
+  r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_), std::min(r.y1, height_)};
+  if (r.empty()) return;
+  for (int y = r.y0; y < r.y1; ++y) {
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    for (int x = r.x0; x < r.x1; ++x) {
+      std::uint32_t p = unpremultiply(row[x]);
+      Rgba c = cx.apply({static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                         static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+      row[x] = stored(static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
+                      static_cast<std::uint32_t>(c.g) << 8 | c.b);
+    }
+  }
+  changed();
+}
+
 std::shared_ptr<PixelStore> PixelStore::clone() const {
   if (disposed() || !reserve(width_, height_)) return nullptr;
   std::shared_ptr<PixelStore> s(new PixelStore(width_, height_, transparent_));

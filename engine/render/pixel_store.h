@@ -57,6 +57,9 @@ class PixelStore {
   // blends. `from` may be this bitmap.
   void copyPixels(const PixelStore& from, IntRect area, int dx, int dy, const PixelStore* alpha, int ax, int ay,
                   bool merge);
+  // The part of `area` inside the bitmap through a colour transform, on
+  // plain colours; an opaque bitmap stays opaque.
+  void colorTransform(IntRect area, const ColorTransform& cx);
   std::shared_ptr<PixelStore> clone() const;
   // Frees the pixels; the bitmap then reads as empty and ignores changes.
   void dispose();

@@ -66,8 +66,12 @@ Value newBitmap(Vm& vm, std::shared_ptr<PixelStore> pixels) {
 
 // new BitmapData(width, height[, transparent = true[, fill = 0xFFFFFFFF]])
 Value bitmapConstructor(Vm& vm, CallInfo& call) {
-  if (!call.construct) return Value();
   Object* self = call.thisObject();
+  // super(...) in a subclass's constructor makes its instance a bitmap; a
+  // plain call makes nothing.
+  if (!call.construct &&
+      (!self || self->kind != ObjectKind::Plain || self->pixels || !vm.instanceOf(call.thisValue, call.callee)))
+    return Value();
   int w = intArg(vm, call, 0), h = intArg(vm, call, 1);
   bool transparent = call.args.size() < 3 || vm.toBoolean(call.args[2]);
   std::uint32_t fill = toUint32(numberArg(vm, call, 3, 4294967295.0));
@@ -146,6 +150,37 @@ Value cloneBitmap(Vm& vm, CallInfo& call) {
   return newBitmap(vm, s ? s->clone() : nullptr);
 }
 
+// A flash.geom.ColorTransform's values, as the Color class gives them.
+ColorTransformValues colorTransformOf(Vm& vm, const Value& v) {
+  ColorTransformValues cx;
+  if (Object* t = v.object(); t && t->nativeClass == kColorTransformClass && t->slots.size() >= 8) {
+    double* fields[] = {&cx.ra, &cx.ga, &cx.ba, &cx.aa, &cx.rb, &cx.gb, &cx.bb, &cx.ab};
+    for (std::size_t i = 0; i < 8; ++i) *fields[i] = vm.toNumber(t->slots[i]) * (i < 4 ? 100 : 1);
+  }
+  return cx;
+}
+
+// colorTransform(rect, colorTransform)
+Value colorTransform(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || !call.arg(0).object() || !call.arg(1).object()) return Value();
+  ColorTransformValues v = colorTransformOf(vm, call.arg(1));
+  auto mul = [](double percent) { return std::isfinite(percent) ? static_cast<float>(std::clamp(percent, -1e6, 1e6) / 100) : 0.0f; };
+  auto add = [](double o) { return std::isfinite(o) ? static_cast<float>(std::clamp(o, -1e6, 1e6)) : 0.0f; };
+  ColorTransform cx{mul(v.ra), mul(v.ga), mul(v.ba), mul(v.aa), add(v.rb), add(v.gb), add(v.bb), add(v.ab)};
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4)) s->colorTransform(rectOf(vm, call.arg(0)), cx);
+  return Value();
+}
+
+// scroll(x, y): the pixels moved by that much; what they leave keeps its colour.
+Value scroll(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s) return Value();
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height()))
+    s->copyPixels(*s, {0, 0, s->width(), s->height()}, intArg(vm, call, 0), intArg(vm, call, 1), nullptr, 0, 0, false);
+  return Value();
+}
+
 // draw(source[, matrix, colorTransform, blendMode, clipRect, smoothing]):
 // a clip or another bitmap rendered onto this one.
 Value drawSource(Vm& vm, CallInfo& call) {
@@ -157,11 +192,7 @@ Value drawSource(Vm& vm, CallInfo& call) {
   if (!clip && !bitmap) return Value();
   double m[6] = {1, 0, 0, 1, 0, 0};
   if (call.arg(1).object()) matrixOf(vm, call.arg(1), m);
-  ColorTransformValues cx;
-  if (Object* t = call.arg(2).object(); t && t->nativeClass == kColorTransformClass && t->slots.size() >= 8) {
-    double* fields[] = {&cx.ra, &cx.ga, &cx.ba, &cx.aa, &cx.rb, &cx.gb, &cx.bb, &cx.ab};
-    for (std::size_t i = 0; i < 8; ++i) *fields[i] = vm.toNumber(t->slots[i]) * (i < 4 ? 100 : 1);
-  }
+  ColorTransformValues cx = colorTransformOf(vm, call.arg(2));
   if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
     vm.host().drawIntoBitmap(*s, clip, bitmap, m, cx, vm.toBoolean(call.arg(5)));
   return Value();
@@ -234,6 +265,7 @@ void installBitmapData(Vm& vm) {
       {"getPixel", getPixel<false>},   {"getPixel32", getPixel<true>}, {"setPixel", setPixel<false>},
       {"setPixel32", setPixel<true>},  {"fillRect", fillRect},         {"copyPixels", copyPixels},
       {"clone", cloneBitmap},          {"dispose", dispose},           {"draw", drawSource},
+      {"colorTransform", colorTransform}, {"scroll", scroll},
   };
   for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
   vm.defineNative(cls, "loadBitmap", loadBitmap);

@@ -136,3 +136,21 @@ TEST(PixelStore, DisposeFreesAndIgnoresLaterChanges) {
 }
 
 }  // namespace engine::render
+
+namespace engine::render {
+
+// A colour transform works on plain colours inside the area only, and an
+// opaque bitmap keeps its alpha whatever the transform does to it.
+TEST(PixelStore, ColorTransformChangesOnlyTheAreaInside) {
+  const ColorTransform cx{0.5f, 1, 2, 0, 10, 0, 0, 0};
+  auto s = PixelStore::make(3, 1, true, 0xFF402010);
+  s->colorTransform({1, -5, 9, 1}, cx);
+  EXPECT_EQ(s->pixel32(0, 0), 0xFF402010u);
+  EXPECT_EQ(s->pixel32(1, 0), 0u);  // alpha times 0: nothing left
+  EXPECT_EQ(s->pixel32(2, 0), 0u);
+  auto opaque = PixelStore::make(1, 1, false, 0x402010);
+  opaque->colorTransform({0, 0, 1, 1}, cx);
+  EXPECT_EQ(opaque->pixel32(0, 0), 0xFF2A2020u);
+}
+
+}  // namespace engine::render
