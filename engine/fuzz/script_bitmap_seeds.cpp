@@ -89,6 +89,9 @@ std::vector<std::uint8_t> hostileBitmapCalls() {
                         lit("normal"), lit(4), lit(true)});
     call(a, b, "scroll", {lit(-2147483647 - 1), lit(nan)});
     call(a, b, "scroll", {lit(3), lit(-2)});
+    call(a, b, "floodFill", {lit(1), lit(1), lit(nan)});
+    call(a, b, "floodFill", {lit(-huge), lit(2147483647), lit(0)});
+    call(a, b, "getColorBoundsRect", {lit(huge), lit(-1), lit(false)});
     Arg tint = [](Asm& s) {
       s.push({Item(-1e300), Item(255), Item(1e300), Item(0), Item(2), Item(0.5), Item(-3), Item(1), Item(8)});
       s.getVar("flash").push({Item("geom")}).op(op::kGetMember).push({Item("ColorTransform")}).op(op::kNewMethod);

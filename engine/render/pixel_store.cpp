@@ -166,6 +166,32 @@ void PixelStore::colorTransform(IntRect r, const ColorTransform& cx) {
   changed();
 }
 
+void PixelStore::floodFill(int x, int y, std::uint32_t argb) {
+  if (disposed() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  const std::size_t w = static_cast<std::size_t>(width_), size = pixels_.size();
+  std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+  const std::uint32_t from = pixels_[start], to = stored(argb);
+  if (from == to) return;
+  // A pixel is painted as it is queued, so each is queued once at most.
+  std::vector<std::size_t> todo{start};
+  pixels_[start] = to;
+  while (!todo.empty()) {
+    std::size_t i = todo.back();
+    todo.pop_back();
+    std::size_t col = i % w;
+    auto visit = [&](std::size_t j) {
+      if (pixels_[j] != from) return;
+      pixels_[j] = to;
+      todo.push_back(j);
+    };
+    if (col > 0) visit(i - 1);
+    if (col + 1 < w) visit(i + 1);
+    if (i >= w) visit(i - w);
+    if (i + w < size) visit(i + w);
+  }
+  changed();
+}
+
 std::shared_ptr<PixelStore> PixelStore::clone() const {
   if (disposed() || !reserve(width_, height_)) return nullptr;
   std::shared_ptr<PixelStore> s(new PixelStore(width_, height_, transparent_));

@@ -60,6 +60,9 @@ class PixelStore {
   // The part of `area` inside the bitmap through a colour transform, on
   // plain colours; an opaque bitmap stays opaque.
   void colorTransform(IntRect area, const ColorTransform& cx);
+  // The pixels joined to (x, y) along rows and columns that have its
+  // colour take the new one.
+  void floodFill(int x, int y, std::uint32_t argb);
   std::shared_ptr<PixelStore> clone() const;
   // Frees the pixels; the bitmap then reads as empty and ignores changes.
   void dispose();

@@ -172,6 +172,35 @@ Value colorTransform(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+Value floodFill(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 3) return Value();
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
+    s->floodFill(intArg(vm, call, 0), intArg(vm, call, 1), toUint32(vm.toNumber(call.args[2])));
+  return Value();
+}
+
+// getColorBoundsRect(mask, color[, findColor = true]): the box of the
+// pixels whose colour under the mask is (or, not finding, is not) `color`.
+Value getColorBoundsRect(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 2) return Value();
+  std::uint32_t mask = toUint32(vm.toNumber(call.args[0])), color = toUint32(vm.toNumber(call.args[1]));
+  bool find = call.args.size() < 3 || vm.toBoolean(call.args[2]);
+  if (!chargePixels(vm, std::int64_t{s->width()} * s->height() * 2)) return Value();
+  int x0 = s->width(), y0 = s->height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < s->height(); ++y)
+    for (int x = 0; x < s->width(); ++x)
+      if (((s->pixel32(x, y) & mask) == color) == find) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) x0 = y0 = 0, x1 = y1 = -1;
+  Value cls = vm.get(Value(flashPackage(vm, "geom")), "Rectangle");
+  Value args[4] = {Value(x0), Value(y0), Value(x1 - x0 + 1), Value(y1 - y0 + 1)};
+  return vm.construct(cls, args);
+}
+
 // scroll(x, y): the pixels moved by that much; what they leave keeps its colour.
 Value scroll(Vm& vm, CallInfo& call) {
   PixelStore* s = storeOf(call.thisValue);
@@ -265,7 +294,8 @@ void installBitmapData(Vm& vm) {
       {"getPixel", getPixel<false>},   {"getPixel32", getPixel<true>}, {"setPixel", setPixel<false>},
       {"setPixel32", setPixel<true>},  {"fillRect", fillRect},         {"copyPixels", copyPixels},
       {"clone", cloneBitmap},          {"dispose", dispose},           {"draw", drawSource},
-      {"colorTransform", colorTransform}, {"scroll", scroll},
+      {"colorTransform", colorTransform}, {"scroll", scroll},         {"floodFill", floodFill},
+      {"getColorBoundsRect", getColorBoundsRect},
   };
   for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
   vm.defineNative(cls, "loadBitmap", loadBitmap);

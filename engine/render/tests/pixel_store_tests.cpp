@@ -153,4 +153,34 @@ TEST(PixelStore, ColorTransformChangesOnlyTheAreaInside) {
   EXPECT_EQ(opaque->pixel32(0, 0), 0xFF2A2020u);
 }
 
+// A flood fill spreads along rows and columns through the start pixel's
+// colour only: a wall of another colour stops it, corners do not join.
+TEST(PixelStore, FloodFillStaysInsideItsRegion) {
+  const char* picture[] = {
+      "..#..",
+      "..#..",
+      "###..",
+      "...#.",
+  };
+  auto s = PixelStore::make(5, 4, true, 0xFFFFFFFF);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x)
+      if (picture[y][x] == '#') s->setPixel32(x, y, 0xFF000000);
+  s->floodFill(4, 0, 0xFFFF0000);
+  const char* want[] = {
+      "..#RR",
+      "..#RR",
+      "###RR",
+      "...#R",
+  };
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      std::uint32_t p = want[y][x] == 'R' ? 0xFFFF0000u : want[y][x] == '#' ? 0xFF000000u : 0xFFFFFFFFu;
+      EXPECT_EQ(s->pixel32(x, y), p) << x << "," << y;
+    }
+  s->floodFill(-1, 0, 0);
+  s->floodFill(0, 4, 0);
+  EXPECT_EQ(s->pixel32(0, 0), 0xFFFFFFFFu);
+}
+
 }  // namespace engine::render
