@@ -112,8 +112,8 @@ TEST(BitmapData, BitmapFillRepeatsThePixels) {
 }
 
 // What scripts read back: sizes out of range and disposed bitmaps answer
-// -1, colours come back unpremultiplied, and movies before version 8 have
-// no BitmapData at all.
+// -1, colours come back unpremultiplied, an attached bitmap sizes its clip,
+// and movies before version 8 have no BitmapData at all.
 TEST(BitmapData, ScriptsReadSizesAndColours) {
   struct Case {
     std::uint8_t version;
@@ -148,6 +148,12 @@ TEST(BitmapData, ScriptsReadSizesAndColours) {
   a.callMethod("bd", "getPixel", {Item(1), Item(1)}).op(op::kTrace);
   a.callMethod("bd", "getPixel32", {Item(0), Item(0)}).op(op::kTrace);  // the default fill, opaque white
   a.callMethod("bd", "getPixel32", {Item(4), Item(0)}).op(op::kTrace);
+  // Attached, it gives its clip its size and its box for hit tests.
+  makeClip(a, "pad", 1);
+  callWithVar(a, "pad", "attachBitmap", "bd", {Item(0)});
+  a.getVar("pad").push({Item("_width")}).op(op::kGetMember).op(op::kTrace);
+  a.callMethod("pad", "hitTest", {Item(3), Item(3), Item(true)}).op(op::kTrace);
+  a.callMethod("pad", "hitTest", {Item(5), Item(3), Item(true)}).op(op::kTrace);
   a.callMethod("bd", "dispose", {}).op(op::kPop);
   a.getVar("bd").push({Item("height")}).op(op::kGetMember).op(op::kTrace);
   m.tag(kDoAction, code(a.op(op::kStop)));
@@ -155,7 +161,7 @@ TEST(BitmapData, ScriptsReadSizesAndColours) {
   TraceHost host;
   engine::Player p(&host);
   ASSERT_TRUE(p.load(m.bytes()).ok());
-  EXPECT_EQ(host.lines, (std::vector<std::string>{"2164195328", "16711680", "4294967295", "0", "-1"}));
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"2164195328", "16711680", "4294967295", "0", "4", "true", "false", "-1"}));
 }
 
 // draw renders a clip in its own coordinates over the bitmap's pixels,
