@@ -20,10 +20,13 @@ std::uint32_t over(std::uint32_t top, std::uint32_t below) {
 }
 
 std::atomic<std::int64_t> live{0};
+std::atomic<std::uint32_t> versions{0};
 
 }  // namespace
 
 std::int64_t PixelStore::livePixels() { return live.load(); }
+
+void PixelStore::changed() { version_ = ++versions; }
 
 bool PixelStore::reserve(int width, int height) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
@@ -56,6 +59,7 @@ PixelStore::PixelStore(int width, int height, bool transparent)
     : width_(width), height_(height), transparent_(transparent),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
   surface_ = {pixels_.data(), width_, height_, width_};
+  changed();
 }
 
 std::shared_ptr<PixelStore> PixelStore::make(int width, int height, bool transparent, std::uint32_t argb) {

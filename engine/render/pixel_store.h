@@ -11,8 +11,9 @@ namespace engine::render {
 // The pixels of a bitmap a script makes and changes at run time. They are
 // kept premultiplied, as every surface is, so the bitmap paint samples them
 // directly; colours go in and come out as plain (non-premultiplied) ARGB,
-// 0xAARRGGBB. Every change moves the version on, which is how the frame
-// that shows the bitmap learns it must be drawn again.
+// 0xAARRGGBB. Every change gives the store a version no store had before,
+// which is how the frame that shows the bitmap learns it must be drawn
+// again, even when a new bitmap takes an old one's place and address.
 class PixelStore {
  public:
   static constexpr int kMaxSide = 2880;
@@ -74,7 +75,7 @@ class PixelStore {
   PixelStore(int width, int height, bool transparent);
   static bool reserve(int width, int height);
   std::uint32_t stored(std::uint32_t argb) const;  // premultiplied, opaque unless transparent
-  void changed() { ++version_; }
+  void changed();
 
   int width_ = 0, height_ = 0;
   bool transparent_ = true;
