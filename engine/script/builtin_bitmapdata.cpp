@@ -14,7 +14,9 @@ namespace {
 using render::PixelStore;
 
 // Bulk pixel work costs script steps, so loops of it end with the frame's budget.
-bool chargePixels(Vm& vm, std::int64_t pixels) { return vm.charge(static_cast<std::uint64_t>(std::max<std::int64_t>(pixels, 0)) / 16 + 1); }
+bool chargePixels(Vm& vm, std::int64_t pixels) {
+  return vm.charge(static_cast<std::uint64_t>(std::max<std::int64_t>(pixels, 0)) / 16 + 1);
+}
 
 Object* bitmapObject(const Value& v) {
   Object* o = v.object();
