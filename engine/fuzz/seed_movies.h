@@ -11,5 +11,7 @@ namespace engine::fuzz {
 std::vector<std::vector<std::uint8_t>> seedMovies();
 // The same for the bitmap tags, whose payloads random bytes seldom make.
 std::vector<std::vector<std::uint8_t>> bitmapSeedMovies();
+// Scripts that make and show BitmapData with hostile arguments.
+std::vector<std::vector<std::uint8_t>> scriptBitmapSeedMovies();
 
 }  // namespace engine::fuzz

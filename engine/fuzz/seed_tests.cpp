@@ -57,6 +57,7 @@ TEST(FuzzSeeds, EverySeedAndEveryCutOfItsDefinitionsPlaysThrough) {
   int cuts = 0;
   std::vector<std::vector<std::uint8_t>> movies = engine::fuzz::seedMovies();
   for (auto& m : engine::fuzz::bitmapSeedMovies()) movies.push_back(std::move(m));
+  for (auto& m : engine::fuzz::scriptBitmapSeedMovies()) movies.push_back(std::move(m));
   const std::uint16_t cutCodes[] = {46, 84, 6, 8, 20, 21, 35, 36, 90};
   for (const std::vector<std::uint8_t>& movie : movies) {
     engine::fuzz::exerciseMovie(movie.data(), movie.size());

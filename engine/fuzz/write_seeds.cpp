@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   int n = 0;
   std::vector<std::vector<std::uint8_t>> movies = engine::fuzz::seedMovies();
   for (auto& m : engine::fuzz::bitmapSeedMovies()) movies.push_back(std::move(m));
+  for (auto& m : engine::fuzz::scriptBitmapSeedMovies()) movies.push_back(std::move(m));
   for (const std::vector<std::uint8_t>& movie : movies) {
     std::string path = std::string(argv[1]) + "/seed-" + std::to_string(++n) + ".swf";
     std::FILE* f = std::fopen(path.c_str(), "wb");

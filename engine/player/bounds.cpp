@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/pixel_store.h"
+
 namespace engine {
 
 void Bounds::add(const Bounds& b) {
@@ -44,6 +46,8 @@ Bounds objectBounds(const DisplayObject& o, const swf::Movie& movie) {
              static_cast<float>(r.yMax), false};
   } else if (o.sprite) {
     local = contentBounds(*o.sprite, movie);
+  } else if (o.bitmap && !o.bitmap->disposed()) {
+    local = {0, 0, o.bitmap->width() * 20.0f, o.bitmap->height() * 20.0f, false};
   } else if (o.definition && o.definition->kind == swf::CharacterKind::Shape) {
     const swf::TwipRect& r = movie.shapes.bounds(o.definition->index);
     local = {static_cast<float>(r.xMin), static_cast<float>(r.yMin), static_cast<float>(r.xMax),

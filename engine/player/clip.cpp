@@ -317,6 +317,16 @@ Clip* Clip::addClip(std::int32_t depth, std::string name, const swf::Timeline* t
   return made;
 }
 
+void Clip::addBitmap(std::int32_t depth, std::shared_ptr<render::PixelStore> pixels, bool smoothing) {
+  if (context_->creationsLeft == 0) return;
+  --context_->creationsLeft;
+  remove(depth);
+  DisplayObject& o = insert(depth);
+  o.dynamic = true;
+  o.bitmap = std::move(pixels);
+  o.smoothBitmap = smoothing;
+}
+
 void Clip::setButtonState(std::int32_t depth, std::uint8_t state, std::uint32_t tick) {
   DisplayObject* o = at(depth);
   if (!o || !o->definition || o->definition->kind != swf::CharacterKind::Button || o->buttonState == state) return;

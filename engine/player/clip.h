@@ -12,6 +12,10 @@
 #include "engine/swf/movie.h"
 #include "engine/swf/place.h"
 
+namespace engine::render {
+class PixelStore;
+}
+
 namespace engine {
 
 class Clip;
@@ -86,6 +90,8 @@ struct DisplayObject {
   const swf::Character* definition = nullptr;  // null for characters we do not know
   std::unique_ptr<Clip> sprite;                // the running sprite, if it is one
   std::unique_ptr<EditText> editText;          // the running field, if it is one
+  std::shared_ptr<render::PixelStore> bitmap;  // a script's bitmap, shown as it is at each frame
+  bool smoothBitmap = false;
   std::uint32_t bornTick = 0;
   // The frame of its timeline whose placement made it: a rebuild keeps it
   // only where that same placement comes again.
@@ -136,6 +142,8 @@ class Clip {
   Clip* addClip(std::int32_t depth, std::string name, const swf::Timeline* timeline, std::uint16_t character,
                 std::uint32_t tick);
   void removeAt(std::int32_t depth) { remove(depth); }
+  // A script's bitmap at `depth`, replacing what is there.
+  void addBitmap(std::int32_t depth, std::shared_ptr<render::PixelStore> pixels, bool smoothing);
   // Drops a removed object for good.
   void purge(std::int32_t depth);
   // Shows the button at `depth` in another state (a button_state flag).

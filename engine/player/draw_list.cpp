@@ -49,6 +49,7 @@ class Builder {
       item.kind = mask ? DrawItem::Kind::MaskShape : DrawItem::Kind::Shape;
       item.drawing = d;
       item.shape = d->version();
+      item.revision = d->bitmapRevision();
       item.matrix = m;
       item.colorTransform = cx;
       item.bounds = deviceBounds(d->shape().bounds, m, width_, height_);
@@ -135,6 +136,10 @@ class Builder {
       text(o, m, cx, mask);
       return;
     }
+    if (o.bitmap) {
+      bitmap(o, m, cx, mask);
+      return;
+    }
     if (!o.parts.empty()) {
       if (++buttonNesting_ < 4) list(o.parts, m, cx, mask);
       --buttonNesting_;
@@ -153,6 +158,21 @@ class Builder {
     // Bounds known from loading: a shape becomes paths only once drawn.
     item.bounds = deviceBounds(morph ? movie_.morphs.bounds(item.shape, item.ratio) : movie_.shapes.bounds(item.shape),
                                m, width_, height_);
+    out_.push_back(item);
+  }
+
+  // Bitmaps take no part in masks yet, as text does not.
+  void bitmap(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask) {
+    const render::PixelStore& pixels = *o.bitmap;
+    if (mask || full() || pixels.disposed()) return;
+    DrawItem item;
+    item.kind = DrawItem::Kind::Bitmap;
+    item.bitmap = &pixels;
+    item.revision = pixels.version();
+    item.smooth = o.smoothBitmap;
+    item.matrix = m * Matrix{20, 0, 0, 20, 0, 0};
+    item.colorTransform = cx;
+    item.bounds = deviceBounds({0, pixels.width() * 20, 0, pixels.height() * 20}, m, width_, height_);
     out_.push_back(item);
   }
 
@@ -237,7 +257,8 @@ bool DrawItem::operator==(const DrawItem& o) const {
       filterBox.y0 != o.filterBox.y0 || filterBox.x1 != o.filterBox.x1 || filterBox.y1 != o.filterBox.y1)
     return false;
   return kind == o.kind && shape == o.shape && morph == o.morph && drawing == o.drawing && blend == o.blend && ratio == o.ratio && sameMatrix(matrix, o.matrix) &&
-         sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision;
+         sameTransform(colorTransform, o.colorTransform) && editText == o.editText && revision == o.revision &&
+         bitmap == o.bitmap && smooth == o.smooth;
 }
 
 void buildDrawList(const Clip& root, const swf::Movie& movie, const Matrix& view, int width,

@@ -4,6 +4,7 @@
 
 #include "engine/geom/geometry.h"
 #include "engine/player/clip.h"
+#include "engine/render/pixel_store.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ struct DrawItem {
     GroupEnd,   // blend the group in
     Text,       // draw static text `shape` (an index into the movie's texts)
     EditText,   // draw `editText` as it is at `revision`
+    Bitmap,     // draw a script's `bitmap` as it is at `revision`; `matrix` maps its pixels
   };
   Kind kind = Kind::Shape;
   std::uint32_t shape = 0;  // index into the movie's shapes, or its morphs
@@ -39,6 +41,8 @@ struct DrawItem {
   IntRect bounds;  // device pixels touched, for Shape, MaskShape, Text, EditText and filtered groups
   const engine::EditText* editText = nullptr;
   std::uint32_t revision = 0;
+  const render::PixelStore* bitmap = nullptr;
+  bool smooth = false;  // of a bitmap
 
   bool operator==(const DrawItem& o) const;
 };

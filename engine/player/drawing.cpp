@@ -1,5 +1,7 @@
 #include "engine/player/drawing.h"
 
+#include "engine/render/pixel_store.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,21 @@ void Drawing::apply(const script::DrawCommand& c) {
       fill_.start = pen_;
       return;
     }
+    case DrawOp::BeginBitmapFill: {
+      endFill();
+      filling_ = c.bitmap != nullptr;
+      fill_ = Part{};
+      fill_.fill.kind = swf::FillKind::Bitmap;
+      auto finite = [](double v) { return static_cast<float>(std::isfinite(v) ? v * 20 : 0.0); };
+      // The matrix takes bitmap pixels to the clip's pixels; shapes keep twips.
+      fill_.bitmapFill.matrix = {finite(c.args[0]), finite(c.args[1]), finite(c.args[2]),
+                                 finite(c.args[3]), finite(c.args[4]), finite(c.args[5])};
+      fill_.bitmapFill.repeat = c.repeat;
+      fill_.bitmapFill.smooth = c.smooth;
+      fill_.bitmap = c.bitmap;
+      fill_.start = pen_;
+      return;
+    }
     case DrawOp::EndFill:
       endFill();
       filling_ = false;
@@ -139,7 +156,13 @@ void Drawing::addPath(const Part& part) {
     path.style = static_cast<std::uint32_t>(store_.lines.size() - 1);
   } else {
     swf::FillStyle fill = part.fill;
-    if (fill.kind != swf::FillKind::Solid) {
+    if (fill.kind == swf::FillKind::Bitmap) {
+      swf::BitmapFill b = part.bitmapFill;
+      b.bitmap = static_cast<std::uint16_t>(std::min<std::size_t>(bitmaps_.size(), 0xFFFF));
+      if (bitmaps_.size() < 0xFFFF) bitmaps_.push_back(part.bitmap);
+      fill.index = static_cast<std::uint32_t>(store_.bitmapFills.size());
+      store_.bitmapFills.push_back(b);
+    } else if (fill.kind != swf::FillKind::Solid) {
       swf::Gradient g = part.gradient;
       g.firstStop = static_cast<std::uint32_t>(store_.stops.size());
       g.stopCount = static_cast<std::uint8_t>(part.stops.size());
@@ -178,6 +201,13 @@ void Drawing::addPath(const Part& part) {
   store_.paths.push_back(path);
 }
 
+std::uint32_t Drawing::bitmapRevision() {
+  rebuild();
+  std::uint32_t sum = 0;
+  for (const auto& b : bitmaps_) sum += b ? b->version() * 2654435761u : 0;
+  return sum;
+}
+
 void Drawing::rebuild() {
   if (built_ == version_) return;
   built_ = version_;
@@ -188,6 +218,8 @@ void Drawing::rebuild() {
   store_.lines.clear();
   store_.gradients.clear();
   store_.stops.clear();
+  store_.bitmapFills.clear();
+  bitmaps_.clear();
   shape_ = swf::Shape{};
   for (const Part& p : parts_) addPath(p);
   addPath(fill_);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/script/host.h"
@@ -27,6 +28,13 @@ class Drawing {
   }
   // Changes with every command that may change the picture.
   std::uint32_t version() const { return version_; }
+  // The script bitmaps the store's bitmap fills name by index, and a number
+  // that changes when their pixels do.
+  const std::vector<std::shared_ptr<render::PixelStore>>& bitmaps() {
+    rebuild();
+    return bitmaps_;
+  }
+  std::uint32_t bitmapRevision();
 
  private:
   struct Segment {
@@ -38,6 +46,8 @@ class Drawing {
     swf::FillStyle fill;
     swf::Gradient gradient;  // for a gradient fill; its stops follow
     std::vector<swf::GradientStop> stops;
+    swf::BitmapFill bitmapFill;  // for a bitmap fill, of `bitmap`
+    std::shared_ptr<render::PixelStore> bitmap;
     swf::LineStyle stroke;
     swf::TwipPoint start;  // a fill closes back to it
     std::vector<Segment> segments;
@@ -62,6 +72,7 @@ class Drawing {
   std::uint32_t built_ = ~0u;  // the version store_ holds
   swf::ShapeStore store_;
   swf::Shape shape_;
+  std::vector<std::shared_ptr<render::PixelStore>> bitmaps_;
 };
 
 }  // namespace engine

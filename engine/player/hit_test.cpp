@@ -5,6 +5,7 @@
 
 #include "engine/player/drawing.h"
 #include "engine/player/edit_text.h"
+#include "engine/render/pixel_store.h"
 #include "engine/swf/movie.h"
 
 namespace engine {
@@ -108,6 +109,9 @@ bool objectHit(const DisplayObject& o, const swf::Movie& movie, Point p, int nes
   const Point local = o.matrix.inverse().apply(p);
   if (o.editText) return inRect(o.editText->definition().bounds, local);
   if (o.sprite) return clipHit(*o.sprite, movie, local, nesting + 1);
+  if (o.bitmap)  // a bitmap's shape is its whole rectangle
+    return !o.bitmap->disposed() && local.x >= 0 && local.y >= 0 && local.x < o.bitmap->width() * 20.0f &&
+           local.y < o.bitmap->height() * 20.0f;
   if (!o.definition) return false;
   switch (o.definition->kind) {
     case swf::CharacterKind::Shape: return shapeHit(movie.store, movie.shapes[o.definition->index], local);

@@ -5,6 +5,7 @@
 
 #include "engine/render/blend.h"
 #include "engine/render/filters.h"
+#include "engine/render/pixel_store.h"
 
 #include "engine/swf/tags.h"
 
@@ -44,6 +45,11 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   context_.host = host_;
   context_.deviceFonts = &deviceFonts_;
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
+  script_->setBitmaps(&bitmaps_);
+  script_->setBitmapPainter([this](render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
+                                   const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
+    paintIntoBitmap(into, clip, bitmap, toPixels, cx, smooth);
+  });
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
   script_->afterLoad();
@@ -250,6 +256,41 @@ void Player::render(render::Surface& target) {
   }
 }
 
+// BitmapData.draw: the clip's own draw list, or the bitmap's rectangle,
+// rendered over the bitmap's pixels, in high quality as Flash Player does.
+void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
+                             const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
+  if (into.disposed() || !movie_ || (!clip && (!bitmap || bitmap->disposed()))) return;
+  std::shared_ptr<render::PixelStore> own;
+  if (bitmap == &into) {  // reads must not see what the draw writes
+    own = into.clone();
+    if (!own) return;
+    bitmap = own.get();
+  }
+  render::Surface& target = into.surfaceForDrawing();
+  const IntRect area{0, 0, target.width, target.height};
+  const render::Quality quality = rasterizer_.quality();
+  rasterizer_.setQuality(render::Quality::High);
+  rasterizer_.setClip(area);
+  rasterizer_.setMask(nullptr);
+  if (clip) {
+    std::vector<DrawItem> list;
+    buildDrawList(*clip, *movie_, toPixels * Matrix{0.05f, 0, 0, 0.05f, 0, 0}, target.width, target.height, list);
+    for (DrawItem& item : list) item.colorTransform = cx * item.colorTransform;
+    std::swap(items_, list);
+    renderItems(target, area);
+    std::swap(items_, list);
+  } else {
+    drawer_.drawBitmap(target, bitmap->surface(), toPixels, cx, smooth);
+  }
+  rasterizer_.setMask(nullptr);
+  rasterizer_.setQuality(quality);
+  // A transparent bitmap stays premultiplied; an opaque one keeps its alpha.
+  if (!into.transparent())
+    for (int y = 0; y < target.height; ++y)
+      for (int x = 0; x < target.width; ++x) target.pixels[static_cast<std::ptrdiff_t>(y) * target.stride + x] |= 0xFF000000u;
+}
+
 render::Surface& Player::groupLayer(int level, const render::Surface& target) {
   if (groups_.size() < static_cast<std::size_t>(level)) groups_.resize(static_cast<std::size_t>(level));
   Group& g = groups_[static_cast<std::size_t>(level - 1)];
@@ -302,9 +343,12 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
     const IntRect& clip = clips[group];
     switch (item.kind) {
       case DrawItem::Kind::Shape:
-        if (overlaps(item.bounds, clip) && item.drawing)
+        if (overlaps(item.bounds, clip) && item.drawing) {
+          drawer_.setScriptBitmaps(&item.drawing->bitmaps());
           drawer_.draw(*out, *movie_, item.drawing->store(), item.drawing->shape(), item.matrix, item.colorTransform,
                        viewScale);
+          drawer_.setScriptBitmaps(nullptr);
+        }
         else if (overlaps(item.bounds, clip) && item.morph)
           drawer_.draw(*out, *movie_, movie_->morphs.store(item.shape), movie_->morphs.at(item.shape, item.ratio),
                        item.matrix, item.colorTransform, viewScale);
@@ -386,6 +430,10 @@ void Player::renderItems(render::Surface& target, const IntRect& area) {
         if (overlaps(item.bounds, clip))
           textDrawer_.drawEdit(*out, *item.editText, item.editText->layout(), item.matrix,
                                item.colorTransform, clip, viewScale);
+        break;
+      case DrawItem::Kind::Bitmap:
+        if (overlaps(item.bounds, clip))
+          drawer_.drawBitmap(*out, item.bitmap->surface(), item.matrix, item.colorTransform, item.smooth);
         break;
       case DrawItem::Kind::MaskEnd:
         --level;

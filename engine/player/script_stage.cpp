@@ -8,6 +8,7 @@
 
 #include "engine/player/bounds.h"
 #include "engine/player/hit_test.h"
+#include "engine/render/pixel_store.h"
 #include "engine/swf/clip_actions.h"
 #include "engine/swf/tags.h"
 
@@ -502,6 +503,41 @@ script::ClipId ScriptStage::createEmptyMovieClip(script::ClipId id, std::string_
   return made ? made->id() : script::kNoClip;
 }
 
+void ScriptStage::attachBitmap(script::ClipId id, std::shared_ptr<render::PixelStore> pixels, int depth,
+                               bool smoothing) {
+  Clip* c = find(id);
+  std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
+  if (!c || !pixels || raw < INT32_MIN || raw > INT32_MAX) return;
+  c->addBitmap(static_cast<std::int32_t>(raw), std::move(pixels), smoothing);
+}
+
+std::shared_ptr<render::PixelStore> ScriptStage::loadBitmap(std::string_view linkage) {
+  for (const auto& [exported, character] : movie_.exports) {
+    if (!equalsFolded(exported, linkage)) continue;
+    const swf::Character* def = movie_.find(character);
+    if (!def || def->kind != swf::CharacterKind::Bitmap || !bitmaps_) return nullptr;
+    const render::Surface* s = bitmaps_->get(movie_, character);
+    if (!s) return nullptr;
+    bool transparent = false;
+    for (int y = 0; y < s->height && !transparent; ++y)
+      for (int x = 0; x < s->width && !transparent; ++x)
+        transparent = s->pixels[static_cast<std::ptrdiff_t>(y) * s->stride + x] >> 24 != 0xFF;
+    return render::PixelStore::copyOf(*s, transparent);
+  }
+  return nullptr;
+}
+
+void ScriptStage::drawIntoBitmap(render::PixelStore& into, script::ClipId id, const render::PixelStore* bitmap,
+                                 const double* m, const script::ColorTransformValues& v, bool smooth) {
+  Clip* c = find(id);
+  if (!painter_ || (!c && !bitmap)) return;
+  Matrix toPixels{static_cast<float>(m[0]), static_cast<float>(m[1]), static_cast<float>(m[2]),
+                  static_cast<float>(m[3]), static_cast<float>(m[4]), static_cast<float>(m[5])};
+  ColorTransform cx{multiplier(v.ra), multiplier(v.ga), multiplier(v.ba), multiplier(v.aa),
+                    offset(v.rb),     offset(v.gb),     offset(v.bb),     offset(v.ab)};
+  painter_(into, c, c ? nullptr : bitmap, toPixels, cx, smooth);
+}
+
 int ScriptStage::depth(script::ClipId id) {
   Clip* c = find(id);
   return c && c->parent() ? c->depth() - kScriptDepthOffset : 0;
@@ -581,6 +617,7 @@ script::ClipId ScriptStage::instanceAtDepth(script::ClipId id, int depth) {
   std::int64_t raw = static_cast<std::int64_t>(depth) + kScriptDepthOffset;
   if (raw < INT32_MIN || raw > INT32_MAX) return script::kNoClip;
   DisplayObject* o = c->at(static_cast<std::int32_t>(raw));
+  if (o && o->bitmap && !o->removed) return c->id();  // a bitmap answers for its clip, as in Flash Player
   return o && o->sprite && !o->removed ? o->sprite->id() : script::kNoClip;
 }
 

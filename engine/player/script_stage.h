@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -7,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/player/bitmap_cache.h"
 #include "engine/player/clip.h"
 #include "engine/player/host.h"
 #include "engine/script/host.h"
@@ -24,6 +26,12 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   ~ScriptStage() override;
 
   void setRoot(Clip* root) { root_ = root; }
+  // Where loadBitmap finds the movie's bitmaps decoded.
+  void setBitmaps(BitmapCache* bitmaps) { bitmaps_ = bitmaps; }
+  // What renders a clip (or a bitmap, when the clip is null) into a script's bitmap.
+  using BitmapPainter = std::function<void(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
+                                           const Matrix& toPixels, const ColorTransform& cx, bool smooth)>;
+  void setBitmapPainter(BitmapPainter painter) { painter_ = std::move(painter); }
   // One frame step of the whole movie. Clips take their turns newest
   // first, the root last, as Flash Player runs them: each hears its
   // enterFrame event, then steps its own timeline; what that queues runs
@@ -79,6 +87,10 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void remove(script::ClipId clip) override;
   script::ClipId attachMovie(script::ClipId clip, std::string_view linkage, std::string_view name, int depth) override;
   script::ClipId createEmptyMovieClip(script::ClipId clip, std::string_view name, int depth) override;
+  void attachBitmap(script::ClipId clip, std::shared_ptr<render::PixelStore> pixels, int depth, bool smoothing) override;
+  std::shared_ptr<render::PixelStore> loadBitmap(std::string_view linkage) override;
+  void drawIntoBitmap(render::PixelStore& into, script::ClipId clip, const render::PixelStore* bitmap,
+                      const double* matrix6, const script::ColorTransformValues& cx, bool smooth) override;
   int depth(script::ClipId clip) override;
   void swapDepths(script::ClipId clip, int depth) override;
   void swapWith(script::ClipId a, script::ClipId b) override;
@@ -154,6 +166,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
     std::size_t head_ = 0;
   };
 
+  BitmapCache* bitmaps_ = nullptr;
+  BitmapPainter painter_;
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
   // A field's _width and _height are its box's, not a scale.

@@ -143,7 +143,13 @@ bool ShapeDrawer::fillPaint(const swf::Movie& movie, const swf::ShapeStore& stor
 // Low quality does not smooth bitmaps, as in Flash Player.
 bool ShapeDrawer::bitmapPaint(const swf::Movie& movie, const swf::BitmapFill& b, const Matrix& toDevice,
                               const ColorTransform& cx, render::Paint& out) {
-  const render::Surface* bitmap = bitmaps_ ? bitmaps_->get(movie, b.bitmap) : nullptr;
+  const render::Surface* bitmap = nullptr;
+  if (scriptBitmaps_) {
+    const render::PixelStore* s = b.bitmap < scriptBitmaps_->size() ? (*scriptBitmaps_)[b.bitmap].get() : nullptr;
+    bitmap = s && !s->disposed() ? &s->surface() : nullptr;
+  } else if (bitmaps_) {
+    bitmap = bitmaps_->get(movie, b.bitmap);
+  }
   if (!bitmap) return false;
   out = render::Paint{};
   out.kind = render::Paint::Kind::Bitmap;
@@ -191,6 +197,26 @@ void ShapeDrawer::draw(render::Surface& target, const swf::Movie& movie, const s
     if (!fillPaint(movie, store, store.fills[path.style], toDevice, cx, paint)) continue;
     if (emit(store, shape, path, toDevice, false)) ras_.fill(target, rule, paint);
   }
+}
+
+void ShapeDrawer::drawBitmap(render::Surface& target, const render::Surface& pixels, const Matrix& toDevice,
+                             const ColorTransform& cx, bool smooth) {
+  if (!pixels.pixels) return;
+  const float w = static_cast<float>(pixels.width), h = static_cast<float>(pixels.height);
+  ras_.clear();
+  ras_.moveTo(toDevice.apply({0, 0}));
+  ras_.lineTo(toDevice.apply({w, 0}));
+  ras_.lineTo(toDevice.apply({w, h}));
+  ras_.lineTo(toDevice.apply({0, h}));
+  ras_.lineTo(toDevice.apply({0, 0}));
+  render::Paint paint;
+  paint.kind = render::Paint::Kind::Bitmap;
+  paint.toPaint = toDevice.inverse();
+  paint.bitmap = &pixels;
+  paint.repeat = false;
+  paint.smooth = smooth && ras_.quality() == render::Quality::High;
+  paint.bitmapTransform = cx;
+  ras_.fill(target, render::FillRule::NonZero, paint);
 }
 
 void ShapeDrawer::drawMask(std::uint8_t* mask, int width, int height, const swf::Movie& movie,

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/geom/geometry.h"
 #include "engine/player/bitmap_cache.h"
 #include "engine/render/paint.h"
+#include "engine/render/pixel_store.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/surface.h"
 #include "engine/swf/movie.h"
@@ -32,6 +34,12 @@ class ShapeDrawer {
             const swf::Shape& shape, const Matrix& toDevice, const ColorTransform& cx, float viewScale);
   void drawMask(std::uint8_t* mask, int width, int height, const swf::ShapeStore& store, const swf::Shape& shape,
                 const Matrix& toDevice);
+  // Bitmap fills name these script bitmaps by index while set (a script's
+  // drawing), the movie's bitmaps otherwise.
+  void setScriptBitmaps(const std::vector<std::shared_ptr<render::PixelStore>>* bitmaps) { scriptBitmaps_ = bitmaps; }
+  // A bitmap's rectangle filled with its pixels; `toDevice` maps them.
+  void drawBitmap(render::Surface& target, const render::Surface& pixels, const Matrix& toDevice,
+                  const ColorTransform& cx, bool smooth);
 
  private:
   // Sends the path's edges; returns false when there is nothing to draw.
@@ -53,6 +61,7 @@ class ShapeDrawer {
 
   render::Rasterizer& ras_;
   BitmapCache* bitmaps_;
+  const std::vector<std::shared_ptr<render::PixelStore>>* scriptBitmaps_ = nullptr;
   render::GradientRamp ramp_;
   std::vector<std::uint32_t> rampSlot_;  // per gradient: 1 + index into ramps_, 0 none
   struct TintedRamp {

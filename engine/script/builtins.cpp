@@ -143,6 +143,7 @@ void installBuiltins(Vm& vm) {
   installSystem(vm);
   installTextFormat(vm);
   installTextField(vm);
+  installBitmapData(vm);
 }
 
 }  // namespace engine::script

@@ -30,6 +30,7 @@ void installClipSpace(Vm& vm);
 void installSystem(Vm& vm);
 void installTextFormat(Vm& vm);
 void installTextField(Vm& vm);
+void installBitmapData(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
@@ -65,6 +66,7 @@ enum NativeClass : std::uint16_t {
   kTransformClass = 4,
   kStageClass = 5,
   kMouseClass = 6,
+  kBitmapDataClass = 7,
   kFilterClassBase = 16,  // + the filter's number
 };
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.

@@ -9,6 +9,10 @@
 #include "engine/script/value.h"
 #include "engine/swf/filters.h"
 
+namespace engine::render {
+class PixelStore;
+}
+
 namespace engine::script {
 
 
@@ -51,7 +55,10 @@ struct ColorTransformValues {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
 };
 
-enum class DrawOp : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo, BeginGradientFill };
+enum class DrawOp : std::uint8_t {
+  Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo, BeginGradientFill,
+  BeginBitmapFill,
+};
 
 // beginGradientFill's colours (0xRRGGBB), alphas (percent) and ratios
 // (0..255), one stop each, and the matrix from the gradient's square
@@ -71,6 +78,9 @@ struct DrawCommand {
   double args[6] = {};  // lineStyle: width, rgb, alpha; beginFill: rgb, alpha; moveTo/lineTo: x, y; curveTo: cx, cy, x, y
   int count = 0;        // how many args the script gave
   GradientCommand gradient;  // BeginGradientFill
+  // BeginBitmapFill: the bitmap, its matrix (bitmap pixels to the clip's) in args, and how it is sampled.
+  std::shared_ptr<render::PixelStore> bitmap;
+  bool repeat = true, smooth = false;
 };
 
 // The display list as the interpreter reaches it. Values given to
@@ -150,6 +160,16 @@ class DisplayObjectBridge {
   virtual void setTextFormat(ClipId, std::int32_t /*begin*/, std::int32_t /*end*/, const TextFormatValues&) {}
   virtual bool newTextFormat(ClipId, TextFormatValues& /*out*/) { return false; }
   virtual void setNewTextFormat(ClipId, const TextFormatValues&) {}
+  // A display object at `depth` of the clip showing the bitmap's pixels as
+  // they are at each frame, replacing what was there.
+  virtual void attachBitmap(ClipId, std::shared_ptr<render::PixelStore>, int /*depth*/, bool /*smoothing*/) {}
+  // Draws a clip, in its own coordinates, or else a bitmap into `into`
+  // through our renderer; `matrix` (a, b, c, d, tx, ty) takes their pixels
+  // to the bitmap's.
+  virtual void drawIntoBitmap(render::PixelStore& /*into*/, ClipId /*clip*/, const render::PixelStore* /*bitmap*/,
+                              const double* /*matrix6*/, const ColorTransformValues& /*cx*/, bool /*smooth*/) {}
+  // A copy of the pixels of the bitmap exported as `linkage`; null when none.
+  virtual std::shared_ptr<render::PixelStore> loadBitmap(std::string_view /*linkage*/) { return nullptr; }
 };
 
 // Everything else a script may ask of the player. No script reaches files,

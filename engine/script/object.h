@@ -10,6 +10,10 @@
 #include "engine/script/host.h"
 #include "engine/script/value.h"
 
+namespace engine::render {
+class PixelStore;
+}
+
 namespace engine::script {
 
 class Vm;
@@ -109,6 +113,8 @@ class Object {
   // and which class they belong to (0: none).
   std::vector<Value> slots;
   std::uint16_t nativeClass = 0;
+  // A BitmapData's pixels, shared with the display objects that show them.
+  std::shared_ptr<render::PixelStore> pixels;
   bool hasBuiltinLength() const { return kind == ObjectKind::Array; }
 
   Object();

@@ -1,0 +1,310 @@
+// flash.display.BitmapData: pixels a script makes and changes, shown with
+// MovieClip.attachBitmap and beginBitmapFill. The pixels live in a pixel
+// store shared with the display objects that show them; an object whose
+// size was out of range, or that was disposed, has none and answers -1.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/pixel_store.h"
+#include "engine/script/builtins.h"
+
+namespace engine::script {
+namespace {
+
+using render::PixelStore;
+
+// Bulk pixel work costs script steps, so loops of it end with the frame's budget.
+bool chargePixels(Vm& vm, std::int64_t pixels) {
+  return vm.charge(static_cast<std::uint64_t>(std::max<std::int64_t>(pixels, 0)) / 16 + 1);
+}
+
+Object* bitmapObject(const Value& v) {
+  Object* o = v.object();
+  return o && o->nativeClass == kBitmapDataClass ? o : nullptr;
+}
+
+// The live pixels of a BitmapData value, or null.
+PixelStore* storeOf(const Value& v) {
+  Object* o = bitmapObject(v);
+  return o && o->pixels && !o->pixels->disposed() ? o->pixels.get() : nullptr;
+}
+
+int clampedInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+
+int intArg(Vm& vm, const CallInfo& call, std::size_t i) { return clampedInt(numberArg(vm, call, i, 0)); }
+
+// A matrix object's a, b, c, d, tx and ty, kept finite and within what
+// the renderer's floats hold.
+void matrixOf(Vm& vm, const Value& from, double* m) {
+  const char* names[] = {"a", "b", "c", "d", "tx", "ty"};
+  for (int i = 0; i < 6; ++i) {
+    double v = vm.toNumber(vm.get(from, names[i]));
+    m[i] = std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0;
+  }
+}
+
+// A rectangle value's x, y, width and height as pixel bounds.
+IntRect rectOf(Vm& vm, const Value& r) {
+  auto num = [&](const char* name) { return static_cast<std::int64_t>(clampedInt(vm.toNumber(vm.get(r, name)))); };
+  std::int64_t x = num("x"), y = num("y");
+  auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {clamp(x), clamp(y), clamp(x + num("width")), clamp(y + num("height"))};
+}
+
+void givePixels(Object* o, std::shared_ptr<PixelStore> pixels) {
+  o->nativeClass = kBitmapDataClass;
+  o->pixels = std::move(pixels);
+}
+
+Value newBitmap(Vm& vm, std::shared_ptr<PixelStore> pixels) {
+  Object* cls = vm.get(Value(flashPackage(vm, "display")), "BitmapData").object();
+  Object* o = vm.newObject(cls ? vm.get(Value(cls), "prototype").object() : nullptr);
+  givePixels(o, std::move(pixels));
+  return Value(o);
+}
+
+// new BitmapData(width, height[, transparent = true[, fill = 0xFFFFFFFF]])
+Value bitmapConstructor(Vm& vm, CallInfo& call) {
+  Object* self = call.thisObject();
+  // super(...) in a subclass's constructor makes its instance a bitmap; a
+  // plain call makes nothing.
+  if (!call.construct &&
+      (!self || self->kind != ObjectKind::Plain || self->pixels || !vm.instanceOf(call.thisValue, call.callee)))
+    return Value();
+  int w = intArg(vm, call, 0), h = intArg(vm, call, 1);
+  bool transparent = call.args.size() < 3 || vm.toBoolean(call.args[2]);
+  std::uint32_t fill = toUint32(numberArg(vm, call, 3, 4294967295.0));
+  std::shared_ptr<PixelStore> pixels;
+  if (w >= 1 && h >= 1 && w <= PixelStore::kMaxSide && h <= PixelStore::kMaxSide &&
+      chargePixels(vm, std::int64_t{w} * h))
+    pixels = PixelStore::make(w, h, transparent, fill);
+  givePixels(self, std::move(pixels));
+  return Value(self);
+}
+
+template <int Which>
+Value getter(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!bitmapObject(call.thisValue)) return Value();
+  if (!s) return Value(-1);
+  if constexpr (Which == 0) return Value(s->width());
+  if constexpr (Which == 1) return Value(s->height());
+  if constexpr (Which == 2) return Value(s->transparent());
+  // The Rectangle class as it is now: a script may have replaced it.
+  Value cls = vm.get(Value(flashPackage(vm, "geom")), "Rectangle");
+  if (!cls.object() || !cls.object()->isFunction()) return Value(-1);
+  Value args[4] = {Value(0), Value(0), Value(s->width()), Value(s->height())};
+  return vm.construct(cls, args);
+}
+
+template <bool WithAlpha>
+Value getPixel(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s) return bitmapObject(call.thisValue) ? Value(-1) : Value();
+  std::uint32_t p = s->pixel32(intArg(vm, call, 0), intArg(vm, call, 1));
+  return Value(static_cast<double>(WithAlpha ? p : p & 0x00FFFFFFu));
+}
+
+template <bool WithAlpha>
+Value setPixel(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 3) return Value();
+  int x = intArg(vm, call, 0), y = intArg(vm, call, 1);
+  std::uint32_t c = toUint32(vm.toNumber(call.args[2]));
+  if (WithAlpha) s->setPixel32(x, y, c);
+  else s->setPixel(x, y, c);
+  return Value();
+}
+
+Value fillRect(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 2 || !call.args[0].object()) return Value();
+  IntRect r = rectOf(vm, call.args[0]);
+  std::uint32_t c = toUint32(vm.toNumber(call.args[1]));
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height())) s->fillRect(r, c);
+  return Value();
+}
+
+// copyPixels(source, sourceRect, destPoint[, alphaBitmap, alphaPoint, mergeAlpha])
+Value copyPixels(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  PixelStore* from = storeOf(call.arg(0));
+  if (!s || !from || !call.arg(1).object() || !call.arg(2).object()) return Value();
+  IntRect r = rectOf(vm, call.arg(1));
+  auto coord = [&](const Value& p, const char* name) { return clampedInt(vm.toNumber(vm.get(p, name))); };
+  int dx = coord(call.arg(2), "x"), dy = coord(call.arg(2), "y");
+  PixelStore* alpha = storeOf(call.arg(3));
+  int ax = 0, ay = 0;
+  if (alpha && call.arg(4).object()) ax = coord(call.arg(4), "x"), ay = coord(call.arg(4), "y");
+  bool merge = vm.toBoolean(call.arg(5));
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height())) s->copyPixels(*from, r, dx, dy, alpha, ax, ay, merge);
+  return Value();
+}
+
+Value cloneBitmap(Vm& vm, CallInfo& call) {
+  Object* self = bitmapObject(call.thisValue);
+  if (!self) return Value();
+  PixelStore* s = storeOf(call.thisValue);
+  if (s && !chargePixels(vm, std::int64_t{s->width()} * s->height())) return Value();
+  return newBitmap(vm, s ? s->clone() : nullptr);
+}
+
+// A flash.geom.ColorTransform's values, as the Color class gives them.
+ColorTransformValues colorTransformOf(Vm& vm, const Value& v) {
+  ColorTransformValues cx;
+  if (Object* t = v.object(); t && t->nativeClass == kColorTransformClass && t->slots.size() >= 8) {
+    double* fields[] = {&cx.ra, &cx.ga, &cx.ba, &cx.aa, &cx.rb, &cx.gb, &cx.bb, &cx.ab};
+    for (std::size_t i = 0; i < 8; ++i) *fields[i] = vm.toNumber(t->slots[i]) * (i < 4 ? 100 : 1);
+  }
+  return cx;
+}
+
+// colorTransform(rect, colorTransform)
+Value colorTransform(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || !call.arg(0).object() || !call.arg(1).object()) return Value();
+  ColorTransformValues v = colorTransformOf(vm, call.arg(1));
+  auto mul = [](double percent) { return std::isfinite(percent) ? static_cast<float>(std::clamp(percent, -1e6, 1e6) / 100) : 0.0f; };
+  auto add = [](double o) { return std::isfinite(o) ? static_cast<float>(std::clamp(o, -1e6, 1e6)) : 0.0f; };
+  ColorTransform cx{mul(v.ra), mul(v.ga), mul(v.ba), mul(v.aa), add(v.rb), add(v.gb), add(v.bb), add(v.ab)};
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4)) s->colorTransform(rectOf(vm, call.arg(0)), cx);
+  return Value();
+}
+
+Value floodFill(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 3) return Value();
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
+    s->floodFill(intArg(vm, call, 0), intArg(vm, call, 1), toUint32(vm.toNumber(call.args[2])));
+  return Value();
+}
+
+// getColorBoundsRect(mask, color[, findColor = true]): the box of the
+// pixels whose colour under the mask is (or, not finding, is not) `color`.
+Value getColorBoundsRect(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 2) return Value();
+  std::uint32_t mask = toUint32(vm.toNumber(call.args[0])), color = toUint32(vm.toNumber(call.args[1]));
+  bool find = call.args.size() < 3 || vm.toBoolean(call.args[2]);
+  if (!chargePixels(vm, std::int64_t{s->width()} * s->height() * 2)) return Value();
+  int x0 = s->width(), y0 = s->height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < s->height(); ++y)
+    for (int x = 0; x < s->width(); ++x)
+      if (((s->pixel32(x, y) & mask) == color) == find) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) x0 = y0 = 0, x1 = y1 = -1;
+  Value cls = vm.get(Value(flashPackage(vm, "geom")), "Rectangle");
+  Value args[4] = {Value(x0), Value(y0), Value(x1 - x0 + 1), Value(y1 - y0 + 1)};
+  return vm.construct(cls, args);
+}
+
+// scroll(x, y): the pixels moved by that much; what they leave keeps its colour.
+Value scroll(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s) return Value();
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height()))
+    s->copyPixels(*s, {0, 0, s->width(), s->height()}, intArg(vm, call, 0), intArg(vm, call, 1), nullptr, 0, 0, false);
+  return Value();
+}
+
+// draw(source[, matrix, colorTransform, blendMode, clipRect, smoothing]):
+// a clip or another bitmap rendered onto this one.
+Value drawSource(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  Object* source = call.arg(0).object();
+  if (!s || !source) return Value();
+  ClipId clip = source->kind == ObjectKind::Clip && vm.host().exists(source->clip) ? source->clip : kNoClip;
+  PixelStore* bitmap = storeOf(call.arg(0));
+  if (!clip && !bitmap) return Value();
+  double m[6] = {1, 0, 0, 1, 0, 0};
+  if (call.arg(1).object()) matrixOf(vm, call.arg(1), m);
+  ColorTransformValues cx = colorTransformOf(vm, call.arg(2));
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
+    vm.host().drawIntoBitmap(*s, clip, bitmap, m, cx, vm.toBoolean(call.arg(5)));
+  return Value();
+}
+
+Value dispose(Vm&, CallInfo& call) {
+  if (PixelStore* s = storeOf(call.thisValue)) s->dispose();
+  return Value();
+}
+
+// BitmapData.loadBitmap(linkage): a copy of an exported bitmap of the movie.
+Value loadBitmap(Vm& vm, CallInfo& call) {
+  std::shared_ptr<PixelStore> pixels = vm.host().loadBitmap(vm.toString(call.arg(0)));
+  if (!pixels) return Value();
+  return newBitmap(vm, std::move(pixels));
+}
+
+ClipId clipOf(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
+}
+
+// MovieClip.attachBitmap(bitmap, depth[, pixelSnapping, smoothing])
+Value attachBitmap(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  Object* b = bitmapObject(call.arg(0));
+  if (!c || !b || !b->pixels || call.args.size() < 2) return Value();
+  vm.host().attachBitmap(c, b->pixels, intArg(vm, call, 1), vm.toBoolean(call.arg(3)));
+  return Value();
+}
+
+// MovieClip.beginBitmapFill(bitmap[, matrix, repeat = true, smoothing = false])
+Value beginBitmapFill(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  Object* b = bitmapObject(call.arg(0));
+  if (!c || !b || !b->pixels) return Value();
+  DrawCommand cmd;
+  cmd.op = DrawOp::BeginBitmapFill;
+  cmd.bitmap = b->pixels;
+  cmd.args[0] = cmd.args[3] = 1;
+  if (call.arg(1).object()) matrixOf(vm, call.arg(1), cmd.args);
+  cmd.count = 6;
+  cmd.repeat = call.args.size() < 3 || vm.toBoolean(call.args[2]);
+  cmd.smooth = vm.toBoolean(call.arg(3));
+  vm.host().draw(c, cmd);
+  return Value();
+}
+
+void defineGetter(Vm& vm, Object* proto, std::string_view name, NativeFunction fn) {
+  Property& p = proto->props.add(std::string(name));
+  p.getter = vm.newNative(fn);
+  p.flags = kDontEnum | kDontDelete;
+}
+
+}  // namespace
+
+void installBitmapData(Vm& vm) {
+  Object* display = flashPackage(vm, "display");
+  Object* cls = defineScriptClass(vm, display, "BitmapData", bitmapConstructor, 0);
+  Object* proto = vm.get(Value(cls), "prototype").object();
+  defineGetter(vm, proto, "width", getter<0>);
+  defineGetter(vm, proto, "height", getter<1>);
+  defineGetter(vm, proto, "transparent", getter<2>);
+  defineGetter(vm, proto, "rectangle", getter<3>);
+  struct Entry {
+    const char* name;
+    NativeFunction fn;
+  };
+  const Entry methods[] = {
+      {"getPixel", getPixel<false>},   {"getPixel32", getPixel<true>}, {"setPixel", setPixel<false>},
+      {"setPixel32", setPixel<true>},  {"fillRect", fillRect},         {"copyPixels", copyPixels},
+      {"clone", cloneBitmap},          {"dispose", dispose},           {"draw", drawSource},
+      {"colorTransform", colorTransform}, {"scroll", scroll},         {"floodFill", floodFill},
+      {"getColorBoundsRect", getColorBoundsRect},
+  };
+  for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
+  vm.defineNative(cls, "loadBitmap", loadBitmap);
+  if (Object* clip = vm.protos().movieClip) {
+    vm.defineNative(clip, "attachBitmap", attachBitmap, kDontEnum | kDontDelete | kVersion8);
+    vm.defineNative(clip, "beginBitmapFill", beginBitmapFill, kDontEnum | kDontDelete | kVersion8);
+  }
+}
+
+}  // namespace engine::script
