@@ -1,6 +1,9 @@
 #include "engine/render/blend.h"
 
 #include <algorithm>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace engine::render {
 namespace {
@@ -60,13 +63,52 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
          static_cast<std::uint32_t>(out[2]) << 16 | static_cast<std::uint32_t>(out[3]) << 24;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+inline __m128i div255x8(__m128i v) {
+  const __m128i r = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(r, _mm_srli_epi16(r, 8)), 8);
+}
+
+// blendPixel() in normal mode for two pixels in 16-bit lanes (b g r a,
+// twice): the same sums, none past 16 bits.
+inline __m128i normal2(__m128i s, __m128i d) {
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m128i da = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xFF), 0xFF);
+  __m128i colour = _mm_add_epi16(div255x8(_mm_mullo_epi16(s, da)), div255x8(_mm_mullo_epi16(s, _mm_sub_epi16(full, da))));
+  colour = _mm_add_epi16(colour, div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa))));
+  const __m128i alpha = _mm_min_epi16(full, _mm_sub_epi16(_mm_add_epi16(sa, da), div255x8(_mm_mullo_epi16(sa, da))));
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  colour = _mm_min_epi16(_mm_min_epi16(colour, full), alpha);
+  return _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+}
+
+// Four pixels; where the source is clear the destination stays.
+inline __m128i normal4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i out = _mm_packus_epi16(normal2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                       normal2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+  const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero);
+  return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+}
+#endif
+
 }  // namespace
 
 void blendLayer(const Surface& layer, Surface& target, const IntRect& area, BlendMode mode) {
   for (int y = area.y0; y < area.y1; ++y) {
     const std::uint32_t* s = layer.pixels + static_cast<std::ptrdiff_t>(y) * layer.stride;
     std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
-    for (int x = area.x0; x < area.x1; ++x) d[x] = blendPixel(s[x], d[x], mode);
+    int x = area.x0;
+#if defined(__SSE2__) || defined(_M_X64)
+    if (mode == BlendMode::Normal || mode == BlendMode::Layer)
+      for (; x + 4 <= area.x1; x += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        __m128i* dst = reinterpret_cast<__m128i*>(d + x);
+        _mm_storeu_si128(dst, normal4(src, _mm_loadu_si128(dst)));
+      }
+#endif
+    for (; x < area.x1; ++x) d[x] = blendPixel(s[x], d[x], mode);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/blend.h"
 #include "engine/render/pixel.h"
 #include "engine/render/rasterizer.h"
 #include "engine/render/span_blend.h"
@@ -46,6 +47,28 @@ TEST(Blend, PaintedRowsOverAnOpaqueBackgroundStayOpaque) {
     testing::rect(r, 0, 0, w, part);
     r.fill(c.surface, FillRule::NonZero, p);
     for (int x = 0; x < w; ++x) ASSERT_GE(c.at(x, 0) >> 24, 254u) << "x " << x << " part " << part;
+  }
+}
+
+// A layer composites the same four pixels at a time as one at a time,
+// for every pair of alphas in the normal modes (premultiplied pixels of
+// varied colour), the clear source included.
+TEST(Blend, LayersCompositeAlikeInFoursAndOneByOne) {
+  const int w = 256;
+  std::vector<std::uint32_t> layer(w * 256), under(w * 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < w; ++x) {
+      layer[std::size_t(y * w + x)] = premultiply({std::uint8_t(x * 7), std::uint8_t(y * 3), std::uint8_t(x ^ y), std::uint8_t(x)});
+      under[std::size_t(y * w + x)] = premultiply({std::uint8_t(y * 5), std::uint8_t(x), std::uint8_t(x + y), std::uint8_t(y)});
+    }
+  const Surface source{layer.data(), w, 256, w};
+  for (BlendMode mode : {BlendMode::Normal, BlendMode::Layer}) {
+    std::vector<std::uint32_t> fours = under, ones = under;
+    Surface a{fours.data(), w, 256, w}, b{ones.data(), w, 256, w};
+    blendLayer(source, a, {0, 0, w, 256}, mode);
+    for (int x = 0; x < w; ++x) blendLayer(source, b, {x, 0, x + 1, 256}, mode);
+    for (std::size_t i = 0; i < fours.size(); ++i)
+      ASSERT_EQ(fours[i], ones[i]) << "mode " << int(mode) << " pixel " << i % w << "," << i / w;
   }
 }
 
