@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace engine::render {
 namespace {
@@ -39,6 +42,39 @@ void boxLine(T* p, std::ptrdiff_t step, int n, const BoxKernel& k, std::uint32_t
   }
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// boxLine() for four channels at once in 32-bit lanes. The division goes
+// through doubles: a quotient's error stays far below what lies between a
+// sum just short of a multiple of the divisor (at least 1 / divisor off)
+// and the multiple itself, which the small lift keeps from falling short.
+inline __m128i lanes(std::uint32_t v) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero), zero);
+}
+
+void boxLine4(std::uint32_t* p, std::ptrdiff_t step, int n, const BoxKernel& k, std::uint32_t* line) {
+  for (int i = 0; i < n; ++i) line[i] = p[i * step];
+  __m128i sums = _mm_setzero_si128();
+  for (int j = 0; j < k.reach && j < n; ++j) sums = _mm_add_epi32(sums, lanes(line[j]));
+  const __m128i half = _mm_set1_epi32(k.divisor / 2), edge = _mm_set1_epi32(k.edge);
+  const __m128d inverse = _mm_set1_pd(1.0 / k.divisor), lift = _mm_set1_pd(1.0 / (1 << 30));
+  for (int i = 0; i < n; ++i) {
+    const __m128i left = lanes(i - k.reach >= 0 ? line[i - k.reach] : 0);
+    const __m128i right = lanes(i + k.reach < n ? line[i + k.reach] : 0);
+    // sums * 256 + edge * (left + right) + half: below 2^24 in each lane.
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(sums, 8), _mm_madd_epi16(_mm_add_epi32(left, right), edge)), half);
+    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(sum), inverse), lift));
+    const __m128i high =
+        _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(sum, 0x0E)), inverse), lift));
+    const __m128i quotients = _mm_unpacklo_epi64(low, high);
+    const __m128i packed = _mm_packs_epi32(quotients, quotients);
+    p[i * step] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+    sums = _mm_add_epi32(sums, right);
+    if (i - k.reach + 1 >= 0) sums = _mm_sub_epi32(sums, lanes(line[i - k.reach + 1]));
+  }
+}
+#endif
+
 template <typename T, int Channels>
 void blur(T* pixels, int width, int height, std::ptrdiff_t stride, float sizeX, float sizeY, int passes,
           std::vector<std::uint32_t>& line) {
@@ -46,11 +82,17 @@ void blur(T* pixels, int width, int height, std::ptrdiff_t stride, float sizeX, 
   BoxKernel kx = boxKernel(sizeX), ky = boxKernel(sizeY);
   passes = std::clamp(passes, 0, 15);
   line.resize(static_cast<std::size_t>(std::max(width, height)));
+  auto run = [&](T* start, std::ptrdiff_t step, int n, const BoxKernel& k) {
+#if defined(__SSE2__) || defined(_M_X64)
+    if constexpr (Channels == 4) return boxLine4(start, step, n, k, line.data());
+#endif
+    boxLine<T, Channels>(start, step, n, k, line.data());
+  };
   for (int pass = 0; pass < passes; ++pass) {
     if (kx.reach > 0)
-      for (int y = 0; y < height; ++y) boxLine<T, Channels>(pixels + y * stride, 1, width, kx, line.data());
+      for (int y = 0; y < height; ++y) run(pixels + y * stride, 1, width, kx);
     if (ky.reach > 0)
-      for (int x = 0; x < width; ++x) boxLine<T, Channels>(pixels + x, stride, height, ky, line.data());
+      for (int x = 0; x < width; ++x) run(pixels + x, stride, height, ky);
   }
 }
 

@@ -66,6 +66,31 @@ TEST(Blur, SeparableAndClampedToFlashLimits) {
   EXPECT_EQ(engine::render::blurReach(1000, 40), engine::render::blurReach(255, 15));
 }
 
+// Colour pixels blur channel by channel as a plane of the same values
+// does, whatever the box and passes: each channel a different picture.
+TEST(Blur, ChannelsBlurAsPlanes) {
+  const int w = 37, h = 23;
+  std::vector<std::uint8_t> planes[4];
+  for (int c = 0; c < 4; ++c) {
+    planes[c].resize(w * h);
+    for (int i = 0; i < w * h; ++i) planes[c][std::size_t(i)] = std::uint8_t((i * (c * 2 + 3) + c * 77) % 7 == 0 ? 255 : (i * 13 + c) % 256);
+  }
+  std::vector<std::uint32_t> line;
+  for (float size : {1.5f, 2.f, 3.3f, 9.f, 40.f, 255.f})
+    for (int passes : {1, 3}) {
+      std::vector<std::uint32_t> pixels(w * h);
+      for (int i = 0; i < w * h; ++i)
+        for (int c = 0; c < 4; ++c) pixels[std::size_t(i)] |= std::uint32_t(planes[c][std::size_t(i)]) << (8 * c);
+      engine::render::blurPixels(pixels.data(), w, h, w, size, size * 0.7f, passes, line);
+      for (int c = 0; c < 4; ++c) {
+        std::vector<std::uint8_t> plane = planes[c];
+        engine::render::blurPlane(plane.data(), w, h, size, size * 0.7f, passes, line);
+        for (int i = 0; i < w * h; ++i)
+          ASSERT_EQ(pixels[std::size_t(i)] >> (8 * c) & 255, plane[std::size_t(i)]) << "size " << size << " passes " << passes << " channel " << c << " at " << i;
+      }
+    }
+}
+
 engine::Filter shadow(float angle, float distance) {
   engine::Filter f;
   f.kind = engine::FilterKind::DropShadow;
