@@ -43,6 +43,7 @@ void boxLine(T* p, std::ptrdiff_t step, int n, const BoxKernel& k, std::uint32_t
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
+constexpr bool kLanes = true;  // SSE2 at hand
 // boxLine() for four channels at once in 32-bit lanes. The division goes
 // through doubles: a quotient's error stays far below what lies between a
 // sum just short of a multiple of the divisor (at least 1 / divisor off)
@@ -52,8 +53,9 @@ inline __m128i lanes(std::uint32_t v) {
   return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero), zero);
 }
 
-void boxLine4(std::uint32_t* p, std::ptrdiff_t step, int n, const BoxKernel& k, std::uint32_t* line) {
-  for (int i = 0; i < n; ++i) line[i] = p[i * step];
+// `line` holds the n values before the run; out(i, v) takes the result.
+template <class Out>
+void boxLanes(int n, const BoxKernel& k, const std::uint32_t* line, Out out) {
   __m128i sums = _mm_setzero_si128();
   for (int j = 0; j < k.reach && j < n; ++j) sums = _mm_add_epi32(sums, lanes(line[j]));
   const __m128i half = _mm_set1_epi32(k.divisor / 2), edge = _mm_set1_epi32(k.edge);
@@ -68,11 +70,36 @@ void boxLine4(std::uint32_t* p, std::ptrdiff_t step, int n, const BoxKernel& k, 
         _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(sum, 0x0E)), inverse), lift));
     const __m128i quotients = _mm_unpacklo_epi64(low, high);
     const __m128i packed = _mm_packs_epi32(quotients, quotients);
-    p[i * step] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+    out(i, std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed))));
     sums = _mm_add_epi32(sums, right);
     if (i - k.reach + 1 >= 0) sums = _mm_sub_epi32(sums, lanes(line[i - k.reach + 1]));
   }
 }
+
+void boxLine4(std::uint32_t* p, std::ptrdiff_t step, int n, const BoxKernel& k, std::uint32_t* line) {
+  for (int i = 0; i < n; ++i) line[i] = p[i * step];
+  boxLanes(n, k, line, [&](int i, std::uint32_t v) { p[i * step] = v; });
+}
+
+// A plane's four neighbouring lines at once, a byte of each in a lane:
+// four rows (across, `along` 1, `apart` the row width) or four columns
+// (down, `along` the row width, `apart` 1).
+void boxFourLines(std::uint8_t* p, std::ptrdiff_t along, std::ptrdiff_t apart, int n, const BoxKernel& k,
+                  std::uint32_t* line) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t* q = p + i * along;
+    line[i] = std::uint32_t(q[0]) | std::uint32_t(q[apart]) << 8 | std::uint32_t(q[2 * apart]) << 16 |
+              std::uint32_t(q[3 * apart]) << 24;
+  }
+  boxLanes(n, k, line, [&](int i, std::uint32_t v) {
+    std::uint8_t* q = p + i * along;
+    q[0] = std::uint8_t(v), q[apart] = std::uint8_t(v >> 8), q[2 * apart] = std::uint8_t(v >> 16);
+    q[3 * apart] = std::uint8_t(v >> 24);
+  });
+}
+#else
+constexpr bool kLanes = false;
+void boxFourLines(std::uint8_t*, std::ptrdiff_t, std::ptrdiff_t, int, const BoxKernel&, std::uint32_t*) {}
 #endif
 
 template <typename T, int Channels>
@@ -88,11 +115,21 @@ void blur(T* pixels, int width, int height, std::ptrdiff_t stride, float sizeX, 
 #endif
     boxLine<T, Channels>(start, step, n, k, line.data());
   };
+  // A plane's lines go four at a time, the rest one by one.
+  constexpr int group = Channels == 1 && (kLanes) ? 4 : 1;
   for (int pass = 0; pass < passes; ++pass) {
-    if (kx.reach > 0)
-      for (int y = 0; y < height; ++y) run(pixels + y * stride, 1, width, kx);
-    if (ky.reach > 0)
-      for (int x = 0; x < width; ++x) run(pixels + x, stride, height, ky);
+    if (kx.reach > 0) {
+      int y = 0;
+      if constexpr (group == 4)
+        for (; y + 4 <= height; y += 4) boxFourLines(pixels + y * stride, 1, stride, width, kx, line.data());
+      for (; y < height; ++y) run(pixels + y * stride, 1, width, kx);
+    }
+    if (ky.reach > 0) {
+      int x = 0;
+      if constexpr (group == 4)
+        for (; x + 4 <= width; x += 4) boxFourLines(pixels + x, stride, 1, height, ky, line.data());
+      for (; x < width; ++x) run(pixels + x, stride, height, ky);
+    }
   }
 }
 
