@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/filter_blur.h"
 
@@ -31,6 +34,23 @@ std::uint32_t add(std::uint32_t a, std::uint32_t b) {
   return pack(std::min(255, channel(a, 0) + channel(b, 0)), std::min(255, channel(a, 8) + channel(b, 8)),
               std::min(255, channel(a, 16) + channel(b, 16)), std::min(255, channel(a, 24) + channel(b, 24)));
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+// add(p, scaled(e, 255 - alpha of p)) for four pixels: the same div255 in
+// 16-bit lanes, the saturating add per byte.
+inline __m128i under4(__m128i p, __m128i e) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i by = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(p, 24));
+  by = _mm_or_si128(by, _mm_slli_epi32(by, 16));  // per pixel, in both 16-bit halves
+  auto half = [&](__m128i e16, __m128i by16) {
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(e16, by16), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  };
+  const __m128i scaled = _mm_packus_epi16(half(_mm_unpacklo_epi8(e, zero), _mm_unpacklo_epi32(by, by)),
+                                          half(_mm_unpackhi_epi8(e, zero), _mm_unpackhi_epi32(by, by)));
+  return _mm_adds_epu8(p, scaled);
+}
+#endif
 
 // The gradient of a gradient glow or bevel, premultiplied, by amount.
 void gradientTable(const Filter& f, std::uint32_t* table) {
@@ -74,7 +94,6 @@ void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s)
   // glow is what the outside casts in, so it blurs the alpha inverted.
   const bool invert = f.inner && !bevel;
   s.alpha.resize(n);
-  s.shifted.resize(n);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int a = channel(image.pixels[static_cast<std::size_t>(y) * image.stride + x], 24);
@@ -97,9 +116,26 @@ void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s)
     for (int i = 0; i < 256; ++i) table[i] = tint(f.color, i), highlights[i] = tint(f.highlight, i);
   }
   const bool outer = !f.inner && !f.onTop;
-  for (int y = 0; y < h; ++y)
+  // The commonest kind, a shadow or glow under the object: row by row, the
+  // effects first, then laid under four pixels at a time.
+  const bool under = outer && !bevel && !f.knockout && f.compositeSource;
+  s.effects.resize(static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = image.pixels + static_cast<std::size_t>(y) * image.stride;
+    if (under) {
+      for (int x = 0; x < w; ++x) s.effects[std::size_t(x)] = table[strong(at(x - dx, y - dy))];
+      int x = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+      for (; x + 4 <= w; x += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(p, under4(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&s.effects[std::size_t(x)]))));
+      }
+#endif
+      for (; x < w; ++x) row[x] = add(row[x], scaled(s.effects[std::size_t(x)], 255 - channel(row[x], 24)));
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
-      std::uint32_t& px = image.pixels[static_cast<std::size_t>(y) * image.stride + x];
+      std::uint32_t& px = row[x];
       const int objectAlpha = channel(px, 24);
       std::uint32_t effect;
       if (bevel) {
@@ -125,6 +161,7 @@ void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s)
         px = f.knockout ? scaled(effect, 255 - objectAlpha) : add(effect, scaled(px, 255 - effectAlpha));
       }
     }
+  }
 }
 
 }  // namespace engine::render

@@ -12,8 +12,9 @@ namespace engine::render {
 // a colour and laid under, over or in place of the object. `scale` turns
 // the filter's stage pixels into the image's.
 struct ShadowScratch {
-  std::vector<std::uint8_t> alpha, shifted;
+  std::vector<std::uint8_t> alpha;
   std::vector<std::uint32_t> line;
+  std::vector<std::uint32_t> effects;  // a row's
 };
 void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& scratch);
 
