@@ -225,7 +225,7 @@ void Rasterizer::endLayer(std::uint8_t* mask, int width, int height) {
 
 void Rasterizer::stroke(Surface& target, const StrokeStyle& style, const Paint& paint) {
   outline_.clear();
-  strokePath(path_, style, outline_);
+  strokePath(path_, style, outline_, strokeScratch_);
   // Outlines reach past the clamped path: clamp again.
   for (Point& p : outline_.points) p = clampFar(p);
   draw(target, FillRule::NonZero, outline_, paint, false);

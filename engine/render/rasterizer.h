@@ -21,6 +21,12 @@ struct StrokeStyle {
   float miterLimit = 3;
 };
 
+// Room the stroker reuses from one stroke to the next.
+struct StrokeScratch {
+  std::vector<Point> points, directions;
+  std::vector<float> lengths;
+};
+
 // High samples a 4 x 4 grid in each pixel, as Flash Player's high quality
 // does (its edge colours come in steps of 1/16); Low takes one sample at
 // the pixel's centre: no anti-aliasing.
@@ -81,6 +87,7 @@ class Rasterizer {
   IntRect area_{};  // the clip within the target of the current fill
   const std::uint8_t* mask_ = nullptr;
   Path path_, outline_;
+  StrokeScratch strokeScratch_;
   bool open_ = false;  // the last contour takes further segments
   Point start_{}, current_{};
   CoverageScanner scanner_;

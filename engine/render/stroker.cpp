@@ -264,14 +264,12 @@ void strokeContour(Outliner& o, const Point* p, std::uint32_t n, bool closed, co
 
 }  // namespace
 
-void strokePath(const Path& centre, const StrokeStyle& style, Path& out) {
+void strokePath(const Path& centre, const StrokeStyle& style, Path& out, StrokeScratch& scratch) {
   float width = style.width > 1 ? std::fmin(style.width, 2 * kMaxHalfWidth) : 1;  // NaN too
   Outliner o(out, width / 2);
-  // Scratch for every contour, kept between strokes: no allocation per frame.
-  thread_local std::vector<Point> points, directions;
-  thread_local std::vector<float> lengths;
   for (const Contour& c : centre.contours)
-    strokeContour(o, &centre.points[c.first], c.count, c.closed, style, points, directions, lengths);
+    strokeContour(o, &centre.points[c.first], c.count, c.closed, style, scratch.points, scratch.directions,
+                  scratch.lengths);
 }
 
 }  // namespace engine::render

@@ -4,9 +4,9 @@
 
 namespace engine::render {
 
-// Appends to `out` the outline of `centre` stroked with `style`: one closed
-// polygon per segment, join and cap, all wound the same way, so that a
-// non-zero fill of `out` is the stroke.
-void strokePath(const Path& centre, const StrokeStyle& style, Path& out);
+// Appends to `out` the outline of `centre` stroked with `style`: closed
+// polygons for runs of segments, joins and caps, all wound the same way, so
+// that a non-zero fill of `out` is the stroke.
+void strokePath(const Path& centre, const StrokeStyle& style, Path& out, StrokeScratch& scratch);
 
 }  // namespace engine::render
