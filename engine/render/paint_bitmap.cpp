@@ -117,6 +117,32 @@ template <bool Repeat> void bilinear(const Surface& s, Walk uw, Walk vw, int n, 
   }
 }
 
+// A colour transform over fetched colours. A transparent texel stays
+// transparent: an added alpha does not bring out the black behind it (the
+// corpus's color-transform-add80-alpha). Opaque ones, the most (photos are
+// opaque), need no unpremultiplying and all come out with one alpha: over
+// a long span each channel is looked up in a table of its 256 results.
+void transformSpan(const ColorTransform& t, int n, std::uint32_t* out) {
+  constexpr int kTableSpan = 256;
+  std::uint32_t blue[256], green[256], red[256], alpha = 0;
+  const bool tables = n >= kTableSpan;
+  if (tables) {
+    for (int v = 0; v < 256; ++v) {
+      const std::uint8_t c = std::uint8_t(v);
+      const std::uint32_t made = premultiply(t.apply({c, c, c, 255}));
+      red[v] = made & 0x00FF0000u, green[v] = made & 0x0000FF00u, blue[v] = made & 0x000000FFu;
+      alpha = made & 0xFF000000u;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t px = out[i];
+    if (tables && px >> 24 == 255)
+      out[i] = red[px >> 16 & 255] | green[px >> 8 & 255] | blue[px & 255] | alpha;
+    else if (px)
+      out[i] = premultiply(t.apply(unpremultiply(px)));
+  }
+}
+
 }  // namespace
 
 void fetchBitmapSpan(const Paint& p, Point at, int n, std::uint32_t* out) {
@@ -134,11 +160,7 @@ void fetchBitmapSpan(const Paint& p, Point at, int n, std::uint32_t* out) {
     sample(s, walk(fixed(at.x - half), fixed(dx), s.width, p.repeat),
            walk(fixed(at.y - half), fixed(dy), s.height, p.repeat), n, out);
   }
-  if (p.bitmapTransform.isIdentity()) return;
-  // A transparent texel stays transparent: an added alpha does not bring
-  // out the black behind it (the corpus's color-transform-add80-alpha).
-  for (int i = 0; i < n; ++i)
-    if (out[i]) out[i] = premultiply(p.bitmapTransform.apply(unpremultiply(out[i])));
+  if (!p.bitmapTransform.isIdentity()) transformSpan(p.bitmapTransform, n, out);
 }
 
 }  // namespace engine::render

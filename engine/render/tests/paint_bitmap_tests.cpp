@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/paint_bitmap.h"
+#include "engine/render/pixel.h"
 
 namespace engine::render {
 namespace {
@@ -85,6 +86,34 @@ TEST(BitmapPaint, StepsAlongLongSpansWithoutDrift) {
       }
       EXPECT_EQ(wrong, 0) << "matrix a=" << m.a << " smooth " << smooth << " repeat " << repeat;
     }
+}
+
+// A colour transform gives every texel the same colour whether its span
+// is long (opaque texels through per-channel tables) or short (each texel
+// on its own): opaque, translucent and clear texels, fading and tinting.
+TEST(BitmapPaint, ColourTransformAlikeOnLongAndShortSpans) {
+  const int w = 600;
+  std::vector<std::uint32_t> texels(w);
+  for (int i = 0; i < w; ++i) {
+    const std::uint8_t a = i % 5 == 0 ? std::uint8_t(i % 256) : 255;
+    texels[std::size_t(i)] = premultiply({std::uint8_t(i * 7), std::uint8_t(i * 3), std::uint8_t(i ^ 0x55), a});
+  }
+  Surface bitmap{texels.data(), w, 1, w};
+  ColorTransform fade, tint;
+  fade.aMul = 0.37f, fade.rAdd = 20;
+  tint.rMul = 0.5f, tint.gMul = 1.5f, tint.bAdd = -40, tint.aAdd = 30;
+  for (const ColorTransform& t : {fade, tint}) {
+    Paint p;
+    p.kind = Paint::Kind::Bitmap;
+    p.bitmap = &bitmap;
+    p.smooth = false;
+    p.bitmapTransform = t;
+    p.toPaint = Matrix{1, 0, 0, 1, 0, 0};
+    std::vector<std::uint32_t> whole(w), pieces(w);
+    fetchBitmapSpan(p, {0.5f, 0.5f}, w, whole.data());
+    for (int x = 0; x < w; x += 50) fetchBitmapSpan(p, {x + 0.5f, 0.5f}, 50, pieces.data() + x);
+    for (int x = 0; x < w; ++x) ASSERT_EQ(whole[std::size_t(x)], pieces[std::size_t(x)]) << "x " << x << " aMul " << t.aMul;
+  }
 }
 
 }  // namespace engine::render
