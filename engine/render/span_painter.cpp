@@ -21,12 +21,15 @@ namespace {
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
 // The channels stay in place as pairs, blue and red in the low bytes of a
 // pixel's two 16-bit lanes, green and alpha in the high ones: no unpacking,
-// and each pixel's share is needed only twice in its 32-bit lane.
+// and each pixel's share is needed only twice in its 32-bit lane. c16 has
+// each pixel's coverage (0..256, one for all or each its own) in both of
+// its 16-bit lanes; alpha256 times it, which can reach 65536, is taken in
+// 32 bits.
 inline __m128i cover4(__m128i d, __m128i s, __m128i c16) {
   const __m128i low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
   __m128i alpha = _mm_srli_epi32(s, 24);
   __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
-  a = _mm_srli_epi32(_mm_mullo_epi16(a, c16), 8);
+  a = _mm_srli_epi32(_mm_madd_epi16(a, c16), 8);
   __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), a);
   // keepShare's guard: one less where the shares would carry.
   __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, _mm_set1_epi32(255)));
@@ -53,25 +56,6 @@ inline __m128i over4(__m128i d, __m128i s) {
   rb = _mm_srli_epi16(_mm_add_epi16(rb, half), 8);
   ag = _mm_and_si128(_mm_add_epi16(ag, half), high);
   return _mm_adds_epu8(_mm_or_si128(rb, ag), s);
-}
-
-// cover4() for coverage that varies by pixel, up to 256 (c16: each pixel's
-// in both of its 16-bit lanes): the one product that can reach 65536,
-// alpha256 times the coverage, taken in 32 bits.
-inline __m128i coverEach4(__m128i d, __m128i s, __m128i c16) {
-  const __m128i low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
-  __m128i alpha = _mm_srli_epi32(s, 24);
-  __m128i a = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));
-  a = _mm_srli_epi32(_mm_madd_epi16(a, c16), 8);
-  __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), a);
-  __m128i sum = _mm_add_epi32(_mm_mullo_epi16(alpha, c16), _mm_mullo_epi16(keep, _mm_set1_epi32(255)));
-  keep = _mm_add_epi32(keep, _mm_cmpgt_epi32(sum, _mm_set1_epi32(65535)));
-  keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-  __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), keep);
-  __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
-  rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
-  ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
-  return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
 }
 
 // A run's coverage through four mask bytes, (cover * m + 127) / 255 each
@@ -175,7 +159,7 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
       std::uint32_t bytes;
       std::memcpy(&bytes, m + i, 4);
       if (bytes == 0) continue;
-      store4(dst + i, coverEach4(load4(dst + i), color ? solid : load4(src + i), maskedCover4(bytes, cover16)));
+      store4(dst + i, cover4(load4(dst + i), color ? solid : load4(src + i), maskedCover4(bytes, cover16)));
     }
 #endif
     for (; i < r->n; ++i) {
