@@ -1,9 +1,8 @@
 #include "engine/render/blend.h"
 
 #include <algorithm>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
+
+#include "engine/render/span_blend.h"
 
 namespace engine::render {
 namespace {
@@ -64,11 +63,6 @@ std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst, BlendMode mode) {
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-inline __m128i div255x8(__m128i v) {
-  const __m128i r = _mm_add_epi16(v, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(r, _mm_srli_epi16(r, 8)), 8);
-}
-
 // blendPixel() in normal mode for two pixels in 16-bit lanes (b g r a,
 // twice): the same sums, none past 16 bits.
 inline __m128i normal2(__m128i s, __m128i d) {

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 #include "engine/render/filter_blur.h"
+#include "engine/render/span_blend.h"
 
 namespace engine::render {
 namespace {
@@ -42,10 +40,7 @@ inline __m128i under4(__m128i p, __m128i e) {
   const __m128i zero = _mm_setzero_si128();
   __m128i by = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(p, 24));
   by = _mm_or_si128(by, _mm_slli_epi32(by, 16));  // per pixel, in both 16-bit halves
-  auto half = [&](__m128i e16, __m128i by16) {
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(e16, by16), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-  };
+  auto half = [&](__m128i e16, __m128i by16) { return div255x8(_mm_mullo_epi16(e16, by16)); };
   const __m128i scaled = _mm_packus_epi16(half(_mm_unpacklo_epi8(e, zero), _mm_unpacklo_epi32(by, by)),
                                           half(_mm_unpackhi_epi8(e, zero), _mm_unpackhi_epi32(by, by)));
   return _mm_adds_epu8(p, scaled);

@@ -35,4 +35,12 @@ inline std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src, std::uint3
 #endif
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// div255() of eight 16-bit lanes, each up to 255 * 255.
+inline __m128i div255x8(__m128i v) {
+  const __m128i r = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(r, _mm_srli_epi16(r, 8)), 8);
+}
+#endif
+
 }  // namespace engine::render
