@@ -125,7 +125,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void stopSounds() override;
   void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
   void stopSound(script::ClipId owner, std::string_view linkage) override;
-  void setSoundTransform(script::ClipId owner, double volume, double pan) override;
+  script::SoundLevels soundLevels(script::ClipId owner) override;
+  void setSoundLevels(script::ClipId owner, const script::SoundLevels& levels) override;
   MovieSounds* sounds() const { return context_.sounds; }
 
  private:
@@ -179,6 +180,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   std::unique_ptr<script::Vm> vm_;
   Clip* root_ = nullptr;
   std::unordered_map<ClipId, Clip*> clips_;
+  std::unordered_map<ClipId, script::SoundLevels> soundLevels_;  // kNoClip: the movie's
   // Init actions and initialize events go before the frame's actions.
   Queue init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;

@@ -51,6 +51,12 @@ struct ColorTransformValues {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
 };
 
+// What a clip's sounds are heard through, as the Sound class shows it: a
+// volume and how much of each channel goes to each speaker, in percent.
+struct SoundLevels {
+  double volume = 100, ll = 100, lr = 0, rl = 0, rr = 100;
+};
+
 enum class DrawOp : std::uint8_t { Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo, BeginGradientFill };
 
 // beginGradientFill's colours (0xRRGGBB), alphas (percent) and ratios
@@ -166,7 +172,9 @@ class ScriptHost : public DisplayObjectBridge {
   // movie's) and plays library sounds by their linkage name.
   virtual void startSound(ClipId /*owner*/, std::string_view /*linkage*/, double /*offsetSeconds*/, int /*loops*/) {}
   virtual void stopSound(ClipId /*owner*/, std::string_view /*linkage*/) {}  // "": every sound of the owner
-  virtual void setSoundTransform(ClipId /*owner*/, double /*volume*/, double /*pan*/) {}
+  // Every clip (and the movie) keeps its own levels; a new clip starts at full.
+  virtual SoundLevels soundLevels(ClipId /*owner*/) { return {}; }
+  virtual void setSoundLevels(ClipId /*owner*/, const SoundLevels& /*levels*/) {}
   virtual void toggleQuality() {}
   virtual void updateAfterEvent() {}
   // Input and stage state for Key, Mouse and Stage.

@@ -391,7 +391,9 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
       Value special;
       if (getClipSpecial(o, name, special)) return special;
-      if (host_.kind(o->clip) == ClipKind::TextField && host_.getTextFieldProperty(o->clip, name, special))
+      // A field's own properties came with its class, in version 6.
+      if (version_ >= 6 && host_.kind(o->clip) == ClipKind::TextField &&
+          host_.getTextFieldProperty(o->clip, name, special))
         return special;
     }
     o = o->proto(version_);
@@ -527,7 +529,7 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
     return;
   }
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
-  if (o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
+  if (version_ >= 6 && o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
       host_.setTextFieldProperty(o->clip, name, value))
     return;
   if (o->kind == ObjectKind::Array) {
