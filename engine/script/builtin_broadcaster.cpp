@@ -97,13 +97,14 @@ Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
 Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
 
 // Stage.scaleMode: one of four names, matched without regard to case; anything else is showAll.
-Value scaleModeGet(Vm&, CallInfo& call) {
-  Object* stage = nativeInstance(call, kStageClass);
+// It is the player's, so its natives change it called on anything.
+Value scaleModeGet(Vm& vm, CallInfo&) {
+  Object* stage = vm.protos().stage;
   return stage ? stage->slots[0] : Value();
 }
 
 Value scaleModeSet(Vm& vm, CallInfo& call) {
-  Object* stage = nativeInstance(call, kStageClass);
+  Object* stage = vm.protos().stage;
   if (!stage || call.args.empty()) return Value();
   std::string mode = vm.toString(call.arg(0));
   for (char& c : mode)
@@ -153,7 +154,8 @@ void installBroadcasters(Vm& vm) {
   vm.defineNative(mouse, "hide", hideMouse);
 
   Object* stage = vm.newObject();
-  vm.define(g, "Stage", Value(stage), kDontEnum | kVersion6);
+  vm.define(g, "Stage", Value(stage), kDontEnum);
+  vm.protos().stage = stage;
   makeBroadcaster(vm, stage);
   defineGetter(vm, stage, "width", stageWidth);
   defineGetter(vm, stage, "height", stageHeight);

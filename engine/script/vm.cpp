@@ -891,7 +891,7 @@ void Vm::collectGarbage() {
   std::vector<Object*> work;
   mark(global_, work);
   for (Object* p : {protos_.object, protos_.function, protos_.array, protos_.string, protos_.number,
-                    protos_.boolean, protos_.date, protos_.movieClip, protos_.error})
+                    protos_.boolean, protos_.date, protos_.movieClip, protos_.error, protos_.stage})
     if (p) mark(p, work);
   for (auto& [id, o] : clips_) mark(o, work);
   for (auto& [id, iv] : intervals_) {
