@@ -77,6 +77,9 @@ class EditText {
   void setMultiline(bool on);
   // embedFonts: glyphs from the movie's fonts of the formats' names.
   void setEmbedFonts(bool on);
+  // condenseWhite: HTML set from now on loses its runs of white space.
+  bool condenseWhite() const { return condenseWhite_; }
+  void setCondenseWhite(bool on) { condenseWhite_ = on; }
   // autoSize: the box follows the text, growing from its left, centre or
   // right (only downwards while words wrap).
   enum class AutoSize : std::uint8_t { None, Left, Center, Right };
@@ -119,6 +122,7 @@ class EditText {
   bool sourceIsHtml_ = false;
   std::vector<TextRun> runs_;
   bool border_ = false, background_ = false;
+  bool condenseWhite_ = false;
   Rgba borderColor_{0, 0, 0, 255}, backgroundColor_{255, 255, 255, 255};
   std::uint32_t revision_ = 0;
   mutable TextLayout layout_;

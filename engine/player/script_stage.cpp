@@ -97,6 +97,7 @@ void ScriptStage::clipRemoved(Clip& clip) {
 
 void ScriptStage::placed(Clip& /*parent*/, DisplayObject& object) {
   if (object.sprite) announce(*object.sprite);
+  if (object.sprite && object.editText && !object.editText->variable().empty()) bindField(object.sprite->id(), true);
 }
 
 void ScriptStage::afterLoad() {

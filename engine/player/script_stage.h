@@ -106,6 +106,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   script::ClipId createTextField(script::ClipId clip, std::string_view name, int depth, double x, double y,
                                  double width, double height) override;
   bool getTextFieldProperty(script::ClipId clip, std::string_view name, script::Value& out) override;
+  void variableChanged(script::ClipId clip, std::string_view name) override;
   bool setTextFieldProperty(script::ClipId clip, std::string_view name, const script::Value& value) override;
   bool textFormat(script::ClipId clip, std::int32_t begin, std::int32_t end, script::TextFormatValues& out) override;
   void setTextFormat(script::ClipId clip, std::int32_t begin, std::int32_t end,
@@ -157,6 +158,13 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
 
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
+  // Fields bound to variables (script_field_variables.cpp).
+  bool fieldVariable(script::ClipId id, script::Object*& object, std::string& name);
+  void bindField(script::ClipId id, bool fromMovie);
+  void showFieldVariable(script::ClipId id);
+  void storeFieldVariable(script::ClipId id);
+  std::vector<script::ClipId> boundFields_;
+  bool storingVariable_ = false;
   // A field's _width and _height are its box's, not a scale.
   static void resizeField(EditText& field, bool width, double pixels);
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);

@@ -39,6 +39,7 @@ const char* autoSizeName(EditText::AutoSize a) {
 enum class FieldProperty {
   None, Text, HtmlText, Html, Border, Background, BorderColor, BackgroundColor, TextColor, AutoSize,
   WordWrap, Multiline, Variable, Length, TextWidth, TextHeight, EmbedFonts,
+  CondenseWhite,
 };
 
 // Names are matched as the movie's version matches identifiers: exactly
@@ -52,7 +53,7 @@ FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
       {"wordWrap", FieldProperty::WordWrap}, {"multiline", FieldProperty::Multiline},
       {"variable", FieldProperty::Variable}, {"length", FieldProperty::Length},
       {"textWidth", FieldProperty::TextWidth}, {"textHeight", FieldProperty::TextHeight},
-      {"embedFonts", FieldProperty::EmbedFonts},
+      {"embedFonts", FieldProperty::EmbedFonts}, {"condenseWhite", FieldProperty::CondenseWhite},
   };
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const auto& [n, p] : names) {
@@ -229,6 +230,7 @@ bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::TextWidth: out = Value(std::round(f->layout().textWidth) / 20); break;
     case FieldProperty::TextHeight: out = Value(std::round(f->layout().textHeight) / 20); break;
     case FieldProperty::EmbedFonts: out = Value(f->definition().useOutlines); break;
+    case FieldProperty::CondenseWhite: out = Value(f->condenseWhite()); break;
   }
   return true;
 }
@@ -238,8 +240,14 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
   if (!f) return false;
   switch (fieldProperty(name, movie_.header.version >= 7)) {
     case FieldProperty::None: return false;
-    case FieldProperty::Text: f->setText(vm_->toString(value)); break;
-    case FieldProperty::HtmlText: f->setHtmlText(vm_->toString(value)); break;
+    case FieldProperty::Text:
+      f->setText(vm_->toString(value));
+      storeFieldVariable(id);
+      break;
+    case FieldProperty::HtmlText:
+      f->setHtmlText(vm_->toString(value));
+      storeFieldVariable(id);
+      break;
     case FieldProperty::Html: f->setHtml(vm_->toBoolean(value)); break;
     case FieldProperty::Border: f->setBorder(vm_->toBoolean(value)); break;
     case FieldProperty::Background: f->setBackground(vm_->toBoolean(value)); break;
@@ -262,7 +270,11 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::WordWrap: f->setWordWrap(vm_->toBoolean(value)); break;
     case FieldProperty::Multiline: f->setMultiline(vm_->toBoolean(value)); break;
     case FieldProperty::EmbedFonts: f->setEmbedFonts(vm_->toBoolean(value)); break;
-    case FieldProperty::Variable: f->setVariable(vm_->toString(value)); break;
+    case FieldProperty::CondenseWhite: f->setCondenseWhite(vm_->toBoolean(value)); break;
+    case FieldProperty::Variable:
+      f->setVariable(value.isUndefined() || value.isNull() ? std::string() : vm_->toString(value));
+      bindField(id, false);
+      break;
     case FieldProperty::Length:
     case FieldProperty::TextWidth:
     case FieldProperty::TextHeight: break;  // read only

@@ -168,6 +168,8 @@ class ScriptHost : public DisplayObjectBridge {
   virtual double movieTimeMs() = 0;      // getTimer: since the movie started
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
   virtual void stopSounds() {}
+  // A script set the variable `name` of a clip: fields bound to it show it.
+  virtual void variableChanged(ClipId /*clip*/, std::string_view /*name*/) {}
   // The Sound class. A Sound speaks for a clip's sounds (kNoClip: the whole
   // movie's) and plays library sounds by their linkage name.
   virtual void startSound(ClipId /*owner*/, std::string_view /*linkage*/, double /*offsetSeconds*/, int /*loops*/) {}

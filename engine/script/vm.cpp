@@ -558,11 +558,9 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
     if (o->superThis) set(Value(o->superThis), name, value);
     return;
   }
-  if (!o->watchers.empty()) {
-    setOwn(o, name, watched(o, name, value), object);
-    return;
-  }
-  setOwn(o, name, value, object);
+  if (!o->watchers.empty()) setOwn(o, name, watched(o, name, value), object);
+  else setOwn(o, name, value, object);
+  if (o->kind == ObjectKind::Clip) host_.variableChanged(o->clip, name);
 }
 
 // The value a watcher makes of an assignment: its callback's answer.
