@@ -323,10 +323,12 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
   auto finite = [&] { return std::isfinite(v); };
   switch (property) {
     case ClipProperty::X:
-      if (finite()) h->matrix.tx = static_cast<float>(std::round(v * 20)), h->scripted = true;
-      break;
     case ClipProperty::Y:
-      if (finite()) h->matrix.ty = static_cast<float>(std::round(v * 20)), h->scripted = true;
+      // A field placed at an infinite position is placed at 0.
+      if (h->editText && std::isinf(v)) v = 0;
+      if (!finite()) break;
+      (property == ClipProperty::X ? h->matrix.tx : h->matrix.ty) = static_cast<float>(std::round(v * 20));
+      h->scripted = true;
       break;
     case ClipProperty::XScale:
     case ClipProperty::YScale:
@@ -352,11 +354,13 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       break;
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      if (!finite()) break;
       if (h->editText) {
-        resizeField(*h->editText, property == ClipProperty::Width, v);
+        // A field keeps its size for a negative one or none, and loses it for an infinite one.
+        if (v == INFINITY) v = 0;
+        if (finite() && v >= 0) resizeField(*h->editText, property == ClipProperty::Width, v);
         break;
       }
+      if (!finite()) break;
       Bounds b = contentBounds(*c, movie_);
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
       if (b.empty || size <= 0) break;

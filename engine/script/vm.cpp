@@ -434,8 +434,6 @@ Value Vm::get(const Value& object, std::string_view name) {
     return live ? get(Value(live), name) : Value();
   }
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
-  if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
-    return Value(static_cast<double>(utf16Length(o->primitive.string())));
   if (o->kind == ObjectKind::Super) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
