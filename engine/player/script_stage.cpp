@@ -97,7 +97,11 @@ void ScriptStage::clipRemoved(Clip& clip) {
 
 void ScriptStage::placed(Clip& /*parent*/, DisplayObject& object) {
   if (object.sprite) announce(*object.sprite);
-  if (object.sprite && object.editText && !object.editText->variable().empty()) bindField(object.sprite->id(), true);
+  if (object.sprite && object.editText) {
+    // The first field gives TextField.prototype its fields' properties.
+    if (vm_) vm_->clipObject(object.sprite->id());
+    if (!object.editText->variable().empty()) bindField(object.sprite->id(), true);
+  }
 }
 
 void ScriptStage::afterLoad() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/script/builtins.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/operators.h"
 #include "engine/script/text.h"
@@ -191,6 +192,7 @@ Object* Vm::clipObject(ClipId clip) {
   } else if (host_.kind(clip) == ClipKind::TextField) {
     // A field takes TextField.prototype, from version 6 where there is one.
     if (Object* p = currentPrototype("TextField", protos_.object).object()) proto = p;
+    installTextFieldProperties(*this);
   }
   Object* o = newObject(proto);
   o->kind = ObjectKind::Clip;
