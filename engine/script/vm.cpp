@@ -468,7 +468,7 @@ Value Vm::primitiveMember(const Value& v, std::string_view name) {
   if (c->native) {
     if (v.isString() && name == "length") return Value(static_cast<double>(utf16Length(v.string())));
     Object* proto = get(ctor, "prototype").object();
-    return proto ? getOn(proto, name, v) : Value();
+    return proto ? primitiveMember(proto, name, v) : Value();
   }
   Value args[1] = {v};
   return get(construct(ctor, args), name);
