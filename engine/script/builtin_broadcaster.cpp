@@ -53,10 +53,12 @@ Value broadcastMessage(Vm& vm, CallInfo& call) {
 // As AsBroadcaster.initialize does it: the add and remove methods are
 // AsBroadcaster's own, broadcastMessage a function of the object's own.
 void makeBroadcaster(Vm& vm, Object* o) {
+  // Listeners came with version 6: older movies do not see them.
+  const std::uint16_t v6 = vm.version() < 6 ? kVersion6 : 0;
   Object* list = vm.newArray();
   if (const Property* c = vm.protos().array->props.find("constructor", true))
     vm.define(list, "constructor", c->value, kDontEnum | kDontDelete);
-  vm.define(o, "_listeners", Value(list), kDontEnum);
+  vm.define(o, "_listeners", Value(list), kDontEnum | v6);
   const Property* b = vm.global()->props.find("AsBroadcaster", true);
   Object* source = b ? b->value.object() : nullptr;
   struct Shared {
@@ -67,10 +69,10 @@ void makeBroadcaster(Vm& vm, Object* o) {
     const char* name = s.name;
     NativeFunction fn = s.fn;
     const Property* shared = source ? source->props.find(name, true) : nullptr;
-    if (shared && source != o) vm.define(o, name, shared->value, kDontEnum | kDontDelete);
-    else vm.defineNative(o, name, fn);
+    if (shared && source != o) vm.define(o, name, shared->value, kDontEnum | kDontDelete | v6);
+    else vm.defineNative(o, name, fn, kDontEnum | kDontDelete | v6);
   }
-  vm.defineNative(o, "broadcastMessage", broadcastMessage);
+  vm.defineNative(o, "broadcastMessage", broadcastMessage, kDontEnum | kDontDelete | v6);
 }
 
 Value initialize(Vm& vm, CallInfo& call) {
@@ -128,7 +130,7 @@ void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction gette
 void installBroadcasters(Vm& vm) {
   Object* g = vm.global();
   Object* broadcaster = vm.newObject();
-  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum | kVersion6);
+  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum);
   vm.defineNative(broadcaster, "addListener", addListener);
   vm.defineNative(broadcaster, "removeListener", removeListener);
   vm.defineNative(broadcaster, "broadcastMessage", broadcastMessage);
