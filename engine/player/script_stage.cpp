@@ -306,7 +306,7 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Name: return Value(h->name);  // a level's is "" until a script names it
     case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
-    case ClipProperty::FocusRect: return Value(1.0);
+    case ClipProperty::FocusRect: return focusRect(*c);
     case ClipProperty::SoundBufTime: return Value(5.0);
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::XMouse:
@@ -377,6 +377,9 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
     }
     case ClipProperty::Name:
       h->name = script::primitiveToString(value, movie_.header.version);
+      break;
+    case ClipProperty::FocusRect:
+      setFocusRect(*c, value);
       break;
     default:
       break;

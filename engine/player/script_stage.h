@@ -164,6 +164,12 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void showFieldVariable(script::ClipId id);
   void storeFieldVariable(script::ClipId id);
   std::vector<script::ClipId> boundFields_;
+  // _focusrect: the movie's (a level's) is a number and only a number changes
+  // it; a clip's own (from version 6) is null until set, then a boolean.
+  script::Value focusRect(Clip& clip);
+  void setFocusRect(Clip& clip, const script::Value& value);
+  bool focusRect_ = true;
+  std::unordered_map<script::ClipId, bool> clipFocusRects_;
   bool storingVariable_ = false;
   // A field's _width and _height are its box's, not a scale.
   static void resizeField(EditText& field, bool width, double pixels);

@@ -370,7 +370,9 @@ bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& val
   int index = clipPropertyIndex(name);
   if (index < 0) return false;
   if (host_.exists(clipObj->clip) && index != static_cast<int>(ClipProperty::Target))
-    host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index), toPrimitive(value));
+    // _focusrect converts its value itself, by its own rules.
+    host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index),
+                      index == static_cast<int>(ClipProperty::FocusRect) ? value : toPrimitive(value));
   return true;
 }
 
