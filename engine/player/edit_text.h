@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,20 @@ class EditText {
   void setMultiline(bool on);
   // embedFonts: glyphs from the movie's fonts of the formats' names.
   void setEmbedFonts(bool on);
+  // What typing may do, as scripts set it; a movie's field starts from its
+  // definition. maxChars 0: no limit.
+  std::int32_t maxChars() const { return maxChars_.value_or(def_.hasMaxLength ? def_.maxLength : 0); }
+  void setMaxChars(std::int32_t n) { maxChars_ = n; }
+  const std::optional<std::string>& restrict() const { return restrict_; }  // the characters allowed
+  void setRestrict(std::optional<std::string> r) { restrict_ = std::move(r); }
+  bool selectable() const { return !def_.noSelect; }
+  void setSelectable(bool on) { def_.noSelect = !on; }
+  bool input() const { return !def_.readOnly; }
+  void setInput(bool on) { def_.readOnly = !on; }
+  bool password() const { return def_.password; }
+  void setPassword(bool on) { def_.password = on, changed(); }
+  bool mouseWheelEnabled() const { return mouseWheel_; }
+  void setMouseWheelEnabled(bool on) { mouseWheel_ = on; }
   // condenseWhite: HTML set from now on loses its runs of white space.
   bool condenseWhite() const { return condenseWhite_; }
   void setCondenseWhite(bool on) { condenseWhite_ = on; }
@@ -123,6 +138,9 @@ class EditText {
   std::vector<TextRun> runs_;
   bool border_ = false, background_ = false;
   bool condenseWhite_ = false;
+  std::optional<std::int32_t> maxChars_;
+  std::optional<std::string> restrict_;
+  bool mouseWheel_ = true;
   Rgba borderColor_{0, 0, 0, 255}, backgroundColor_{255, 255, 255, 255};
   std::uint32_t revision_ = 0;
   mutable TextLayout layout_;

@@ -39,7 +39,7 @@ const char* autoSizeName(EditText::AutoSize a) {
 enum class FieldProperty {
   None, Text, HtmlText, Html, Border, Background, BorderColor, BackgroundColor, TextColor, AutoSize,
   WordWrap, Multiline, Variable, Length, TextWidth, TextHeight, EmbedFonts,
-  CondenseWhite,
+  CondenseWhite, MaxChars, Restrict, Selectable, Type, Password, MouseWheelEnabled,
 };
 
 // Names are matched as the movie's version matches identifiers: exactly
@@ -54,6 +54,9 @@ FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
       {"variable", FieldProperty::Variable}, {"length", FieldProperty::Length},
       {"textWidth", FieldProperty::TextWidth}, {"textHeight", FieldProperty::TextHeight},
       {"embedFonts", FieldProperty::EmbedFonts}, {"condenseWhite", FieldProperty::CondenseWhite},
+      {"maxChars", FieldProperty::MaxChars}, {"restrict", FieldProperty::Restrict},
+      {"selectable", FieldProperty::Selectable}, {"type", FieldProperty::Type},
+      {"password", FieldProperty::Password}, {"mouseWheelEnabled", FieldProperty::MouseWheelEnabled},
   };
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const auto& [n, p] : names) {
@@ -186,6 +189,7 @@ script::ClipId ScriptStage::createTextField(script::ClipId id, std::string_view 
   swf::EditTextDef def;
   def.bounds = {0, std::max(0, twips(width)), 0, std::max(0, twips(height))};
   def.hasColor = true;
+  def.readOnly = true;  // a script's field is dynamic until made input
   // Flash Player's default format: Times New Roman, 12 points, black.
   h->editText = std::make_unique<EditText>(def, "", "", movie_, context_.deviceFonts);
   TextFormat f = h->editText->format();
@@ -231,6 +235,14 @@ bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::TextHeight: out = Value(std::round(f->layout().textHeight) / 20); break;
     case FieldProperty::EmbedFonts: out = Value(f->definition().useOutlines); break;
     case FieldProperty::CondenseWhite: out = Value(f->condenseWhite()); break;
+    case FieldProperty::MaxChars:
+      out = f->maxChars() ? Value(static_cast<double>(f->maxChars())) : Value::null();
+      break;
+    case FieldProperty::Restrict: out = f->restrict() ? Value(*f->restrict()) : Value::null(); break;
+    case FieldProperty::Selectable: out = Value(f->selectable()); break;
+    case FieldProperty::Type: out = Value(f->input() ? "input" : "dynamic"); break;
+    case FieldProperty::Password: out = Value(f->password()); break;
+    case FieldProperty::MouseWheelEnabled: out = Value(f->mouseWheelEnabled()); break;
   }
   return true;
 }
@@ -271,6 +283,21 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::Multiline: f->setMultiline(vm_->toBoolean(value)); break;
     case FieldProperty::EmbedFonts: f->setEmbedFonts(vm_->toBoolean(value)); break;
     case FieldProperty::CondenseWhite: f->setCondenseWhite(vm_->toBoolean(value)); break;
+    case FieldProperty::MaxChars: f->setMaxChars(script::toInt32(vm_->toNumber(value))); break;
+    case FieldProperty::Restrict: {
+      std::string r = value.isNullish() ? std::string() : vm_->toString(value);
+      f->setRestrict(r.empty() ? std::nullopt : std::optional<std::string>(r));
+      break;
+    }
+    case FieldProperty::Selectable: f->setSelectable(vm_->toBoolean(value)); break;
+    case FieldProperty::Type: {
+      // Only the two names change it.
+      std::string t = vm_->toString(value);
+      if (t == "input" || t == "dynamic") f->setInput(t == "input");
+      break;
+    }
+    case FieldProperty::Password: f->setPassword(vm_->toBoolean(value)); break;
+    case FieldProperty::MouseWheelEnabled: f->setMouseWheelEnabled(vm_->toBoolean(value)); break;
     case FieldProperty::Variable:
       f->setVariable(value.isUndefined() || value.isNull() ? std::string() : vm_->toString(value));
       bindField(id, false);

@@ -102,7 +102,8 @@ void installTextFieldProperties(Vm& vm) {
   if (!p || p->props.find("text", true)) return;
   for (const char* name : {"text", "htmlText", "html", "border", "background", "borderColor", "backgroundColor",
                            "textColor", "autoSize", "wordWrap", "multiline", "variable", "length", "textWidth",
-                           "textHeight", "embedFonts", "condenseWhite"}) {
+                           "textHeight", "embedFonts", "condenseWhite", "maxChars", "restrict", "selectable", "type",
+                           "password", "mouseWheelEnabled"}) {
     Property& prop = p->props.add(name);
     prop.getter = vm.newNative(fieldGetter);
     prop.getter->primitive = Value(name);
