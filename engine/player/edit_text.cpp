@@ -76,9 +76,12 @@ void EditText::reformat() {
   runs_.clear();
   edited_ = false;
   if (sourceIsHtml_) {
-    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_, movie_.header.version);
+    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_, movie_.header.version,
+              {condenseWhite_, def_.multiline});
   } else if (!source_.empty()) {
     runs_.push_back({source_, newFormat_});
+    // A field keeps its line ends as carriage returns, each one a paragraph's end.
+    std::replace(runs_.back().text.begin(), runs_.back().text.end(), '\n', '\r');
   }
   changed();
 }
