@@ -101,8 +101,9 @@ std::string EditText::htmlText() const {
   if (!def_.html) return escapeHtml(text());
   // Version 5 movies get back what they set.
   if (movie_.header.version < 6) return sourceIsHtml_ ? source_ : escapeHtml(source_);
+  // An HTML field with no text has no paragraph to write.
+  if (length() == 0) return std::string();
   std::vector<TextRun> runs = runs_;
-  if (runs.empty()) runs.push_back({"", newFormat_});
   for (TextRun& r : runs) {
     const swf::Font* own = r.format.font.empty() && r.format.fontId ? movie_.font(r.format.fontId) : nullptr;
     if (own) r.format.font = own->name;
