@@ -93,8 +93,8 @@ bool entity(std::string_view s, std::size_t& i, std::string& out) {
 
 class HtmlReader {
  public:
-  HtmlReader(const TextFormat& base, std::vector<TextRun>& out, bool lazyBreaks, HtmlOptions options = {})
-      : out_(out), lazyBreaks_(lazyBreaks), options_(options) {
+  HtmlReader(const TextFormat& base, std::vector<TextRun>& out, int version, HtmlOptions options = {})
+      : out_(out), lazyBreaks_(version >= 7), version_(version), options_(options) {
     stack_.push_back({"", base});
   }
 
@@ -107,13 +107,13 @@ class HtmlReader {
         if (end == std::string_view::npos) break;  // an unclosed tag ends the text, as in Flash Player
         tag(html.substr(i + 1, end - i - 1));
         i = end + 1;
-      } else if (options_.condenseWhite) {
+      } else {
+        // Text of white space only between tags is dropped.
         std::size_t end = std::min(html.find('<', i), html.size());
-        std::string text = condensed(html.substr(i, end - i));
+        bool first = pending_.empty() && out_.empty();
+        std::string text = condensed(html.substr(i, end - i), options_.condenseWhite, first && version_ >= 8);
         for (std::size_t k = 0; k < text.size();) character(text, k);
         i = end;
-      } else {
-        character(html, i);
       }
     }
     flush();
@@ -129,20 +129,20 @@ class HtmlReader {
 
   static bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-  // Text between two tags with each run of white space made one space, or
-  // nothing when it is all white space.
-  static std::string condensed(std::string_view text) {
-    std::string out;
+  // Text between two tags, nothing when it is all white space. Condensed,
+  // each run of white space is one space (from version 8 none at the start
+  // of the text).
+  static std::string condensed(std::string_view text, bool condense, bool trimStart) {
     bool any = false;
+    for (char c : text) any = any || !white(c);
+    if (!any) return std::string();
+    if (!condense) return std::string(text);
+    std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if (!white(text[i])) {
-        any = true;
-        out += text[i];
-      } else if (i == 0 || !white(text[i - 1])) {
-        out += ' ';
-      }
+      if (!white(text[i])) out += text[i];
+      else if ((i == 0 && !trimStart) || (i > 0 && !white(text[i - 1]))) out += ' ';
     }
-    return any ? out : std::string();
+    return out;
   }
 
   void character(std::string_view html, std::size_t& i) {
@@ -266,6 +266,7 @@ class HtmlReader {
   std::vector<TextRun>& out_;
   std::string pending_;
   bool lazyBreaks_ = false;
+  int version_ = 0;
   HtmlOptions options_;
   bool breakPending_ = false;
  public:
@@ -290,7 +291,7 @@ void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRu
 void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version,
                HtmlOptions options) {
   out.clear();
-  HtmlReader reader(base, out, version >= 7, options);
+  HtmlReader reader(base, out, version, options);
   reader.read(html);
   // The newline closing the last paragraph starts no line of its own; a
   // break's does.
