@@ -529,5 +529,20 @@ TEST(ScriptBuiltins, SoundLevelsBelongToTheTarget) {
   EXPECT_TRUE(s.host.levels.empty());
 }
 
+// A String object's length is an own property scripts may overwrite; a
+// primitive's wrapper shows its class's prototype and constructor.
+TEST(ScriptBuiltins, WrapperPropertiesOfStringsAndPrimitives) {
+  ScriptRun s;
+  Asm a;
+  a.push({"s", "abc", 1, "String"}).op(kNewObject).op(kSetVariable);
+  a.getVar("s").push({"length", 10}).op(kSetMember);
+  a.getVar("s").push({"length"}).op(kGetMember).op(kTrace);
+  a.push({"n", 42}).op(kSetVariable);
+  a.getVar("n").push({"__constructor__"}).op(kGetMember).getVar("Number").op(kStrictEquals).op(kTrace);
+  a.getVar("n").push({"__proto__"}).op(kGetMember).getVar("Number").push({"prototype"}).op(kGetMember);
+  a.op(kStrictEquals).op(kTrace);
+  EXPECT_EQ(s.run(a), "10\ntrue\ntrue\n");
+}
+
 }  // namespace
 }  // namespace engine::script::test
