@@ -92,6 +92,12 @@ class EditText {
   void setPassword(bool on) { def_.password = on, changed(); }
   bool mouseWheelEnabled() const { return mouseWheel_; }
   void setMouseWheelEnabled(bool on) { mouseWheel_ = on; }
+  // Scrolling by lines, 1 the first (text_scroll.cpp): the top line shown,
+  // the last one shown whole, and the top line that shows the end.
+  int scroll() const;
+  void setScroll(int line) { scroll_ = line; }
+  int bottomScroll() const;
+  int maxScroll() const;
   // condenseWhite: HTML set from now on loses its runs of white space.
   bool condenseWhite() const { return condenseWhite_; }
   void setCondenseWhite(bool on) { condenseWhite_ = on; }
@@ -141,6 +147,7 @@ class EditText {
   std::optional<std::int32_t> maxChars_;
   std::optional<std::string> restrict_;
   bool mouseWheel_ = true;
+  int scroll_ = 1;
   Rgba borderColor_{0, 0, 0, 255}, backgroundColor_{255, 255, 255, 255};
   std::uint32_t revision_ = 0;
   mutable TextLayout layout_;

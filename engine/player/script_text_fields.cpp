@@ -39,7 +39,8 @@ const char* autoSizeName(EditText::AutoSize a) {
 enum class FieldProperty {
   None, Text, HtmlText, Html, Border, Background, BorderColor, BackgroundColor, TextColor, AutoSize,
   WordWrap, Multiline, Variable, Length, TextWidth, TextHeight, EmbedFonts,
-  CondenseWhite, MaxChars, Restrict, Selectable, Type, Password, MouseWheelEnabled,
+  CondenseWhite, MaxChars, Restrict, Selectable, Type, Password, MouseWheelEnabled, Scroll, MaxScroll,
+  BottomScroll,
 };
 
 // Names are matched as the movie's version matches identifiers: exactly
@@ -57,6 +58,8 @@ FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
       {"maxChars", FieldProperty::MaxChars}, {"restrict", FieldProperty::Restrict},
       {"selectable", FieldProperty::Selectable}, {"type", FieldProperty::Type},
       {"password", FieldProperty::Password}, {"mouseWheelEnabled", FieldProperty::MouseWheelEnabled},
+      {"scroll", FieldProperty::Scroll}, {"maxscroll", FieldProperty::MaxScroll},
+      {"bottomScroll", FieldProperty::BottomScroll},
   };
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const auto& [n, p] : names) {
@@ -243,6 +246,9 @@ bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::Type: out = Value(f->input() ? "input" : "dynamic"); break;
     case FieldProperty::Password: out = Value(f->password()); break;
     case FieldProperty::MouseWheelEnabled: out = Value(f->mouseWheelEnabled()); break;
+    case FieldProperty::Scroll: out = Value(static_cast<double>(f->scroll())); break;
+    case FieldProperty::MaxScroll: out = Value(static_cast<double>(f->maxScroll())); break;
+    case FieldProperty::BottomScroll: out = Value(static_cast<double>(f->bottomScroll())); break;
   }
   return true;
 }
@@ -298,6 +304,13 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     }
     case FieldProperty::Password: f->setPassword(vm_->toBoolean(value)); break;
     case FieldProperty::MouseWheelEnabled: f->setMouseWheelEnabled(vm_->toBoolean(value)); break;
+    case FieldProperty::Scroll: {
+      double n = vm_->toNumber(value);
+      if (!std::isnan(n)) f->setScroll(std::clamp(script::toInt32(n), 1, f->maxScroll()));
+      break;
+    }
+    case FieldProperty::MaxScroll:
+    case FieldProperty::BottomScroll: break;  // read only
     case FieldProperty::Variable:
       f->setVariable(value.isUndefined() || value.isNull() ? std::string() : vm_->toString(value));
       bindField(id, false);

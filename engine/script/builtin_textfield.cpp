@@ -103,7 +103,7 @@ void installTextFieldProperties(Vm& vm) {
   for (const char* name : {"text", "htmlText", "html", "border", "background", "borderColor", "backgroundColor",
                            "textColor", "autoSize", "wordWrap", "multiline", "variable", "length", "textWidth",
                            "textHeight", "embedFonts", "condenseWhite", "maxChars", "restrict", "selectable", "type",
-                           "password", "mouseWheelEnabled"}) {
+                           "password", "mouseWheelEnabled", "scroll", "maxscroll", "bottomScroll"}) {
     Property& prop = p->props.add(name);
     prop.getter = vm.newNative(fieldGetter);
     prop.getter->primitive = Value(name);

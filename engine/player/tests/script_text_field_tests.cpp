@@ -135,3 +135,26 @@ TEST(ScriptTextField, VariableAndFieldKeepInStep) {
   ASSERT_TRUE(player.load(m.bytes()).ok());
   EXPECT_EQ(host.lines, (std::vector<std::string>{"start", "10", "typed", "typed", "7", "4", "6"}));
 }
+
+// Scrolling counts whole lines (a field of one line breaks at newlines
+// too): three lines in a box for two scroll by one at most, and scroll is
+// kept within that.
+TEST(ScriptTextField, ScrollCountsWholeLines) {
+  swfwriter::MovieWriter m(stage(60, 40));
+  Asm a;
+  a.push({Item(32), Item(100), Item(0), Item(0), Item(1), Item("t"), Item(6)})
+      .getVar("this")
+      .push({Item("createTextField")})
+      .op(engine::script::kCallMethod)
+      .op(engine::script::kPop);
+  setMember(a, "t", "text", Item("a\nb\nc"));
+  for (const char* name : {"scroll", "bottomScroll", "maxscroll"}) traceMember(a, "t", name);
+  setMember(a, "t", "scroll", Item(5));
+  for (const char* name : {"scroll", "bottomScroll"}) traceMember(a, "t", name);
+  m.tag(swfwriter::tag::DoAction, a.bytes());
+  m.showFrame();
+  TraceHost host;
+  engine::Player player(&host);
+  ASSERT_TRUE(player.load(m.bytes()).ok());
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"1", "2", "2", "2", "3"}));
+}
