@@ -95,9 +95,10 @@ class EditText {
   // Scrolling by lines, 1 the first (text_scroll.cpp): the top line shown,
   // the last one shown whole, and the top line that shows the end.
   int scroll() const;
-  void setScroll(int line) { scroll_ = line; }
+  void setScroll(int line) { scroll_ = line, changed(); }
   int bottomScroll() const;
   int maxScroll() const;
+  float scrollOffset() const;  // how far the text is drawn up, twips
   // condenseWhite: HTML set from now on loses its runs of white space.
   bool condenseWhite() const { return condenseWhite_; }
   void setCondenseWhite(bool on) { condenseWhite_ = on; }

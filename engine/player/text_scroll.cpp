@@ -24,6 +24,12 @@ int EditText::maxScroll() const {
 
 int EditText::scroll() const { return std::clamp(scroll_, 1, maxScroll()); }
 
+float EditText::scrollOffset() const {
+  const TextLayout& l = layout();
+  auto top = static_cast<std::size_t>(scroll() - 1);
+  return top > 0 && top < l.lineTops.size() ? l.lineTops[top] : 0;
+}
+
 int EditText::bottomScroll() const {
   const TextLayout& l = layout();
   std::size_t n = std::min(l.lineTops.size(), l.lineBottoms.size());
