@@ -22,7 +22,8 @@ int EditText::maxScroll() const {
   return n ? static_cast<int>(n) : 1;
 }
 
-int EditText::scroll() const { return std::clamp(scroll_, 1, maxScroll()); }
+// Kept as set, within the lines there were then: text changed later does not move it.
+int EditText::scroll() const { return std::max(scroll_, 1); }
 
 float EditText::scrollOffset() const {
   const TextLayout& l = layout();
