@@ -11,7 +11,9 @@ namespace {
 // replaced by another of the same name, speaks for whatever clip is there,
 // and for none once the clip is renamed or removed. Levels belong to the
 // target (every Sound of one clip shares them); the player keeps them.
-enum SoundSlot : std::size_t { kTarget, kLinkage };
+// A Sound that loaded a sound of its own keeps that sound's levels itself,
+// and answers for them even once its target is gone.
+enum SoundSlot : std::size_t { kTarget, kLinkage, kOwn, kVolume, kLl, kLr, kRl, kRr };
 
 Value soundConstructor(Vm& vm, CallInfo& call) {
   Object* self = call.construct ? call.thisObject() : vm.newObject();
@@ -22,7 +24,7 @@ Value soundConstructor(Vm& vm, CallInfo& call) {
     target = Value(vm.targetPath(clip->clip, false));
   else if (!call.arg(0).isUndefined())
     target = Value(vm.toString(call.arg(0)));
-  const Value initial[] = {target, Value()};
+  const Value initial[] = {target, Value(), Value(), Value(), Value(), Value(), Value(), Value()};
   makeNativeInstance(self, kSoundClass, initial);
   return Value(self);
 }
@@ -39,17 +41,52 @@ bool ownerOf(Vm& vm, Object* sound, ClipId& owner) {
   return true;
 }
 
-// The Sound called and its target's clip, if both are there.
+// The Sound called and its target's clip, if both are there (or it has
+// levels of its own).
 Object* soundOf(Vm& vm, CallInfo& call, ClipId& owner) {
   Object* o = nativeInstance(call, kSoundClass);
-  return o && ownerOf(vm, o, owner) ? o : nullptr;
+  if (!o) return nullptr;
+  bool found = ownerOf(vm, o, owner);
+  return found || o->slots[kOwn].isBoolean() ? o : nullptr;
+}
+
+SoundLevels levelsOf(Vm& vm, CallInfo& call, ClipId owner) {
+  Object* o = nativeInstance(call, kSoundClass);
+  if (!o || !o->slots[kOwn].isBoolean()) return vm.host().soundLevels(owner);
+  auto n = [&](std::size_t slot) { return vm.toNumber(o->slots[slot]); };
+  return {n(kVolume), n(kLl), n(kLr), n(kRl), n(kRr)};
+}
+
+void storeLevels(Vm& vm, CallInfo& call, ClipId owner, const SoundLevels& l) {
+  Object* o = nativeInstance(call, kSoundClass);
+  if (!o || !o->slots[kOwn].isBoolean()) {
+    vm.host().setSoundLevels(owner, l);
+    return;
+  }
+  o->slots[kVolume] = Value(l.volume);
+  o->slots[kLl] = Value(l.ll);
+  o->slots[kLr] = Value(l.lr);
+  o->slots[kRl] = Value(l.rl);
+  o->slots[kRr] = Value(l.rr);
+}
+
+// loadSound(url, streaming): nothing is fetched, but the Sound now has a
+// sound of its own, heard at full levels. Version 5 movies cannot load.
+Value loadSound(Vm& vm, CallInfo& call) {
+  if (vm.version() < 6) return Value();
+  ClipId owner;
+  Object* o = soundOf(vm, call, owner);
+  if (!o) return Value();
+  o->slots[kOwn] = Value(true);
+  storeLevels(vm, call, owner, SoundLevels{});
+  return Value();
 }
 
 std::int32_t level(Vm& vm, const Value& v) { return toInt32(vm.toNumber(v)); }
 
 Value getVolume(Vm& vm, CallInfo& call) {
   ClipId owner;
-  return soundOf(vm, call, owner) ? Value(vm.host().soundLevels(owner).volume) : Value();
+  return soundOf(vm, call, owner) ? Value(levelsOf(vm, call, owner).volume) : Value();
 }
 
 // The pan the levels amount to: how far the left channel is turned down,
@@ -57,16 +94,16 @@ Value getVolume(Vm& vm, CallInfo& call) {
 Value getPan(Vm& vm, CallInfo& call) {
   ClipId owner;
   if (!soundOf(vm, call, owner)) return Value();
-  SoundLevels l = vm.host().soundLevels(owner);
+  SoundLevels l = levelsOf(vm, call, owner);
   return Value(l.ll == 100 ? std::fabs(l.rr) - 100 : 100 - std::fabs(l.ll));
 }
 
 Value setVolume(Vm& vm, CallInfo& call) {
   ClipId owner;
   if (!soundOf(vm, call, owner)) return Value();
-  SoundLevels l = vm.host().soundLevels(owner);
+  SoundLevels l = levelsOf(vm, call, owner);
   l.volume = level(vm, call.arg(0));
-  vm.host().setSoundLevels(owner, l);
+  storeLevels(vm, call, owner, l);
   return Value();
 }
 
@@ -74,19 +111,19 @@ Value setVolume(Vm& vm, CallInfo& call) {
 Value setPan(Vm& vm, CallInfo& call) {
   ClipId owner;
   if (!soundOf(vm, call, owner)) return Value();
-  SoundLevels l = vm.host().soundLevels(owner);
+  SoundLevels l = levelsOf(vm, call, owner);
   double pan = level(vm, call.arg(0));
   l.ll = pan > 0 ? 100 - pan : 100;
   l.rr = pan < 0 ? 100 + pan : 100;
   l.lr = l.rl = 0;
-  vm.host().setSoundLevels(owner, l);
+  storeLevels(vm, call, owner, l);
   return Value();
 }
 
 Value getTransform(Vm& vm, CallInfo& call) {
   ClipId owner;
   if (!soundOf(vm, call, owner)) return Value();
-  SoundLevels l = vm.host().soundLevels(owner);
+  SoundLevels l = levelsOf(vm, call, owner);
   Object* t = vm.newObject();
   vm.set(Value(t), "ll", Value(l.ll));
   vm.set(Value(t), "lr", Value(l.lr));
@@ -100,10 +137,10 @@ Value setTransform(Vm& vm, CallInfo& call) {
   ClipId owner;
   Object* t = call.arg(0).object();
   if (!t || !soundOf(vm, call, owner)) return Value();
-  SoundLevels l = vm.host().soundLevels(owner);
+  SoundLevels l = levelsOf(vm, call, owner);
   for (auto [name, field] : {std::pair{"ll", &l.ll}, {"lr", &l.lr}, {"rl", &l.rl}, {"rr", &l.rr}})
     if (vm.has(t, name)) *field = level(vm, vm.get(Value(t), name));
-  vm.host().setSoundLevels(owner, l);
+  storeLevels(vm, call, owner, l);
   return Value();
 }
 
@@ -143,7 +180,8 @@ void installSound(Vm& vm) {
   vm.defineNative(proto, "start", start);
   vm.defineNative(proto, "stop", stop);
   // No network, and no position or duration kept yet.
-  for (const char* name : {"loadSound", "getBytesLoaded", "getBytesTotal", "getDuration", "setDuration", "getPosition",
+  vm.defineNative(proto, "loadSound", loadSound);
+  for (const char* name : {"getBytesLoaded", "getBytesTotal", "getDuration", "setDuration", "getPosition",
                            "setPosition"})
     vm.defineNative(proto, name, ignore);
   vm.defineNative(proto, "getTransform", getTransform);

@@ -527,6 +527,17 @@ TEST(ScriptBuiltins, SoundLevelsBelongToTheTarget) {
   a.callMethod("m", "getTransform", {}).op(kTrace);
   EXPECT_EQ(s.run(a), "undefined\nundefined\n");
   EXPECT_TRUE(s.host.levels.empty());
+  // A Sound that loads a sound keeps that one's levels itself, fresh each time.
+  ClipId box = s.host.addClip(s.host.root(), "box");
+  Asm b;
+  b.push({"p"}).getVar("box").push({1, "Sound"}).op(kNewObject).op(kSetVariable);
+  b.callMethod("p", "setVolume", {30}).op(kPop);
+  b.callMethod("p", "loadSound", {"x.mp3", true}).op(kPop);
+  b.callMethod("p", "getVolume", {}).op(kTrace);
+  b.callMethod("p", "setVolume", {20}).op(kPop);
+  b.callMethod("p", "getVolume", {}).op(kTrace);
+  EXPECT_EQ(s.run(b), "100\n20\n");
+  EXPECT_EQ(s.host.levels[box].volume, 30);
 }
 
 // A String object's length is an own property scripts may overwrite; a
