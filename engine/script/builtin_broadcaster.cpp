@@ -95,14 +95,65 @@ Value setMouseVisible(Vm& vm, CallInfo& call, bool visible) {
 }
 Value showMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, true); }
 Value hideMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, false); }
-Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
-Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
+// The Stage's own state: its scale mode and display state.
+enum StageSlot : std::size_t { kScaleMode, kDisplayState };
+
+bool fullScreen(Vm& vm) {
+  Object* stage = vm.protos().stage;
+  return stage && stage->slots[kDisplayState].isString() && stage->slots[kDisplayState].string() == "fullScreen";
+}
+
+// Full screen without scaling, the movie's stage is the whole display.
+bool fillsScreen(Vm& vm) {
+  Object* stage = vm.protos().stage;
+  return fullScreen(vm) && stage->slots[kScaleMode].isString() && stage->slots[kScaleMode].string() == "noScale";
+}
+
+Value stageWidth(Vm& vm, CallInfo&) { return Value(fillsScreen(vm) ? vm.host().screenWidth() : vm.host().stageWidth()); }
+Value stageHeight(Vm& vm, CallInfo&) {
+  return Value(fillsScreen(vm) ? vm.host().screenHeight() : vm.host().stageHeight());
+}
+
+// Tells the Stage's listeners, within the script that caused it.
+void tellStage(Vm& vm, const char* event, std::span<const Value> args = {}) {
+  Object* stage = vm.protos().stage;
+  if (!stage) return;
+  std::vector<Value> message{Value(event)};
+  message.insert(message.end(), args.begin(), args.end());
+  Object* found = nullptr;
+  Value fn = vm.getOn(stage, "broadcastMessage", Value(stage), &found);
+  vm.call(fn, Value(stage), message, found);
+}
+
+Value displayStateGet(Vm& vm, CallInfo&) {
+  Object* stage = vm.protos().stage;
+  return stage ? stage->slots[kDisplayState] : Value();
+}
+
+// "fullScreen" or "normal", in any case; going to or from full screen
+// resizes an unscaled stage first, then says so.
+Value displayStateSet(Vm& vm, CallInfo& call) {
+  Object* stage = vm.protos().stage;
+  if (!stage || call.args.empty()) return Value();
+  std::string state = vm.toString(call.arg(0));
+  for (char& c : state)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (state != "fullscreen" && state != "normal") return Value();
+  bool full = state == "fullscreen";
+  if (full == fullScreen(vm)) return Value();
+  bool unscaled = stage->slots[kScaleMode].isString() && stage->slots[kScaleMode].string() == "noScale";
+  stage->slots[kDisplayState] = Value(full ? "fullScreen" : "normal");
+  if (unscaled) tellStage(vm, "onResize");
+  const Value arg[1] = {Value(full)};
+  tellStage(vm, "onFullScreen", arg);
+  return Value();
+}
 
 // Stage.scaleMode: one of four names, matched without regard to case; anything else is showAll.
 // It is the player's, so its natives change it called on anything.
 Value scaleModeGet(Vm& vm, CallInfo&) {
   Object* stage = vm.protos().stage;
-  return stage ? stage->slots[0] : Value();
+  return stage ? stage->slots[kScaleMode] : Value();
 }
 
 Value scaleModeSet(Vm& vm, CallInfo& call) {
@@ -115,7 +166,7 @@ Value scaleModeSet(Vm& vm, CallInfo& call) {
   for (auto [folded, name] : {std::pair{"showall", "showAll"}, std::pair{"noborder", "noBorder"},
                               std::pair{"exactfit", "exactFit"}, std::pair{"noscale", "noScale"}})
     if (mode == folded) chosen = Value(name);
-  stage->slots[0] = chosen;
+  stage->slots[kScaleMode] = chosen;
   return Value();
 }
 
@@ -161,13 +212,15 @@ void installBroadcasters(Vm& vm) {
   makeBroadcaster(vm, stage);
   defineGetter(vm, stage, "width", stageWidth);
   defineGetter(vm, stage, "height", stageHeight);
-  const Value mode[1] = {Value("showAll")};
-  makeNativeInstance(stage, kStageClass, mode);
+  const Value state[2] = {Value("showAll"), Value("normal")};
+  makeNativeInstance(stage, kStageClass, state);
   defineGetter(vm, stage, "scaleMode", scaleModeGet);
   stage->props.find("scaleMode", true)->setter = vm.newNative(scaleModeSet);
   vm.asNatives[666u << 16 | 1] = scaleModeGet;
   vm.asNatives[666u << 16 | 2] = scaleModeSet;
   vm.define(stage, "align", Value(""), kDontEnum);
+  defineGetter(vm, stage, "displayState", displayStateGet);
+  stage->props.find("displayState", true)->setter = vm.newNative(displayStateSet);
 }
 
 }  // namespace engine::script

@@ -186,6 +186,9 @@ class ScriptHost : public DisplayObjectBridge {
   virtual void showMouse(bool /*visible*/) {}
   virtual double stageWidth() { return 0; }
   virtual double stageHeight() { return 0; }
+  // The display a full-screen movie fills.
+  virtual double screenWidth() { return 1024; }
+  virtual double screenHeight() { return 768; }
   // Movies of version 5 and older store text in the author's ANSI code page.
   virtual std::string legacyTextToUtf8(std::string_view bytes) { return std::string(bytes); }
 };

@@ -555,5 +555,19 @@ TEST(ScriptBuiltins, WrapperPropertiesOfStringsAndPrimitives) {
   EXPECT_EQ(s.run(a), "10\ntrue\ntrue\n");
 }
 
+// Stage.displayState takes "fullScreen" or "normal" in any case; full
+// screen without scaling, the stage is the display's size.
+TEST(ScriptBuiltins, StageDisplayState) {
+  ScriptRun s;
+  Asm a;
+  a.getVar("Stage").push({"scaleMode", "noScale"}).op(kSetMember);
+  for (const char* state : {"FULLSCREEN", "bogus", "normal"}) {
+    a.getVar("Stage").push({"displayState", state}).op(kSetMember);
+    a.getVar("Stage").push({"displayState"}).op(kGetMember).op(kTrace);
+    a.getVar("Stage").push({"width"}).op(kGetMember).op(kTrace);
+  }
+  EXPECT_EQ(s.run(a), "fullScreen\n1024\nfullScreen\n1024\nnormal\n0\n");
+}
+
 }  // namespace
 }  // namespace engine::script::test
