@@ -82,10 +82,13 @@ void ScriptStage::variableChanged(script::ClipId clip, std::string_view name) {
   // Fields gone since are dropped here.
   std::erase_if(boundFields_, [&](script::ClipId id) { return !field(id) || field(id)->variable().empty(); });
   for (std::size_t k = 0; k < boundFields_.size(); ++k) {
+    // The name first: it is cheap to compare, the path is not to follow.
+    std::string_view path = field(boundFields_[k])->variable();
+    std::size_t cut = path.find_last_of(".:");
+    if (!vm_->sameName(cut == std::string_view::npos ? path : path.substr(cut + 1), name)) continue;
     script::Object* o;
     std::string var;
-    if (fieldVariable(boundFields_[k], o, var) && o->kind == script::ObjectKind::Clip && o->clip == clip &&
-        vm_->sameName(var, name))
+    if (fieldVariable(boundFields_[k], o, var) && o->kind == script::ObjectKind::Clip && o->clip == clip)
       showFieldVariable(boundFields_[k]);
   }
 }
