@@ -158,6 +158,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
 
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
+  bool fieldFlag(const script::Value& value);
   // Fields bound to variables (script_field_variables.cpp).
   bool fieldVariable(script::ClipId id, script::Object*& object, std::string& name);
   void bindField(script::ClipId id, bool fromMovie);

@@ -253,10 +253,21 @@ bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name,
   return true;
 }
 
+bool ScriptStage::fieldFlag(const Value& value) { return vm_->toBoolean(value); }
+
 bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name, const Value& value) {
   EditText* f = field(id);
   if (!f) return false;
-  switch (fieldProperty(name, movie_.header.version >= 7)) {
+  FieldProperty property = fieldProperty(name, movie_.header.version >= 7);
+  // Every setter but the text's asks an object for its primitive (as a
+  // number) first; colours take that, the others convert the value itself.
+  Value primitive = value;
+  if (value.isObject() && property != FieldProperty::None && property != FieldProperty::Text &&
+      property != FieldProperty::HtmlText)
+    primitive = vm_->toPrimitive(value, script::Hint::Number);
+  // An object that stays one is no number.
+  auto number = [&](const Value& v) { return v.isObject() ? 0.0 : vm_->toNumber(v); };
+  switch (property) {
     case FieldProperty::None: return false;
     case FieldProperty::Text:
       f->setText(vm_->toString(value));
@@ -266,12 +277,12 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
       f->setHtmlText(vm_->toString(value));
       storeFieldVariable(id);
       break;
-    case FieldProperty::Html: f->setHtml(vm_->toBoolean(value)); break;
-    case FieldProperty::Border: f->setBorder(vm_->toBoolean(value)); break;
-    case FieldProperty::Background: f->setBackground(vm_->toBoolean(value)); break;
-    case FieldProperty::BorderColor: f->setBorderColor(colorOf(vm_->toNumber(value))); break;
-    case FieldProperty::BackgroundColor: f->setBackgroundColor(colorOf(vm_->toNumber(value))); break;
-    case FieldProperty::TextColor: f->setTextColor(colorOf(vm_->toNumber(value))); break;
+    case FieldProperty::Html: f->setHtml(fieldFlag(value)); break;
+    case FieldProperty::Border: f->setBorder(fieldFlag(value)); break;
+    case FieldProperty::Background: f->setBackground(fieldFlag(value)); break;
+    case FieldProperty::BorderColor: f->setBorderColor(colorOf(number(primitive))); break;
+    case FieldProperty::BackgroundColor: f->setBackgroundColor(colorOf(number(primitive))); break;
+    case FieldProperty::TextColor: f->setTextColor(colorOf(number(primitive))); break;
     case FieldProperty::AutoSize: {
       EditText::AutoSize a = EditText::AutoSize::None;
       if (value.type() == script::Type::Boolean) {
@@ -285,25 +296,25 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
       f->setAutoSize(a);
       break;
     }
-    case FieldProperty::WordWrap: f->setWordWrap(vm_->toBoolean(value)); break;
-    case FieldProperty::Multiline: f->setMultiline(vm_->toBoolean(value)); break;
-    case FieldProperty::EmbedFonts: f->setEmbedFonts(vm_->toBoolean(value)); break;
-    case FieldProperty::CondenseWhite: f->setCondenseWhite(vm_->toBoolean(value)); break;
+    case FieldProperty::WordWrap: f->setWordWrap(fieldFlag(value)); break;
+    case FieldProperty::Multiline: f->setMultiline(fieldFlag(value)); break;
+    case FieldProperty::EmbedFonts: f->setEmbedFonts(fieldFlag(value)); break;
+    case FieldProperty::CondenseWhite: f->setCondenseWhite(fieldFlag(value)); break;
     case FieldProperty::MaxChars: f->setMaxChars(script::toInt32(vm_->toNumber(value))); break;
     case FieldProperty::Restrict: {
       std::string r = value.isNullish() ? std::string() : vm_->toString(value);
       f->setRestrict(r.empty() ? std::nullopt : std::optional<std::string>(r));
       break;
     }
-    case FieldProperty::Selectable: f->setSelectable(vm_->toBoolean(value)); break;
+    case FieldProperty::Selectable: f->setSelectable(fieldFlag(value)); break;
     case FieldProperty::Type: {
       // Only the two names change it.
       std::string t = vm_->toString(value);
       if (t == "input" || t == "dynamic") f->setInput(t == "input");
       break;
     }
-    case FieldProperty::Password: f->setPassword(vm_->toBoolean(value)); break;
-    case FieldProperty::MouseWheelEnabled: f->setMouseWheelEnabled(vm_->toBoolean(value)); break;
+    case FieldProperty::Password: f->setPassword(fieldFlag(value)); break;
+    case FieldProperty::MouseWheelEnabled: f->setMouseWheelEnabled(fieldFlag(value)); break;
     case FieldProperty::Scroll: {
       double n = vm_->toNumber(value);
       if (!std::isnan(n)) f->setScroll(std::clamp(script::toInt32(n), 1, f->maxScroll()));
