@@ -76,9 +76,12 @@ void EditText::reformat() {
   runs_.clear();
   edited_ = false;
   if (sourceIsHtml_) {
-    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_, movie_.header.version);
+    parseHtml(source_, movie_.header.version >= 8 ? newFormat_ : base_, runs_, movie_.header.version,
+              {condenseWhite_, def_.multiline});
   } else if (!source_.empty()) {
     runs_.push_back({source_, newFormat_});
+    // A field keeps its line ends as carriage returns, each one a paragraph's end.
+    std::replace(runs_.back().text.begin(), runs_.back().text.end(), '\n', '\r');
   }
   changed();
 }
@@ -98,8 +101,9 @@ std::string EditText::htmlText() const {
   if (!def_.html) return escapeHtml(text());
   // Version 5 movies get back what they set.
   if (movie_.header.version < 6) return sourceIsHtml_ ? source_ : escapeHtml(source_);
+  // An HTML field with no text has no paragraph to write.
+  if (length() == 0) return std::string();
   std::vector<TextRun> runs = runs_;
-  if (runs.empty()) runs.push_back({"", newFormat_});
   for (TextRun& r : runs) {
     const swf::Font* own = r.format.font.empty() && r.format.fontId ? movie_.font(r.format.fontId) : nullptr;
     if (own) r.format.font = own->name;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,30 @@ class EditText {
   void setMultiline(bool on);
   // embedFonts: glyphs from the movie's fonts of the formats' names.
   void setEmbedFonts(bool on);
+  // What typing may do, as scripts set it; a movie's field starts from its
+  // definition. maxChars 0: no limit.
+  std::int32_t maxChars() const { return maxChars_.value_or(def_.hasMaxLength ? def_.maxLength : 0); }
+  void setMaxChars(std::int32_t n) { maxChars_ = n; }
+  const std::optional<std::string>& restrict() const { return restrict_; }  // the characters allowed
+  void setRestrict(std::optional<std::string> r) { restrict_ = std::move(r); }
+  bool selectable() const { return !def_.noSelect; }
+  void setSelectable(bool on) { def_.noSelect = !on; }
+  bool input() const { return !def_.readOnly; }
+  void setInput(bool on) { def_.readOnly = !on; }
+  bool password() const { return def_.password; }
+  void setPassword(bool on) { def_.password = on, changed(); }
+  bool mouseWheelEnabled() const { return mouseWheel_; }
+  void setMouseWheelEnabled(bool on) { mouseWheel_ = on; }
+  // Scrolling by lines, 1 the first (text_scroll.cpp): the top line shown,
+  // the last one shown whole, and the top line that shows the end.
+  int scroll() const;
+  void setScroll(int line) { scroll_ = line, changed(); }
+  int bottomScroll() const;
+  int maxScroll() const;
+  float scrollOffset() const;  // how far the text is drawn up, twips
+  // condenseWhite: HTML set from now on loses its runs of white space.
+  bool condenseWhite() const { return condenseWhite_; }
+  void setCondenseWhite(bool on) { condenseWhite_ = on; }
   // autoSize: the box follows the text, growing from its left, centre or
   // right (only downwards while words wrap).
   enum class AutoSize : std::uint8_t { None, Left, Center, Right };
@@ -119,6 +144,11 @@ class EditText {
   bool sourceIsHtml_ = false;
   std::vector<TextRun> runs_;
   bool border_ = false, background_ = false;
+  bool condenseWhite_ = false;
+  std::optional<std::int32_t> maxChars_;
+  std::optional<std::string> restrict_;
+  bool mouseWheel_ = true;
+  int scroll_ = 1;
   Rgba borderColor_{0, 0, 0, 255}, backgroundColor_{255, 255, 255, 255};
   std::uint32_t revision_ = 0;
   mutable TextLayout layout_;

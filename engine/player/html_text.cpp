@@ -93,7 +93,8 @@ bool entity(std::string_view s, std::size_t& i, std::string& out) {
 
 class HtmlReader {
  public:
-  HtmlReader(const TextFormat& base, std::vector<TextRun>& out, bool lazyBreaks) : out_(out), lazyBreaks_(lazyBreaks) {
+  HtmlReader(const TextFormat& base, std::vector<TextRun>& out, int version, HtmlOptions options = {})
+      : out_(out), lazyBreaks_(version >= 7), version_(version), options_(options) {
     stack_.push_back({"", base});
   }
 
@@ -107,13 +108,12 @@ class HtmlReader {
         tag(html.substr(i + 1, end - i - 1));
         i = end + 1;
       } else {
-        if (breakPending_) {
-          breakPending_ = false;
-          if (c != '\n' && c != '\r') newline();
-        }
-        if (c == '&' && entity(html, i, pending_)) continue;
-        pending_ += c;
-        ++i;
+        // Text of white space only between tags is dropped.
+        std::size_t end = std::min(html.find('<', i), html.size());
+        bool first = pending_.empty() && out_.empty();
+        std::string text = condensed(html.substr(i, end - i), options_.condenseWhite, first && version_ >= 8);
+        for (std::size_t k = 0; k < text.size();) character(text, k);
+        i = end;
       }
     }
     flush();
@@ -126,6 +126,36 @@ class HtmlReader {
   };
 
   const TextFormat& current() const { return stack_.back().format; }
+
+  static bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  // Text between two tags, nothing when it is all white space. Condensed,
+  // each run of white space is one space (from version 8 none at the start
+  // of the text).
+  static std::string condensed(std::string_view text, bool condense, bool trimStart) {
+    bool any = false;
+    for (char c : text) any = any || !white(c);
+    if (!any) return std::string();
+    if (!condense) return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!white(text[i])) out += text[i];
+      else if ((i == 0 && !trimStart) || (i > 0 && !white(text[i - 1]))) out += ' ';
+    }
+    return out;
+  }
+
+  void character(std::string_view html, std::size_t& i) {
+    char c = html[i];
+    if (breakPending_) {
+      breakPending_ = false;
+      if (c != '\n' && c != '\r') newline();
+    }
+    closedParagraph_ = false;
+    if (c == '&' && entity(html, i, pending_)) return;
+    pending_ += c;
+    ++i;
+  }
 
   void flush() {
     if (pending_.empty()) return;
@@ -143,6 +173,7 @@ class HtmlReader {
   }
 
   void newline() {
+    closedParagraph_ = false;
     if (breakPending_) {
       breakPending_ = false;
       pending_ += '\n';
@@ -161,7 +192,12 @@ class HtmlReader {
     for (char c : body.substr(0, nameEnd)) name += lower(c);
     std::string_view attributes = body.substr(nameEnd);
     if (name == "br") {
-      newline();
+      // From version 7 (as paragraphs' lazy breaks) a field of one line takes none.
+      if (options_.multiline || !lazyBreaks_) newline();
+      return;
+    }
+    if (name == "tab") {
+      pending_ += '\t';
       return;
     }
     if (closing) {
@@ -217,6 +253,7 @@ class HtmlReader {
         breakPending_ = true;
       } else if (name == "p") {
         newline();
+        closedParagraph_ = true;
       }
       flush();
       stack_.resize(k);
@@ -229,7 +266,11 @@ class HtmlReader {
   std::vector<TextRun>& out_;
   std::string pending_;
   bool lazyBreaks_ = false;
-  bool breakPending_ = false;  // a closed paragraph's newline, not yet written
+  int version_ = 0;
+  HtmlOptions options_;
+  bool breakPending_ = false;
+ public:
+  bool closedParagraph_ = false;  // the text ends with a closed paragraph's newline  // a closed paragraph's newline, not yet written
 };
 
 }  // namespace
@@ -244,10 +285,20 @@ bool sameFormat(const TextFormat& a, const TextFormat& b) {
 }
 
 void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version) {
+  parseHtml(html, base, out, version, {});
+}
+
+void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version,
+               HtmlOptions options) {
   out.clear();
-  HtmlReader(base, out, version >= 7).read(html);
-  // The newline closing the last paragraph starts no line of its own.
-  if (!out.empty() && !out.back().text.empty() && out.back().text.back() == '\n') out.back().text.pop_back();
+  HtmlReader reader(base, out, version, options);
+  reader.read(html);
+  // The newline closing the last paragraph starts no line of its own; a
+  // break's does.
+  if (reader.closedParagraph_ && !out.empty() && !out.back().text.empty() && out.back().text.back() == '\n')
+    out.back().text.pop_back();
+  // A field keeps its line ends as carriage returns.
+  for (TextRun& r : out) std::replace(r.text.begin(), r.text.end(), '\n', '\r');
 }
 
 std::string plainText(const std::vector<TextRun>& runs) {

@@ -55,8 +55,16 @@ void ScriptStage::stopSound(script::ClipId owner, std::string_view linkage) {
   }
 }
 
-void ScriptStage::setSoundTransform(script::ClipId owner, double volume, double pan) {
-  if (context_.sounds) context_.sounds->setTransform(owner, {volume, pan});
+script::SoundLevels ScriptStage::soundLevels(script::ClipId owner) {
+  auto it = soundLevels_.find(owner);
+  return it == soundLevels_.end() ? script::SoundLevels{} : it->second;
+}
+
+// The mixer scales each channel on its own side; what a channel sends to
+// the other speaker (lr, rl) is kept for scripts but not heard.
+void ScriptStage::setSoundLevels(script::ClipId owner, const script::SoundLevels& levels) {
+  soundLevels_[owner] = levels;
+  if (context_.sounds) context_.sounds->setTransform(owner, {levels.volume, 0, levels.ll, levels.rr});
 }
 
 }  // namespace engine

@@ -98,6 +98,11 @@ void ScriptStage::clipRemoved(Clip& clip) {
 
 void ScriptStage::placed(Clip& /*parent*/, DisplayObject& object) {
   if (object.sprite) announce(*object.sprite);
+  if (object.sprite && object.editText) {
+    // The first field gives TextField.prototype its fields' properties.
+    if (vm_) vm_->clipObject(object.sprite->id());
+    if (!object.editText->variable().empty()) bindField(object.sprite->id(), true);
+  }
 }
 
 void ScriptStage::afterLoad() {
@@ -302,7 +307,7 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Name: return Value(h->name);  // a level's is "" until a script names it
     case ClipProperty::Url: return Value(host_ ? host_->movieUrl() : std::string());
     case ClipProperty::HighQuality: return Value(1.0);
-    case ClipProperty::FocusRect: return Value(1.0);
+    case ClipProperty::FocusRect: return focusRect(*c);
     case ClipProperty::SoundBufTime: return Value(5.0);
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::XMouse:
@@ -323,10 +328,12 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
   auto finite = [&] { return std::isfinite(v); };
   switch (property) {
     case ClipProperty::X:
-      if (finite()) h->matrix.tx = static_cast<float>(std::round(v * 20)), h->scripted = true;
-      break;
     case ClipProperty::Y:
-      if (finite()) h->matrix.ty = static_cast<float>(std::round(v * 20)), h->scripted = true;
+      // A field placed at an infinite position is placed at 0.
+      if (h->editText && std::isinf(v)) v = 0;
+      if (!finite()) break;
+      (property == ClipProperty::X ? h->matrix.tx : h->matrix.ty) = static_cast<float>(std::round(v * 20));
+      h->scripted = true;
       break;
     case ClipProperty::XScale:
     case ClipProperty::YScale:
@@ -352,11 +359,13 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       break;
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      if (!finite()) break;
       if (h->editText) {
-        resizeField(*h->editText, property == ClipProperty::Width, v);
+        // A field keeps its size for a negative one or none, and loses it for an infinite one.
+        if (v == INFINITY) v = 0;
+        if (finite() && v >= 0) resizeField(*h->editText, property == ClipProperty::Width, v);
         break;
       }
+      if (!finite()) break;
       Bounds b = contentBounds(*c, movie_);
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
       if (b.empty || size <= 0) break;
@@ -369,6 +378,9 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
     }
     case ClipProperty::Name:
       h->name = script::primitiveToString(value, movie_.header.version);
+      break;
+    case ClipProperty::FocusRect:
+      setFocusRect(*c, value);
       break;
     default:
       break;

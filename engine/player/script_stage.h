@@ -118,6 +118,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   script::ClipId createTextField(script::ClipId clip, std::string_view name, int depth, double x, double y,
                                  double width, double height) override;
   bool getTextFieldProperty(script::ClipId clip, std::string_view name, script::Value& out) override;
+  void variableChanged(script::ClipId clip, std::string_view name) override;
   bool setTextFieldProperty(script::ClipId clip, std::string_view name, const script::Value& value) override;
   bool textFormat(script::ClipId clip, std::int32_t begin, std::int32_t end, script::TextFormatValues& out) override;
   void setTextFormat(script::ClipId clip, std::int32_t begin, std::int32_t end,
@@ -137,7 +138,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void stopSounds() override;
   void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
   void stopSound(script::ClipId owner, std::string_view linkage) override;
-  void setSoundTransform(script::ClipId owner, double volume, double pan) override;
+  script::SoundLevels soundLevels(script::ClipId owner) override;
+  void setSoundLevels(script::ClipId owner, const script::SoundLevels& levels) override;
   MovieSounds* sounds() const { return context_.sounds; }
 
  private:
@@ -170,6 +172,20 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   BitmapPainter painter_;
   Clip* find(script::ClipId id) const;
   EditText* field(script::ClipId id) const;  // null unless a text field
+  bool fieldFlag(const script::Value& value);
+  // Fields bound to variables (script_field_variables.cpp).
+  bool fieldVariable(script::ClipId id, script::Object*& object, std::string& name);
+  void bindField(script::ClipId id, bool fromMovie);
+  void showFieldVariable(script::ClipId id);
+  void storeFieldVariable(script::ClipId id);
+  std::vector<script::ClipId> boundFields_;
+  // _focusrect: the movie's (a level's) is a number and only a number changes
+  // it; a clip's own (from version 6) is null until set, then a boolean.
+  script::Value focusRect(Clip& clip);
+  void setFocusRect(Clip& clip, const script::Value& value);
+  bool focusRect_ = true;
+  std::unordered_map<script::ClipId, bool> clipFocusRects_;
+  bool storingVariable_ = false;
   // A field's _width and _height are its box's, not a scale.
   static void resizeField(EditText& field, bool width, double pixels);
   void queueEvent(Clip& clip, std::uint32_t event, const char* method);
@@ -193,6 +209,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   std::unique_ptr<script::Vm> vm_;
   Clip* root_ = nullptr;
   std::unordered_map<ClipId, Clip*> clips_;
+  std::unordered_map<ClipId, script::SoundLevels> soundLevels_;  // kNoClip: the movie's
   // Init actions and initialize events go before the frame's actions.
   Queue init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;

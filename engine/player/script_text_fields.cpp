@@ -39,6 +39,8 @@ const char* autoSizeName(EditText::AutoSize a) {
 enum class FieldProperty {
   None, Text, HtmlText, Html, Border, Background, BorderColor, BackgroundColor, TextColor, AutoSize,
   WordWrap, Multiline, Variable, Length, TextWidth, TextHeight, EmbedFonts,
+  CondenseWhite, MaxChars, Restrict, Selectable, Type, Password, MouseWheelEnabled, Scroll, MaxScroll,
+  BottomScroll,
 };
 
 // Names are matched as the movie's version matches identifiers: exactly
@@ -52,7 +54,12 @@ FieldProperty fieldProperty(std::string_view name, bool caseSensitive) {
       {"wordWrap", FieldProperty::WordWrap}, {"multiline", FieldProperty::Multiline},
       {"variable", FieldProperty::Variable}, {"length", FieldProperty::Length},
       {"textWidth", FieldProperty::TextWidth}, {"textHeight", FieldProperty::TextHeight},
-      {"embedFonts", FieldProperty::EmbedFonts},
+      {"embedFonts", FieldProperty::EmbedFonts}, {"condenseWhite", FieldProperty::CondenseWhite},
+      {"maxChars", FieldProperty::MaxChars}, {"restrict", FieldProperty::Restrict},
+      {"selectable", FieldProperty::Selectable}, {"type", FieldProperty::Type},
+      {"password", FieldProperty::Password}, {"mouseWheelEnabled", FieldProperty::MouseWheelEnabled},
+      {"scroll", FieldProperty::Scroll}, {"maxscroll", FieldProperty::MaxScroll},
+      {"bottomScroll", FieldProperty::BottomScroll},
   };
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const auto& [n, p] : names) {
@@ -185,6 +192,7 @@ script::ClipId ScriptStage::createTextField(script::ClipId id, std::string_view 
   swf::EditTextDef def;
   def.bounds = {0, std::max(0, twips(width)), 0, std::max(0, twips(height))};
   def.hasColor = true;
+  def.readOnly = true;  // a script's field is dynamic until made input
   // Flash Player's default format: Times New Roman, 12 points, black.
   h->editText = std::make_unique<EditText>(def, "", "", movie_, context_.deviceFonts);
   TextFormat f = h->editText->format();
@@ -229,23 +237,52 @@ bool ScriptStage::getTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::TextWidth: out = Value(std::round(f->layout().textWidth) / 20); break;
     case FieldProperty::TextHeight: out = Value(std::round(f->layout().textHeight) / 20); break;
     case FieldProperty::EmbedFonts: out = Value(f->definition().useOutlines); break;
+    case FieldProperty::CondenseWhite: out = Value(f->condenseWhite()); break;
+    case FieldProperty::MaxChars:
+      out = f->maxChars() ? Value(static_cast<double>(f->maxChars())) : Value::null();
+      break;
+    case FieldProperty::Restrict: out = f->restrict() ? Value(*f->restrict()) : Value::null(); break;
+    case FieldProperty::Selectable: out = Value(f->selectable()); break;
+    case FieldProperty::Type: out = Value(f->input() ? "input" : "dynamic"); break;
+    case FieldProperty::Password: out = Value(f->password()); break;
+    case FieldProperty::MouseWheelEnabled: out = Value(f->mouseWheelEnabled()); break;
+    case FieldProperty::Scroll: out = Value(static_cast<double>(f->scroll())); break;
+    case FieldProperty::MaxScroll: out = Value(static_cast<double>(f->maxScroll())); break;
+    case FieldProperty::BottomScroll: out = Value(static_cast<double>(f->bottomScroll())); break;
   }
   return true;
 }
 
+bool ScriptStage::fieldFlag(const Value& value) { return vm_->toBoolean(value); }
+
 bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name, const Value& value) {
   EditText* f = field(id);
   if (!f) return false;
-  switch (fieldProperty(name, movie_.header.version >= 7)) {
+  FieldProperty property = fieldProperty(name, movie_.header.version >= 7);
+  // Every setter but the text's asks an object for its primitive (as a
+  // number) first; colours take that, the others convert the value itself.
+  Value primitive = value;
+  if (value.isObject() && property != FieldProperty::None && property != FieldProperty::Text &&
+      property != FieldProperty::HtmlText)
+    primitive = vm_->toPrimitive(value, script::Hint::Number);
+  // An object that stays one is no number.
+  auto number = [&](const Value& v) { return v.isObject() ? 0.0 : vm_->toNumber(v); };
+  switch (property) {
     case FieldProperty::None: return false;
-    case FieldProperty::Text: f->setText(vm_->toString(value)); break;
-    case FieldProperty::HtmlText: f->setHtmlText(vm_->toString(value)); break;
-    case FieldProperty::Html: f->setHtml(vm_->toBoolean(value)); break;
-    case FieldProperty::Border: f->setBorder(vm_->toBoolean(value)); break;
-    case FieldProperty::Background: f->setBackground(vm_->toBoolean(value)); break;
-    case FieldProperty::BorderColor: f->setBorderColor(colorOf(vm_->toNumber(value))); break;
-    case FieldProperty::BackgroundColor: f->setBackgroundColor(colorOf(vm_->toNumber(value))); break;
-    case FieldProperty::TextColor: f->setTextColor(colorOf(vm_->toNumber(value))); break;
+    case FieldProperty::Text:
+      f->setText(vm_->toString(value));
+      storeFieldVariable(id);
+      break;
+    case FieldProperty::HtmlText:
+      f->setHtmlText(vm_->toString(value));
+      storeFieldVariable(id);
+      break;
+    case FieldProperty::Html: f->setHtml(fieldFlag(value)); break;
+    case FieldProperty::Border: f->setBorder(fieldFlag(value)); break;
+    case FieldProperty::Background: f->setBackground(fieldFlag(value)); break;
+    case FieldProperty::BorderColor: f->setBorderColor(colorOf(number(primitive))); break;
+    case FieldProperty::BackgroundColor: f->setBackgroundColor(colorOf(number(primitive))); break;
+    case FieldProperty::TextColor: f->setTextColor(colorOf(number(primitive))); break;
     case FieldProperty::AutoSize: {
       EditText::AutoSize a = EditText::AutoSize::None;
       if (value.type() == script::Type::Boolean) {
@@ -259,10 +296,36 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
       f->setAutoSize(a);
       break;
     }
-    case FieldProperty::WordWrap: f->setWordWrap(vm_->toBoolean(value)); break;
-    case FieldProperty::Multiline: f->setMultiline(vm_->toBoolean(value)); break;
-    case FieldProperty::EmbedFonts: f->setEmbedFonts(vm_->toBoolean(value)); break;
-    case FieldProperty::Variable: f->setVariable(vm_->toString(value)); break;
+    case FieldProperty::WordWrap: f->setWordWrap(fieldFlag(value)); break;
+    case FieldProperty::Multiline: f->setMultiline(fieldFlag(value)); break;
+    case FieldProperty::EmbedFonts: f->setEmbedFonts(fieldFlag(value)); break;
+    case FieldProperty::CondenseWhite: f->setCondenseWhite(fieldFlag(value)); break;
+    case FieldProperty::MaxChars: f->setMaxChars(script::toInt32(vm_->toNumber(value))); break;
+    case FieldProperty::Restrict: {
+      std::string r = value.isNullish() ? std::string() : vm_->toString(value);
+      f->setRestrict(r.empty() ? std::nullopt : std::optional<std::string>(r));
+      break;
+    }
+    case FieldProperty::Selectable: f->setSelectable(fieldFlag(value)); break;
+    case FieldProperty::Type: {
+      // Only the two names change it.
+      std::string t = vm_->toString(value);
+      if (t == "input" || t == "dynamic") f->setInput(t == "input");
+      break;
+    }
+    case FieldProperty::Password: f->setPassword(fieldFlag(value)); break;
+    case FieldProperty::MouseWheelEnabled: f->setMouseWheelEnabled(fieldFlag(value)); break;
+    case FieldProperty::Scroll: {
+      double n = vm_->toNumber(value);
+      if (!std::isnan(n)) f->setScroll(std::clamp(script::toInt32(n), 1, f->maxScroll()));
+      break;
+    }
+    case FieldProperty::MaxScroll:
+    case FieldProperty::BottomScroll: break;  // read only
+    case FieldProperty::Variable:
+      f->setVariable(value.isUndefined() || value.isNull() ? std::string() : vm_->toString(value));
+      bindField(id, false);
+      break;
     case FieldProperty::Length:
     case FieldProperty::TextWidth:
     case FieldProperty::TextHeight: break;  // read only

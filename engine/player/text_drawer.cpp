@@ -118,11 +118,13 @@ void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const 
   Point corner = toDevice.apply({static_cast<float>(b.xMin), static_cast<float>(b.yMin)});
   Matrix unscaled{viewScale, 0, 0, viewScale, corner.x - viewScale * static_cast<float>(b.xMin),
                   corner.y - viewScale * static_cast<float>(b.yMin)};
+  // A scrolled field draws its text up by the lines scrolled past.
+  float up = field.scrollOffset();
   for (const LaidGlyph& g : layout.glyphs)
-    add(target, *g.outline, placed(g.device ? unscaled : toDevice, g.x, g.y, g.scale), g.color, cx);
+    add(target, *g.outline, placed(g.device ? unscaled : toDevice, g.x, g.y - up, g.scale), g.color, cx);
   flush(target);
   for (const LaidRect& r : layout.underlines) {
-    rectangle(r.x0, r.y0, r.x1, r.y1, r.device ? unscaled : toDevice);
+    rectangle(r.x0, r.y0 - up, r.x1, r.y1 - up, r.device ? unscaled : toDevice);
     ras_.fill(target, render::FillRule::NonZero, render::Paint::solid(cx.apply(r.color)));
   }
   if (field.border()) {

@@ -39,6 +39,15 @@ struct TextRun {
 // their text kept. From version 7 a paragraph's closing newline waits for
 // more text, and a newline that comes next stands in for it.
 void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version);
+// How a field reads it: condenseWhite drops text of white space only between
+// tags and makes each other run of white space one space; a field of one
+// line takes no line breaks from <br>.
+struct HtmlOptions {
+  bool condenseWhite = false;
+  bool multiline = true;
+};
+void parseHtml(std::string_view html, const TextFormat& base, std::vector<TextRun>& out, int version,
+               HtmlOptions options);
 
 // The runs as Flash Player writes a field's htmlText: a <P> for each
 // paragraph, <FONT> with what differs from the paragraph's first run, <B>,

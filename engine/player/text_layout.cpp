@@ -143,7 +143,7 @@ class Layouter {
       for (std::size_t i = 0; i < s.size();) {
         char32_t code = utf8::next(s, i);
         if (code == '\r') code = '\n';
-        if (code == '\n' && !field_.multiline) continue;
+        // A field of one line breaks at newlines too: multiline is about typing and HTML.
         Char c;
         c.code = code;
         c.run = static_cast<std::uint32_t>(r);
@@ -234,6 +234,9 @@ class Layouter {
       if (spaces > 0) perSpace = slack / static_cast<float>(spaces);
     }
     float baseline = y_ + ascent;
+    float origin = static_cast<float>(field_.bounds.yMin) + kTextGutter;
+    out_.lineTops.push_back(y_ - origin);
+    out_.lineBottoms.push_back(baseline + descent - origin);
     for (std::size_t i = start; i < end; ++i) {
       const Char& c = chars_[i];
       const TextRun& run = runs_[c.run];

@@ -29,6 +29,9 @@ struct TextLayout {
   std::vector<LaidRect> underlines;
   float textWidth = 0, textHeight = 0;  // of the lines, without the gutter; twips
   std::uint32_t lines = 0;
+  // Each line's top and bottom below the first line's top, twips: what
+  // scrolling counts in.
+  std::vector<float> lineTops, lineBottoms;
 };
 
 // Flash Player keeps text two pixels inside a field's bounds.

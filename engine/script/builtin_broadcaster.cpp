@@ -53,10 +53,12 @@ Value broadcastMessage(Vm& vm, CallInfo& call) {
 // As AsBroadcaster.initialize does it: the add and remove methods are
 // AsBroadcaster's own, broadcastMessage a function of the object's own.
 void makeBroadcaster(Vm& vm, Object* o) {
+  // Listeners came with version 6: older movies do not see them.
+  const std::uint16_t v6 = vm.version() < 6 ? kVersion6 : 0;
   Object* list = vm.newArray();
   if (const Property* c = vm.protos().array->props.find("constructor", true))
     vm.define(list, "constructor", c->value, kDontEnum | kDontDelete);
-  vm.define(o, "_listeners", Value(list), kDontEnum);
+  vm.define(o, "_listeners", Value(list), kDontEnum | v6);
   const Property* b = vm.global()->props.find("AsBroadcaster", true);
   Object* source = b ? b->value.object() : nullptr;
   struct Shared {
@@ -67,10 +69,10 @@ void makeBroadcaster(Vm& vm, Object* o) {
     const char* name = s.name;
     NativeFunction fn = s.fn;
     const Property* shared = source ? source->props.find(name, true) : nullptr;
-    if (shared && source != o) vm.define(o, name, shared->value, kDontEnum | kDontDelete);
-    else vm.defineNative(o, name, fn);
+    if (shared && source != o) vm.define(o, name, shared->value, kDontEnum | kDontDelete | v6);
+    else vm.defineNative(o, name, fn, kDontEnum | kDontDelete | v6);
   }
-  vm.defineNative(o, "broadcastMessage", broadcastMessage);
+  vm.defineNative(o, "broadcastMessage", broadcastMessage, kDontEnum | kDontDelete | v6);
 }
 
 Value initialize(Vm& vm, CallInfo& call) {
@@ -93,17 +95,69 @@ Value setMouseVisible(Vm& vm, CallInfo& call, bool visible) {
 }
 Value showMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, true); }
 Value hideMouse(Vm& vm, CallInfo& call) { return setMouseVisible(vm, call, false); }
-Value stageWidth(Vm& vm, CallInfo&) { return Value(vm.host().stageWidth()); }
-Value stageHeight(Vm& vm, CallInfo&) { return Value(vm.host().stageHeight()); }
+// The Stage's own state: its scale mode and display state.
+enum StageSlot : std::size_t { kScaleMode, kDisplayState };
+
+bool fullScreen(Vm& vm) {
+  Object* stage = vm.protos().stage;
+  return stage && stage->slots[kDisplayState].isString() && stage->slots[kDisplayState].string() == "fullScreen";
+}
+
+// Full screen without scaling, the movie's stage is the whole display.
+bool fillsScreen(Vm& vm) {
+  Object* stage = vm.protos().stage;
+  return fullScreen(vm) && stage->slots[kScaleMode].isString() && stage->slots[kScaleMode].string() == "noScale";
+}
+
+Value stageWidth(Vm& vm, CallInfo&) { return Value(fillsScreen(vm) ? vm.host().screenWidth() : vm.host().stageWidth()); }
+Value stageHeight(Vm& vm, CallInfo&) {
+  return Value(fillsScreen(vm) ? vm.host().screenHeight() : vm.host().stageHeight());
+}
+
+// Tells the Stage's listeners, within the script that caused it.
+void tellStage(Vm& vm, const char* event, std::span<const Value> args = {}) {
+  Object* stage = vm.protos().stage;
+  if (!stage) return;
+  std::vector<Value> message{Value(event)};
+  message.insert(message.end(), args.begin(), args.end());
+  Object* found = nullptr;
+  Value fn = vm.getOn(stage, "broadcastMessage", Value(stage), &found);
+  vm.call(fn, Value(stage), message, found);
+}
+
+Value displayStateGet(Vm& vm, CallInfo&) {
+  Object* stage = vm.protos().stage;
+  return stage ? stage->slots[kDisplayState] : Value();
+}
+
+// "fullScreen" or "normal", in any case; going to or from full screen
+// resizes an unscaled stage first, then says so.
+Value displayStateSet(Vm& vm, CallInfo& call) {
+  Object* stage = vm.protos().stage;
+  if (!stage || call.args.empty()) return Value();
+  std::string state = vm.toString(call.arg(0));
+  for (char& c : state)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (state != "fullscreen" && state != "normal") return Value();
+  bool full = state == "fullscreen";
+  if (full == fullScreen(vm)) return Value();
+  bool unscaled = stage->slots[kScaleMode].isString() && stage->slots[kScaleMode].string() == "noScale";
+  stage->slots[kDisplayState] = Value(full ? "fullScreen" : "normal");
+  if (unscaled) tellStage(vm, "onResize");
+  const Value arg[1] = {Value(full)};
+  tellStage(vm, "onFullScreen", arg);
+  return Value();
+}
 
 // Stage.scaleMode: one of four names, matched without regard to case; anything else is showAll.
-Value scaleModeGet(Vm&, CallInfo& call) {
-  Object* stage = nativeInstance(call, kStageClass);
-  return stage ? stage->slots[0] : Value();
+// It is the player's, so its natives change it called on anything.
+Value scaleModeGet(Vm& vm, CallInfo&) {
+  Object* stage = vm.protos().stage;
+  return stage ? stage->slots[kScaleMode] : Value();
 }
 
 Value scaleModeSet(Vm& vm, CallInfo& call) {
-  Object* stage = nativeInstance(call, kStageClass);
+  Object* stage = vm.protos().stage;
   if (!stage || call.args.empty()) return Value();
   std::string mode = vm.toString(call.arg(0));
   for (char& c : mode)
@@ -112,7 +166,7 @@ Value scaleModeSet(Vm& vm, CallInfo& call) {
   for (auto [folded, name] : {std::pair{"showall", "showAll"}, std::pair{"noborder", "noBorder"},
                               std::pair{"exactfit", "exactFit"}, std::pair{"noscale", "noScale"}})
     if (mode == folded) chosen = Value(name);
-  stage->slots[0] = chosen;
+  stage->slots[kScaleMode] = chosen;
   return Value();
 }
 
@@ -127,7 +181,7 @@ void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction gette
 void installBroadcasters(Vm& vm) {
   Object* g = vm.global();
   Object* broadcaster = vm.newObject();
-  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum | kVersion6);
+  vm.define(g, "AsBroadcaster", Value(broadcaster), kDontEnum);
   vm.defineNative(broadcaster, "addListener", addListener);
   vm.defineNative(broadcaster, "removeListener", removeListener);
   vm.defineNative(broadcaster, "broadcastMessage", broadcastMessage);
@@ -153,17 +207,20 @@ void installBroadcasters(Vm& vm) {
   vm.defineNative(mouse, "hide", hideMouse);
 
   Object* stage = vm.newObject();
-  vm.define(g, "Stage", Value(stage), kDontEnum | kVersion6);
+  vm.define(g, "Stage", Value(stage), kDontEnum);
+  vm.protos().stage = stage;
   makeBroadcaster(vm, stage);
   defineGetter(vm, stage, "width", stageWidth);
   defineGetter(vm, stage, "height", stageHeight);
-  const Value mode[1] = {Value("showAll")};
-  makeNativeInstance(stage, kStageClass, mode);
+  const Value state[2] = {Value("showAll"), Value("normal")};
+  makeNativeInstance(stage, kStageClass, state);
   defineGetter(vm, stage, "scaleMode", scaleModeGet);
   stage->props.find("scaleMode", true)->setter = vm.newNative(scaleModeSet);
   vm.asNatives[666u << 16 | 1] = scaleModeGet;
   vm.asNatives[666u << 16 | 2] = scaleModeSet;
   vm.define(stage, "align", Value(""), kDontEnum);
+  defineGetter(vm, stage, "displayState", displayStateGet);
+  stage->props.find("displayState", true)->setter = vm.newNative(displayStateSet);
 }
 
 }  // namespace engine::script

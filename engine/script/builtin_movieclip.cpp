@@ -297,7 +297,7 @@ void installMovieClip(Vm& vm) {
       {"removeMovieClip", removeMovieClip},
       {"attachMovie", attachMovie},
       {"createEmptyMovieClip", createEmptyMovieClip, true},
-      {"createTextField", createTextField, true},
+      {"createTextField", createTextField},
       {"swapDepths", swapDepths},
       {"getDepth", getDepth, true},
       {"getBytesLoaded", getBytesLoaded},

@@ -76,7 +76,42 @@ Value getDepth(Vm& vm, CallInfo& call) {
   return c ? Value(vm.host().depth(c)) : Value();
 }
 
+// The field's own properties, seen on TextField.prototype once the movie
+// has a field: each accessor answers for the field it is called on, by the
+// name it keeps in its primitive slot.
+Value fieldGetter(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  Value out;
+  if (f && call.callee && call.callee->primitive.isString())
+    vm.host().getTextFieldProperty(f, call.callee->primitive.string(), out);
+  return out;
+}
+
+Value fieldSetter(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  if (f && call.callee && call.callee->primitive.isString())
+    vm.host().setTextFieldProperty(f, call.callee->primitive.string(), call.arg(0));
+  return Value();
+}
+
 }  // namespace
+
+void installTextFieldProperties(Vm& vm) {
+  Value proto = vm.currentPrototype("TextField", nullptr);
+  Object* p = proto.object();
+  if (!p || p->props.find("text", true)) return;
+  for (const char* name : {"text", "htmlText", "html", "border", "background", "borderColor", "backgroundColor",
+                           "textColor", "autoSize", "wordWrap", "multiline", "variable", "length", "textWidth",
+                           "textHeight", "embedFonts", "condenseWhite", "maxChars", "restrict", "selectable", "type",
+                           "password", "mouseWheelEnabled", "scroll", "maxscroll", "bottomScroll"}) {
+    Property& prop = p->props.add(name);
+    prop.getter = vm.newNative(fieldGetter);
+    prop.getter->primitive = Value(name);
+    prop.setter = vm.newNative(fieldSetter);
+    prop.setter->primitive = Value(name);
+    prop.flags = kDontEnum | kDontDelete;
+  }
+}
 
 void installTextField(Vm& vm) {
   Object* proto = vm.newObject();

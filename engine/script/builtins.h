@@ -31,6 +31,8 @@ void installSystem(Vm& vm);
 void installTextFormat(Vm& vm);
 void installTextField(Vm& vm);
 void installBitmapData(Vm& vm);
+// Adds the fields' own properties to TextField.prototype, when the first field comes.
+void installTextFieldProperties(Vm& vm);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);

@@ -55,6 +55,12 @@ struct ColorTransformValues {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
 };
 
+// What a clip's sounds are heard through, as the Sound class shows it: a
+// volume and how much of each channel goes to each speaker, in percent.
+struct SoundLevels {
+  double volume = 100, ll = 100, lr = 0, rl = 0, rr = 100;
+};
+
 enum class DrawOp : std::uint8_t {
   Clear, LineStyle, BeginFill, EndFill, MoveTo, LineTo, CurveTo, BeginGradientFill,
   BeginBitmapFill,
@@ -182,11 +188,15 @@ class ScriptHost : public DisplayObjectBridge {
   virtual double movieTimeMs() = 0;      // getTimer: since the movie started
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
   virtual void stopSounds() {}
+  // A script set the variable `name` of a clip: fields bound to it show it.
+  virtual void variableChanged(ClipId /*clip*/, std::string_view /*name*/) {}
   // The Sound class. A Sound speaks for a clip's sounds (kNoClip: the whole
   // movie's) and plays library sounds by their linkage name.
   virtual void startSound(ClipId /*owner*/, std::string_view /*linkage*/, double /*offsetSeconds*/, int /*loops*/) {}
   virtual void stopSound(ClipId /*owner*/, std::string_view /*linkage*/) {}  // "": every sound of the owner
-  virtual void setSoundTransform(ClipId /*owner*/, double /*volume*/, double /*pan*/) {}
+  // Every clip (and the movie) keeps its own levels; a new clip starts at full.
+  virtual SoundLevels soundLevels(ClipId /*owner*/) { return {}; }
+  virtual void setSoundLevels(ClipId /*owner*/, const SoundLevels& /*levels*/) {}
   virtual void toggleQuality() {}
   virtual void updateAfterEvent() {}
   // Input and stage state for Key, Mouse and Stage.
@@ -196,6 +206,9 @@ class ScriptHost : public DisplayObjectBridge {
   virtual void showMouse(bool /*visible*/) {}
   virtual double stageWidth() { return 0; }
   virtual double stageHeight() { return 0; }
+  // The display a full-screen movie fills.
+  virtual double screenWidth() { return 1024; }
+  virtual double screenHeight() { return 768; }
   // Movies of version 5 and older store text in the author's ANSI code page.
   virtual std::string legacyTextToUtf8(std::string_view bytes) { return std::string(bytes); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/script/builtins.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/operators.h"
 #include "engine/script/text.h"
@@ -191,6 +192,7 @@ Object* Vm::clipObject(ClipId clip) {
   } else if (host_.kind(clip) == ClipKind::TextField) {
     // A field takes TextField.prototype, from version 6 where there is one.
     if (Object* p = currentPrototype("TextField", protos_.object).object()) proto = p;
+    installTextFieldProperties(*this);
   }
   Object* o = newObject(proto);
   o->kind = ObjectKind::Clip;
@@ -368,7 +370,9 @@ bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& val
   int index = clipPropertyIndex(name);
   if (index < 0) return false;
   if (host_.exists(clipObj->clip) && index != static_cast<int>(ClipProperty::Target))
-    host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index), toPrimitive(value));
+    // _focusrect converts its value itself, by its own rules.
+    host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index),
+                      index == static_cast<int>(ClipProperty::FocusRect) ? value : toPrimitive(value));
   return true;
 }
 
@@ -391,7 +395,9 @@ Value Vm::getOn(Object* start, std::string_view name, const Value& thisValue, Ob
       if (ClipId child = host_.child(o->clip, name, caseSensitive())) return Value(clipObject(child));
       Value special;
       if (getClipSpecial(o, name, special)) return special;
-      if (host_.kind(o->clip) == ClipKind::TextField && host_.getTextFieldProperty(o->clip, name, special))
+      // A field's own properties came with its class, in version 6.
+      if (version_ >= 6 && host_.kind(o->clip) == ClipKind::TextField &&
+          host_.getTextFieldProperty(o->clip, name, special))
         return special;
     }
     o = o->proto(version_);
@@ -432,8 +438,6 @@ Value Vm::get(const Value& object, std::string_view name) {
     return live ? get(Value(live), name) : Value();
   }
   if (o->kind == ObjectKind::Array && name == "length") return o->primitive;
-  if (o->kind == ObjectKind::String && name == "length" && o->primitive.isString())
-    return Value(static_cast<double>(utf16Length(o->primitive.string())));
   if (o->kind == ObjectKind::Super) {
     Object* from = o->superHome ? o->superHome->proto() : nullptr;
     return from ? getOn(from, name, Value(o->superThis)) : Value();
@@ -466,7 +470,7 @@ Value Vm::primitiveMember(const Value& v, std::string_view name) {
   if (c->native) {
     if (v.isString() && name == "length") return Value(static_cast<double>(utf16Length(v.string())));
     Object* proto = get(ctor, "prototype").object();
-    return proto ? getOn(proto, name, v) : Value();
+    return proto ? primitiveMember(proto, name, v) : Value();
   }
   Value args[1] = {v};
   return get(construct(ctor, args), name);
@@ -527,7 +531,7 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
     return;
   }
   if (o->kind == ObjectKind::Clip && setClipSpecial(o, name, value)) return;
-  if (o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
+  if (version_ >= 6 && o->kind == ObjectKind::Clip && host_.kind(o->clip) == ClipKind::TextField &&
       host_.setTextFieldProperty(o->clip, name, value))
     return;
   if (o->kind == ObjectKind::Array) {
@@ -556,11 +560,9 @@ void Vm::set(const Value& object, std::string_view name, const Value& value) {
     if (o->superThis) set(Value(o->superThis), name, value);
     return;
   }
-  if (!o->watchers.empty()) {
-    setOwn(o, name, watched(o, name, value), object);
-    return;
-  }
-  setOwn(o, name, value, object);
+  if (!o->watchers.empty()) setOwn(o, name, watched(o, name, value), object);
+  else setOwn(o, name, value, object);
+  if (o->kind == ObjectKind::Clip) host_.variableChanged(o->clip, name);
 }
 
 // The value a watcher makes of an assignment: its callback's answer.
@@ -889,7 +891,7 @@ void Vm::collectGarbage() {
   std::vector<Object*> work;
   mark(global_, work);
   for (Object* p : {protos_.object, protos_.function, protos_.array, protos_.string, protos_.number,
-                    protos_.boolean, protos_.date, protos_.movieClip, protos_.error})
+                    protos_.boolean, protos_.date, protos_.movieClip, protos_.error, protos_.stage})
     if (p) mark(p, work);
   for (auto& [id, o] : clips_) mark(o, work);
   for (auto& [id, iv] : intervals_) {

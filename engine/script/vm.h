@@ -39,6 +39,7 @@ struct Prototypes {
   Object* date = nullptr;
   Object* movieClip = nullptr;
   Object* error = nullptr;
+  Object* stage = nullptr;  // the Stage object, whose state its natives keep whatever `this` is
 };
 
 enum class Hint : std::uint8_t { None, Number, String };

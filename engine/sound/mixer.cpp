@@ -148,8 +148,8 @@ void Mixer::gains(const Voice& v, std::uint64_t at, std::int32_t& left, std::int
   }
   auto apply = [&](const SoundTransform& t) {
     double volume = std::clamp(t.volume, 0.0, 1000.0) / 100, pan = std::clamp(t.pan, -100.0, 100.0);
-    l *= volume * (pan > 0 ? (100 - pan) / 100 : 1);
-    r *= volume * (pan < 0 ? (100 + pan) / 100 : 1);
+    l *= volume * (pan > 0 ? (100 - pan) / 100 : 1) * std::clamp(t.left, 0.0, 1000.0) / 100;
+    r *= volume * (pan < 0 ? (100 + pan) / 100 : 1) * std::clamp(t.right, 0.0, 1000.0) / 100;
   };
   apply(transform(v.start.group));
   if (v.start.group != 0) apply(transform(0));

@@ -18,6 +18,7 @@ struct EnvelopePoint {
 // (left only) to 100 (right only).
 struct SoundTransform {
   double volume = 100, pan = 0;
+  double left = 100, right = 100;  // each channel's own share, in percent
 };
 
 using VoiceId = std::uint32_t;

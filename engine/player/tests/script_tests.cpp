@@ -255,3 +255,58 @@ TEST(Script, FrameCallingItselfEnds) {
   p.advance();
   EXPECT_EQ(p.currentFrame(), 1u);
 }
+
+// _focusrect: the movie's is a number that only numbers change (shown as a
+// boolean from version 6); a clip's own, from version 6, is null until set
+// and then a boolean by the usual conversion. Stage is there in every
+// version, and its scaleMode native keeps the player's mode whatever it is
+// called on.
+TEST(Script, FocusRectAndStageByVersion) {
+  struct Case {
+    std::uint8_t version;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {5, "1,,0,,0,,noBorder,200"},
+      {6, "true,null,false,null,false,true,noBorder,200"},
+  };
+  for (const Case& c : cases) {
+    swfwriter::MovieWriter::Header h = stage(200, 100);
+    h.version = c.version;
+    swfwriter::MovieWriter m(h);
+    Asm a;
+    a.push({Item(1), Item("m"), Item(2)}).getVar("this").push({Item("createEmptyMovieClip")});
+    a.op(engine::script::kCallMethod).op(engine::script::kPop);
+    auto show = [&a](bool first) {
+      a.getVar("_focusrect");
+      if (!first) a.op(engine::script::kAdd2);
+      a.push({Item(",")}).op(engine::script::kAdd2);
+      a.getVar("m").push({Item("_focusrect")}).op(engine::script::kGetMember).op(engine::script::kAdd2);
+      a.push({Item(",")}).op(engine::script::kAdd2);
+    };
+    a.push({Item("out")});
+    show(true);
+    a.push({Item("_focusrect"), Item(0)}).op(engine::script::kSetVariable);
+    a.push({Item("_focusrect"), Item("x")}).op(engine::script::kSetVariable);  // not a number: kept
+    a.push({Item("_focusrect"), Item::undefined()}).op(engine::script::kSetVariable);
+    show(false);
+    a.getVar("m").push({Item("_focusrect"), Item(1)}).op(engine::script::kSetMember);
+    a.getVar("_focusrect").op(engine::script::kAdd2).push({Item(",")}).op(engine::script::kAdd2);
+    a.getVar("m").push({Item("_focusrect")}).op(engine::script::kGetMember).op(engine::script::kAdd2);
+    a.push({Item(",")}).op(engine::script::kAdd2);
+    // f = ASnative(666, 2); f("noborder")
+    a.push({Item("f"), Item(2), Item(666), Item(2), Item("ASnative")}).op(engine::script::kCallFunction);
+    a.op(engine::script::kSetVariable);
+    a.push({Item("noborder"), Item(1), Item("f")}).op(engine::script::kCallFunction).op(engine::script::kPop);
+    a.getVar("Stage").push({Item("scaleMode")}).op(engine::script::kGetMember).op(engine::script::kAdd2);
+    a.push({Item(",")}).op(engine::script::kAdd2);
+    a.getVar("Stage").push({Item("width")}).op(engine::script::kGetMember).op(engine::script::kAdd2);
+    a.op(engine::script::kSetVariable).getVar("out").op(engine::script::kTrace);
+    m.tag(swfwriter::tag::DoAction, a.bytes());
+    m.showFrame();
+    TraceHost host;
+    engine::Player player(&host);
+    ASSERT_TRUE(player.load(m.bytes()).ok());
+    EXPECT_EQ(host.lines, std::vector<std::string>{c.expected}) << int(c.version);
+  }
+}

@@ -94,3 +94,67 @@ TEST(ScriptTextField, TimelineFieldAnswersToItsName) {
   EXPECT_EQ(pixels[5 * 60 + 10], argb(0, 0, 0));  // the border, moved to x 10
   EXPECT_EQ(pixels[5 * 60 + 5], argb(255, 255, 255));
 }
+
+// A field bound to a variable: the movie's field gives a missing variable
+// its text, shows what scripts set the variable to on its clip (by a path
+// from the field's clip too), and writes text set in it back. A variable of
+// a plain object is read when bound only.
+TEST(ScriptTextField, VariableAndFieldKeepInStep) {
+  swfwriter::MovieWriter m(stage(60, 40));
+  swfwriter::EditTextFields f;
+  f.bounds = {0, 40 * 20, 0, 20 * 20};
+  f.text = "start";
+  f.variable = "score";
+  swfwriter::Placement p;
+  p.character = swfwriter::defineEditText(m, f);
+  p.name = "label";
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
+  Asm a;
+  a.getVar("score").op(engine::script::kTrace);  // the field's text
+  a.push({Item("score"), Item(10)}).op(engine::script::kSetVariable);
+  traceMember(a, "label", "text");
+  setMember(a, "label", "text", Item("typed"));
+  a.getVar("score").op(engine::script::kTrace);
+  setMember(a, "label", "variable", Item("_root.m:n"));  // no such clip: nothing read
+  traceMember(a, "label", "text");
+  a.push({Item(1), Item("m"), Item(2)}).getVar("this").push({Item("createEmptyMovieClip")});
+  a.op(engine::script::kCallMethod).op(engine::script::kPop);
+  setMember(a, "m", "n", Item(7));
+  traceMember(a, "label", "text");
+  a.push({Item("o"), Item(0), Item("Object")}).op(engine::script::kNewObject).op(engine::script::kSetVariable);
+  setMember(a, "o", "v", Item(4));
+  setMember(a, "label", "variable", Item("o.v"));
+  setMember(a, "o", "v", Item(5));
+  traceMember(a, "label", "text");
+  setMember(a, "label", "text", Item("6"));
+  traceMember(a, "o", "v");
+  m.tag(swfwriter::tag::DoAction, a.bytes());
+  m.showFrame();
+  TraceHost host;
+  engine::Player player(&host);
+  ASSERT_TRUE(player.load(m.bytes()).ok());
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"start", "10", "typed", "typed", "7", "4", "6"}));
+}
+
+// Scrolling counts whole lines (a field of one line breaks at newlines
+// too): three lines in a box for two scroll by one at most, and scroll is
+// kept within that.
+TEST(ScriptTextField, ScrollCountsWholeLines) {
+  swfwriter::MovieWriter m(stage(60, 40));
+  Asm a;
+  a.push({Item(32), Item(100), Item(0), Item(0), Item(1), Item("t"), Item(6)})
+      .getVar("this")
+      .push({Item("createTextField")})
+      .op(engine::script::kCallMethod)
+      .op(engine::script::kPop);
+  setMember(a, "t", "text", Item("a\nb\nc"));
+  for (const char* name : {"scroll", "bottomScroll", "maxscroll"}) traceMember(a, "t", name);
+  setMember(a, "t", "scroll", Item(5));
+  for (const char* name : {"scroll", "bottomScroll"}) traceMember(a, "t", name);
+  m.tag(swfwriter::tag::DoAction, a.bytes());
+  m.showFrame();
+  TraceHost host;
+  engine::Player player(&host);
+  ASSERT_TRUE(player.load(m.bytes()).ok());
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"1", "2", "2", "2", "3"}));
+}

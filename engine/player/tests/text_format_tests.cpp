@@ -192,3 +192,33 @@ TEST(TextFormats, EmbeddedFontChosenByTheFormatsName) {
   EXPECT_EQ(s.at(7, 12), argb(0, 0, 0));
   EXPECT_EQ(s.at(14, 12), argb(255, 255, 255));
 }
+
+// How a field reads HTML white space and breaks: white space alone between
+// tags is dropped; condensed, each run is one space (from version 8 none
+// at the start); a one-line field takes no <br> from version 7; a break's
+// newline at the end stays, a closed paragraph's does not; line ends are
+// carriage returns.
+TEST(TextFormats, HtmlWhiteSpaceAndBreaks) {
+  struct Case {
+    const char* html;
+    int version;
+    engine::HtmlOptions options;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a<span> \t\n </span>b", 7, {}, "ab"},
+      {" \ta\n<span> \ta</span>", 7, {}, " \ta\r \ta"},
+      {" \ta\n<span> \ta</span>", 7, {true, true}, " a  a"},
+      {" \ta\n<span> \ta</span>", 8, {true, true}, "a  a"},
+      {"a<br>b<br>", 7, {false, true}, "a\rb\r"},
+      {"a<br>b", 7, {false, false}, "ab"},
+      {"a<br>b", 6, {false, false}, "a\rb"},
+      {"<p>a</p><p>b</p>", 6, {}, "a\rb"},
+      {"<tab>x", 7, {}, "\tx"},
+  };
+  for (const Case& c : cases) {
+    std::vector<engine::TextRun> runs;
+    engine::parseHtml(c.html, engine::TextFormat{}, runs, c.version, c.options);
+    EXPECT_EQ(engine::plainText(runs), c.text) << c.html << " v" << c.version;
+  }
+}

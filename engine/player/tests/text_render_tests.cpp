@@ -177,7 +177,7 @@ TEST(TextRender, HtmlBoldColourAndLines) {
   ASSERT_EQ(p.root()->objects().size(), 1u);
   const engine::DisplayObject* o = &p.root()->objects()[0];
   ASSERT_TRUE(o->editText);
-  EXPECT_EQ(o->editText->text(), "AA\nA\nb&");
+  EXPECT_EQ(o->editText->text(), "AA\rA\rb&");  // line ends kept as carriage returns
 }
 
 // Text is stored in the author's code page before version 6 and in UTF-8

@@ -466,9 +466,107 @@ TEST(ScriptBuiltins, SoundAsksThePlayerToPlay) {
   a.callMethod("g", "stop", {}).op(kPop);
   EXPECT_EQ(s.run(a), "40\n");
   std::string id = std::to_string(clip);
-  EXPECT_EQ(s.host.log, (std::vector<std::string>{"startSound " + id + " bell 1500ms x3", "soundTransform " + id + " 40 0",
-                                                  "soundTransform " + id + " 40 -20", "stopSound " + id + " bell",
+  EXPECT_EQ(s.host.log, (std::vector<std::string>{"startSound " + id + " bell 1500ms x3", "soundLevels " + id + " 40 100 100",
+                                                  "soundLevels " + id + " 40 100 80", "stopSound " + id + " bell",
                                                   "stopSound 0 "}));
+}
+
+
+// Levels belong to the target, not to the Sound: every Sound of a clip
+// shares them, the movie's are not the root clip's, and a Sound whose
+// target is missing answers nothing. Levels are whole numbers; a pan turns
+// one channel down, and the pan read back comes from the channels.
+TEST(ScriptBuiltins, SoundLevelsBelongToTheTarget) {
+  using Setup = void (*)(Asm&);
+  struct Case {
+    Setup setup;  // on Sound "s" for box
+    const char* expected;  // ll lr rl rr volume pan, read through another Sound of box
+  };
+  const Case cases[] = {
+      {[](Asm& a) { a.callMethod("s", "setVolume", {40.7}).op(kPop); }, "100 0 0 100 40 0"},
+      {[](Asm& a) { a.callMethod("s", "setVolume", {"x"}).op(kPop); }, "100 0 0 100 0 0"},
+      {[](Asm& a) { a.callMethod("s", "setPan", {30}).op(kPop); }, "70 0 0 100 100 30"},
+      {[](Asm& a) { a.callMethod("s", "setPan", {-130}).op(kPop); }, "100 0 0 -30 100 -70"},
+      {[](Asm& a) {
+         a.push({"ll", 120, "lr", 5.5, 2}).op(kInitObject).push({1}).getVar("s").push({"setTransform"});
+         a.op(kCallMethod).op(kPop);
+       },
+       "120 5 0 100 100 -20"},
+      // The movie's and the root's levels are apart from box's and each other's.
+      {[](Asm& a) {
+         a.push({"g", 0, "Sound"}).op(kNewObject).op(kSetVariable).callMethod("g", "setVolume", {10}).op(kPop);
+         a.push({"r"}).getVar("_root").push({1, "Sound"}).op(kNewObject).op(kSetVariable);
+         a.callMethod("r", "setPan", {50}).op(kPop);
+       },
+       "100 0 0 100 100 0"},
+  };
+  for (const Case& c : cases) {
+    ScriptRun s;
+    s.host.addClip(s.host.root(), "box");
+    Asm a;
+    a.push({"s", "box", 1, "Sound"}).op(kNewObject).op(kSetVariable);
+    c.setup(a);
+    a.push({"t"}).getVar("box").push({1, "Sound"}).op(kNewObject).op(kSetVariable);
+    a.push({"line"});
+    bool first = true;
+    for (const char* name : {"ll", "lr", "rl", "rr"}) {
+      a.callMethod("t", "getTransform", {}).push({name}).op(kGetMember);
+      if (!first) a.op(kAdd2);
+      a.push({" "}).op(kAdd2);
+      first = false;
+    }
+    a.callMethod("t", "getVolume", {}).op(kAdd2).push({" "}).op(kAdd2);
+    a.callMethod("t", "getPan", {}).op(kAdd2).op(kSetVariable).getVar("line").op(kTrace);
+    EXPECT_EQ(s.run(a), std::string(c.expected) + "\n");
+  }
+  ScriptRun s;
+  Asm a;
+  a.push({"m", "nothere", 1, "Sound"}).op(kNewObject).op(kSetVariable);
+  a.callMethod("m", "setVolume", {20}).op(kPop);
+  a.callMethod("m", "getVolume", {}).op(kTrace);
+  a.callMethod("m", "getTransform", {}).op(kTrace);
+  EXPECT_EQ(s.run(a), "undefined\nundefined\n");
+  EXPECT_TRUE(s.host.levels.empty());
+  // A Sound that loads a sound keeps that one's levels itself, fresh each time.
+  ClipId box = s.host.addClip(s.host.root(), "box");
+  Asm b;
+  b.push({"p"}).getVar("box").push({1, "Sound"}).op(kNewObject).op(kSetVariable);
+  b.callMethod("p", "setVolume", {30}).op(kPop);
+  b.callMethod("p", "loadSound", {"x.mp3", true}).op(kPop);
+  b.callMethod("p", "getVolume", {}).op(kTrace);
+  b.callMethod("p", "setVolume", {20}).op(kPop);
+  b.callMethod("p", "getVolume", {}).op(kTrace);
+  EXPECT_EQ(s.run(b), "100\n20\n");
+  EXPECT_EQ(s.host.levels[box].volume, 30);
+}
+
+// A String object's length is an own property scripts may overwrite; a
+// primitive's wrapper shows its class's prototype and constructor.
+TEST(ScriptBuiltins, WrapperPropertiesOfStringsAndPrimitives) {
+  ScriptRun s;
+  Asm a;
+  a.push({"s", "abc", 1, "String"}).op(kNewObject).op(kSetVariable);
+  a.getVar("s").push({"length", 10}).op(kSetMember);
+  a.getVar("s").push({"length"}).op(kGetMember).op(kTrace);
+  a.push({"n", 42}).op(kSetVariable);
+  a.getVar("n").push({"__constructor__"}).op(kGetMember).getVar("Number").op(kStrictEquals).op(kTrace);
+  a.getVar("n").push({"__proto__"}).op(kGetMember).getVar("Number").push({"prototype"}).op(kGetMember);
+  a.op(kStrictEquals).op(kTrace);
+  EXPECT_EQ(s.run(a), "10\ntrue\ntrue\n");
+}
+
+// Stage.displayState takes "fullScreen" or "normal" in any case; full
+// screen without scaling, the stage is the display's size.
+TEST(ScriptBuiltins, StageDisplayState) {
+  ScriptRun s;
+  Asm a;
+  a.getVar("Stage").push({"scaleMode", "noScale"}).op(kSetMember);
+  for (const char* state : {"FULLSCREEN", "bogus", "normal"}) {
+    a.getVar("Stage").push({"displayState", state}).op(kSetMember);
+    a.getVar("Stage").push({"displayState"}).op(kGetMember).op(kTrace);
+    a.getVar("Stage").push({"width"}).op(kGetMember).op(kTrace);
+  }
+  EXPECT_EQ(s.run(a), "fullScreen\n1024\nfullScreen\n1024\nnormal\n0\n");
 }
 
 }  // namespace

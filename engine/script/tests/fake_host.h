@@ -64,10 +64,13 @@ class FakeHost : public ScriptHost {
   void stopSound(ClipId owner, std::string_view linkage) override {
     log.push_back("stopSound " + std::to_string(owner) + " " + std::string(linkage));
   }
-  void setSoundTransform(ClipId owner, double volume, double pan) override {
-    log.push_back("soundTransform " + std::to_string(owner) + " " + std::to_string(static_cast<int>(volume)) + " " +
-                  std::to_string(static_cast<int>(pan)));
+  SoundLevels soundLevels(ClipId owner) override { return levels[owner]; }
+  void setSoundLevels(ClipId owner, const SoundLevels& l) override {
+    levels[owner] = l;
+    log.push_back("soundLevels " + std::to_string(owner) + " " + std::to_string(static_cast<int>(l.volume)) + " " +
+                  std::to_string(static_cast<int>(l.ll)) + " " + std::to_string(static_cast<int>(l.rr)));
   }
+  std::map<ClipId, SoundLevels> levels;
 
   void trace(std::string_view line) override { traces.emplace_back(line); }
   void getUrl(const UrlRequest& request) override { urls.push_back(request); }

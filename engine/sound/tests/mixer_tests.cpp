@@ -34,7 +34,8 @@ std::vector<std::int16_t> mix(Mixer& m, std::size_t frames) {
 
 }  // namespace
 
-// Volume scales both channels; pan takes from the far side only; a
+// Volume scales both channels; pan takes from the far side only, and each
+// channel's own share from its side (never below silence); a
 // script's group is heard through the movie's own volume too.
 TEST(Mixer, VolumeAndPan) {
   struct Case {
@@ -45,6 +46,7 @@ TEST(Mixer, VolumeAndPan) {
       {{100, 0}, {100, 0}, 10000, 10000},  {{50, 0}, {100, 0}, 5000, 5000},
       {{100, -100}, {100, 0}, 10000, 0},   {{100, 50}, {100, 0}, 5000, 10000},
       {{100, 0}, {50, -50}, 5000, 2500},   {{0, 0}, {100, 0}, 0, 0},
+      {{100, 0, 50, 30}, {100, 0}, 5000, 3000}, {{50, 0, 100, -20}, {100, 0}, 5000, 0},
   };
   for (const Case& c : cases) {
     Mixer m;
