@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/tests/action_fixture.h"
 #include "engine/player/tests/player_fixture.h"
 #include "engine/script/tests/assembler.h"
 
@@ -10,14 +11,6 @@ using engine::script::test::Asm;
 namespace op = engine::script;
 
 namespace {
-
-constexpr std::uint16_t kDoAction = 12;
-
-std::vector<std::uint8_t> code(const Asm& a) {
-  std::vector<std::uint8_t> b = a.bytes();
-  b.push_back(0);
-  return b;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/tests/action_fixture.h"
 #include "engine/player/tests/player_fixture.h"
 #include "engine/script/tests/assembler.h"
 #include "tools/swfwriter/button_writer.h"
@@ -12,14 +13,6 @@ using engine::script::test::Item;
 namespace op = engine::script;
 
 namespace {
-
-constexpr std::uint16_t kDoAction = 12;
-
-std::vector<std::uint8_t> code(const Asm& a) {
-  std::vector<std::uint8_t> b = a.bytes();
-  b.push_back(0);
-  return b;
-}
 
 // A disc of radius 15 px around (20, 20) with a square hole 10 px across
 // in its middle (even-odd), in pixels of the stage.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/tests/action_fixture.h"
 #include "engine/player/tests/player_fixture.h"
 #include "engine/script/tests/assembler.h"
 #include "tools/swfwriter/button_writer.h"
@@ -14,8 +15,6 @@ using engine::script::test::Item;
 namespace op = engine::script;
 
 namespace {
-
-constexpr std::uint16_t kDoAction = 12;
 
 // Records what a movie's scripts tell the host.
 struct RecordingHost : engine::Host {
@@ -29,12 +28,6 @@ struct RecordingHost : engine::Host {
   }
   void trace(std::string_view line) override { traces.emplace_back(line); }
 };
-
-std::vector<std::uint8_t> code(const Asm& a) {
-  std::vector<std::uint8_t> b = a.bytes();
-  b.push_back(0);
-  return b;
-}
 
 // A sprite named "box" at depth 1 and the stage's origin, holding a red
 // 10 x 10 square.
