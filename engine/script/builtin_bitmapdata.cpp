@@ -272,12 +272,6 @@ Value beginBitmapFill(Vm& vm, CallInfo& call) {
   return Value();
 }
 
-void defineGetter(Vm& vm, Object* proto, std::string_view name, NativeFunction fn) {
-  Property& p = proto->props.add(std::string(name));
-  p.getter = vm.newNative(fn);
-  p.flags = kDontEnum | kDontDelete;
-}
-
 }  // namespace
 
 void installBitmapData(Vm& vm) {

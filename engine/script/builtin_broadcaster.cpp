@@ -170,12 +170,6 @@ Value scaleModeSet(Vm& vm, CallInfo& call) {
   return Value();
 }
 
-void defineGetter(Vm& vm, Object* o, std::string_view name, NativeFunction getter) {
-  Property& p = o->props.add(std::string(name));
-  p.getter = vm.newNative(getter);
-  p.flags = kDontEnum | kDontDelete;
-}
-
 }  // namespace
 
 void installBroadcasters(Vm& vm) {

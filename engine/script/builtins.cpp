@@ -12,6 +12,12 @@ void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& valu
   vm.define(on, name, value, kDontEnum | kDontDelete | kReadOnly);
 }
 
+void defineGetter(Vm& vm, Object* on, std::string_view name, NativeFunction getter) {
+  Property& p = on->props.add(std::string(name));
+  p.getter = vm.newNative(getter);
+  p.flags = kDontEnum | kDontDelete;
+}
+
 void addFlagsToAll(Object* o, std::uint16_t flags) {
   for (Property& p : o->props.all()) p.flags = static_cast<std::uint16_t>(p.flags | flags);
 }

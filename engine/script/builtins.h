@@ -37,6 +37,8 @@ void installTextFieldProperties(Vm& vm);
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);
 void defineConstant(Vm& vm, Object* on, std::string_view name, const Value& value);
+// A property read through `getter`, hidden from for..in and not deletable.
+void defineGetter(Vm& vm, Object* on, std::string_view name, NativeFunction getter);
 // Adds `flags` to every own property of `o`, as ASSetPropFlags(o, null, flags) does.
 void addFlagsToAll(Object* o, std::uint16_t flags);
 // A native method that, like the player's own script-made ones, has a prototype object.
