@@ -60,11 +60,12 @@ script::SoundLevels ScriptStage::soundLevels(script::ClipId owner) {
   return it == soundLevels_.end() ? script::SoundLevels{} : it->second;
 }
 
-// The mixer scales each channel on its own side; what a channel sends to
-// the other speaker (lr, rl) is kept for scripts but not heard.
+// ll and rr: each channel on its own side; lr and rl: the left channel in
+// the right speaker and the right channel in the left one.
 void ScriptStage::setSoundLevels(script::ClipId owner, const script::SoundLevels& levels) {
   soundLevels_[owner] = levels;
-  if (context_.sounds) context_.sounds->setTransform(owner, {levels.volume, 0, levels.ll, levels.rr});
+  if (context_.sounds)
+    context_.sounds->setTransform(owner, {levels.volume, 0, levels.ll, levels.rr, levels.lr, levels.rl});
 }
 
 }  // namespace engine

@@ -122,9 +122,11 @@ SoundTransform Mixer::transform(std::uint32_t group) const {
   return {};
 }
 
-// Levels in 1/32768ths: the envelope's at `at`, times the group's transform
-// and, for a script's group, the movie's.
-void Mixer::gains(const Voice& v, std::uint64_t at, std::int32_t& left, std::int32_t& right) const {
+// Levels in 1/32768ths: the envelope's at `at`, after the group's
+// transform and, for a script's group, the movie's. Each transform mixes
+// the two channels into the two speakers, then turns the speakers down by
+// its volume and pan; the envelope scales the speakers last.
+Mixer::Gains Mixer::gains(const Voice& v, std::uint64_t at) const {
   double l = 1, r = 1;
   const std::vector<EnvelopePoint>& e = v.start.envelope;
   if (!e.empty()) {
@@ -146,15 +148,24 @@ void Mixer::gains(const Voice& v, std::uint64_t at, std::int32_t& left, std::int
     l /= 32768;
     r /= 32768;
   }
+  // m[speaker][channel], 0 left and 1 right.
+  double m[2][2] = {{1, 0}, {0, 1}};
   auto apply = [&](const SoundTransform& t) {
-    double volume = std::clamp(t.volume, 0.0, 1000.0) / 100, pan = std::clamp(t.pan, -100.0, 100.0);
-    l *= volume * (pan > 0 ? (100 - pan) / 100 : 1) * std::clamp(t.left, 0.0, 1000.0) / 100;
-    r *= volume * (pan < 0 ? (100 + pan) / 100 : 1) * std::clamp(t.right, 0.0, 1000.0) / 100;
+    auto share = [](double percent) { return std::clamp(percent, 0.0, 1000.0) / 100; };
+    const double volume = share(t.volume), pan = std::clamp(t.pan, -100.0, 100.0);
+    const double left = volume * (pan > 0 ? (100 - pan) / 100 : 1), right = volume * (pan < 0 ? (100 + pan) / 100 : 1);
+    const double s[2][2] = {{share(t.left) * left, share(t.rightToLeft) * left},
+                            {share(t.leftToRight) * right, share(t.right) * right}};
+    const double was[2][2] = {{m[0][0], m[0][1]}, {m[1][0], m[1][1]}};
+    for (int speaker = 0; speaker < 2; ++speaker)
+      for (int channel = 0; channel < 2; ++channel)
+        m[speaker][channel] = s[speaker][0] * was[0][channel] + s[speaker][1] * was[1][channel];
   };
   apply(transform(v.start.group));
   if (v.start.group != 0) apply(transform(0));
-  left = static_cast<std::int32_t>(l * 32768 + 0.5);
-  right = static_cast<std::int32_t>(r * 32768 + 0.5);
+  // (Capped, so that the loudest voices summed stay within 32 bits.)
+  auto fixed = [](double g) { return static_cast<std::int32_t>(std::min(g, 64.0) * 32768 + 0.5); };
+  return {fixed(l * m[0][0]), fixed(l * m[0][1]), fixed(r * m[1][1]), fixed(r * m[1][0])};
 }
 
 void Mixer::mixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
@@ -170,35 +181,48 @@ void Mixer::mixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
   }
   std::size_t i = 0;
   // Levels are worked out every few frames and slide linearly in between.
-  std::int32_t gl0, gr0;
-  gains(v, v.played, gl0, gr0);
-  while (i < frames) {
-    std::size_t end = std::min(frames, i + kEnvelopeBlock);
-    const auto len = static_cast<std::int32_t>(end - i);
-    std::int32_t gl1, gr1;
-    gains(v, v.played + static_cast<std::uint64_t>(len), gl1, gr1);
+  Gains g0 = gains(v, v.played);
+  // (Gains stay below 2^21, so the products fit in 32 bits.)
+  auto slide = [](std::int32_t a, std::int32_t b, std::int32_t j, std::int32_t len) { return a + (b - a) * j / len; };
+  // One block; sounds that send nothing across, nearly all, skip the
+  // cross products. False when the voice has ended.
+  auto block = [&]<bool across>(const Gains& g1, std::size_t end, std::int32_t len) {
     for (std::int32_t j = 0; i < end; ++i, ++j) {
-      const std::int32_t gl = gl0 + (gl1 - gl0) * j / len, gr = gr0 + (gr1 - gr0) * j / len;
       auto f = static_cast<std::int32_t>(v.phase >> 16);  // 16 bits of fraction are plenty
       std::int32_t l = v.cur[0] + static_cast<std::int32_t>((std::int64_t{v.next[0] - v.cur[0]} * f) >> 16);
       std::int32_t r = v.cur[1] + static_cast<std::int32_t>((std::int64_t{v.next[1] - v.cur[1]} * f) >> 16);
-      acc[2 * i] += static_cast<std::int32_t>((static_cast<std::int64_t>(l) * gl) >> 15);
-      acc[2 * i + 1] += static_cast<std::int32_t>((static_cast<std::int64_t>(r) * gr) >> 15);
+      std::int64_t left = std::int64_t{l} * slide(g0.leftFromLeft, g1.leftFromLeft, j, len);
+      std::int64_t right = std::int64_t{r} * slide(g0.rightFromRight, g1.rightFromRight, j, len);
+      if constexpr (across) {
+        left += std::int64_t{r} * slide(g0.leftFromRight, g1.leftFromRight, j, len);
+        right += std::int64_t{l} * slide(g0.rightFromLeft, g1.rightFromLeft, j, len);
+      }
+      acc[2 * i] += static_cast<std::int32_t>(left >> 15);
+      acc[2 * i + 1] += static_cast<std::int32_t>(right >> 15);
       ++v.played;
       v.phase += v.step;
       while (v.phase >= kOne) {
         v.phase -= kOne;
-        if (v.sourceEnded) {
-          v.done = true;
-          return;
-        }
+        if (v.sourceEnded) return false;
         v.cur[0] = v.next[0];
         v.cur[1] = v.next[1];
         v.fetch();
       }
     }
-    gl0 = gl1;
-    gr0 = gr1;
+    return true;
+  };
+  auto straight = [](const Gains& g) { return g.leftFromRight == 0 && g.rightFromLeft == 0; };
+  while (i < frames) {
+    const std::size_t end = std::min(frames, i + kEnvelopeBlock);
+    const auto len = static_cast<std::int32_t>(end - i);
+    const Gains g1 = gains(v, v.played + static_cast<std::uint64_t>(len));
+    const bool more = straight(g0) && straight(g1) ? block.template operator()<false>(g1, end, len)
+                                                   : block.template operator()<true>(g1, end, len);
+    if (!more) {
+      v.done = true;
+      return;
+    }
+    g0 = g1;
   }
 }
 

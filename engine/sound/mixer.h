@@ -19,6 +19,8 @@ struct EnvelopePoint {
 struct SoundTransform {
   double volume = 100, pan = 0;
   double left = 100, right = 100;  // each channel's own share, in percent
+  // What each channel sends to the other speaker, in percent.
+  double leftToRight = 0, rightToLeft = 0;
 };
 
 using VoiceId = std::uint32_t;
@@ -68,8 +70,12 @@ class Mixer {
 
  private:
   struct Voice;
+  // In 1/32768ths: each speaker's share of each channel.
+  struct Gains {
+    std::int32_t leftFromLeft, leftFromRight, rightFromRight, rightFromLeft;
+  };
   void mixVoice(Voice& v, std::int32_t* acc, std::size_t frames);
-  void gains(const Voice& v, std::uint64_t at, std::int32_t& left, std::int32_t& right) const;
+  Gains gains(const Voice& v, std::uint64_t at) const;
 
   std::vector<std::unique_ptr<Voice>> voices_;
   std::vector<std::pair<std::uint32_t, SoundTransform>> transforms_;

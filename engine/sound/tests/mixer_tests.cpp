@@ -8,20 +8,22 @@ using namespace engine::sound;
 
 namespace {
 
-// `frames` frames of one level at `rate`.
+// `frames` frames of one level (or one per channel) at `rate`.
 class LevelSource : public Source {
  public:
-  LevelSource(int level, std::size_t frames, int rate) : level_(level), left_(frames), rate_(rate) {}
+  LevelSource(int level, std::size_t frames, int rate) : LevelSource(level, level, frames, rate) {}
+  LevelSource(int left, int right, std::size_t frames, int rate)
+      : levels_{left, right}, left_(frames), rate_(rate) {}
   int read(std::int16_t* out, int max, int& rate) override {
     rate = rate_;
     int n = static_cast<int>(std::min<std::size_t>(left_, static_cast<std::size_t>(max)));
-    std::fill_n(out, 2 * n, static_cast<std::int16_t>(level_));
+    for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<std::int16_t>(levels_[i % 2]);
     left_ -= static_cast<std::size_t>(n);
     return n;
   }
 
  private:
-  int level_;
+  int levels_[2];
   std::size_t left_;
   int rate_;
 };
@@ -34,19 +36,24 @@ std::vector<std::int16_t> mix(Mixer& m, std::size_t frames) {
 
 }  // namespace
 
-// Volume scales both channels; pan takes from the far side only, and each
-// channel's own share from its side (never below silence); a
-// script's group is heard through the movie's own volume too.
+// Volume scales both speakers; pan takes from the far side only, each
+// channel's own share from its side (never below silence), and its share
+// across goes to the other speaker; a script's group is heard through the
+// movie's own transform too. The source: 10000 left, 4000 right.
 TEST(Mixer, VolumeAndPan) {
   struct Case {
     SoundTransform group, movie;
     int left, right;
   };
   const Case cases[] = {
-      {{100, 0}, {100, 0}, 10000, 10000},  {{50, 0}, {100, 0}, 5000, 5000},
-      {{100, -100}, {100, 0}, 10000, 0},   {{100, 50}, {100, 0}, 5000, 10000},
-      {{100, 0}, {50, -50}, 5000, 2500},   {{0, 0}, {100, 0}, 0, 0},
-      {{100, 0, 50, 30}, {100, 0}, 5000, 3000}, {{50, 0, 100, -20}, {100, 0}, 5000, 0},
+      {{100, 0}, {100, 0}, 10000, 4000},  {{50, 0}, {100, 0}, 5000, 2000},
+      {{100, -100}, {100, 0}, 10000, 0},  {{100, 50}, {100, 0}, 5000, 4000},
+      {{100, 0}, {50, -50}, 5000, 1000},  {{0, 0}, {100, 0}, 0, 0},
+      {{100, 0, 50, 30}, {100, 0}, 5000, 1200}, {{50, 0, 100, -20}, {100, 0}, 5000, 0},
+      {{100, 0, 100, 100, 50, 0}, {100, 0}, 10000, 9000}, {{100, 0, 0, 0, 100, 100}, {100, 0}, 4000, 10000},
+      {{50, 0, 100, 100, 0, 100}, {100, 0}, 7000, 2000},
+      // The group swaps the channels, the movie swaps them back.
+      {{100, 0, 0, 0, 100, 100}, {100, 0, 0, 0, 100, 100}, 10000, 4000},
   };
   for (const Case& c : cases) {
     Mixer m;
@@ -54,10 +61,10 @@ TEST(Mixer, VolumeAndPan) {
     m.setTransform(0, c.movie);
     Mixer::Start start;
     start.group = 7;
-    m.play(std::make_unique<LevelSource>(10000, 100, 44100), start);
+    m.play(std::make_unique<LevelSource>(10000, 4000, 100, 44100), start);
     std::vector<std::int16_t> out = mix(m, 10);
-    EXPECT_NEAR(out[10], c.left, 1) << c.group.volume << " " << c.group.pan;
-    EXPECT_NEAR(out[11], c.right, 1) << c.group.volume << " " << c.group.pan;
+    EXPECT_NEAR(out[10], c.left, 1) << c.group.volume << " " << c.group.pan << " " << c.group.leftToRight;
+    EXPECT_NEAR(out[11], c.right, 1) << c.group.volume << " " << c.group.pan << " " << c.group.leftToRight;
   }
 }
 
