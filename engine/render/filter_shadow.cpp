@@ -33,19 +33,85 @@ std::uint32_t add(std::uint32_t a, std::uint32_t b) {
               std::min(255, channel(a, 16) + channel(b, 16)), std::min(255, channel(a, 24) + channel(b, 24)));
 }
 
+// How the effect and the object's pixel make the result.
+enum class Compose {
+  Under,       // the effect outside the object, under it: add(p, scaled(e, 255 - alpha of p))
+  Inside,      // the effect within the object only: scaled(e, alpha of p)
+  InsideOver,  // that, over the object: add(scaled(e, alpha of p), scaled(p, 255 - alpha of e))
+  Around,      // the effect outside the object only: scaled(e, 255 - alpha of p)
+  Effect,      // the effect alone
+  Over,        // the effect over the object: add(e, scaled(p, 255 - alpha of e))
+};
+
+Compose compositionOf(const Filter& f) {
+  if (f.inner) return f.knockout || !f.compositeSource ? Compose::Inside : Compose::InsideOver;
+  if (f.onTop) return f.knockout ? Compose::Around : Compose::Over;
+  if (f.knockout) return Compose::Around;
+  return f.compositeSource ? Compose::Under : Compose::Effect;
+}
+
+template <Compose mode>
+std::uint32_t compose(std::uint32_t p, std::uint32_t e) {
+  const int pa = channel(p, 24), ea = channel(e, 24);
+  if constexpr (mode == Compose::Under) return add(p, scaled(e, 255 - pa));
+  if constexpr (mode == Compose::Inside) return scaled(e, pa);
+  if constexpr (mode == Compose::InsideOver) return add(scaled(e, pa), scaled(p, 255 - ea));
+  if constexpr (mode == Compose::Around) return scaled(e, 255 - pa);
+  if constexpr (mode == Compose::Effect) return e;
+  return add(e, scaled(p, 255 - ea));
+}
+
 #if defined(__SSE2__) || defined(_M_X64)
-// add(p, scaled(e, 255 - alpha of p)) for four pixels: the same div255 in
-// 16-bit lanes, the saturating add per byte.
-inline __m128i under4(__m128i p, __m128i e) {
+// scaled() of four pixels, each by its own 0..255 (in its 32-bit lane):
+// the same div255 in 16-bit lanes.
+inline __m128i scaled4(__m128i p, __m128i by) {
   const __m128i zero = _mm_setzero_si128();
-  __m128i by = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(p, 24));
   by = _mm_or_si128(by, _mm_slli_epi32(by, 16));  // per pixel, in both 16-bit halves
-  auto half = [&](__m128i e16, __m128i by16) { return div255x8(_mm_mullo_epi16(e16, by16)); };
-  const __m128i scaled = _mm_packus_epi16(half(_mm_unpacklo_epi8(e, zero), _mm_unpacklo_epi32(by, by)),
-                                          half(_mm_unpackhi_epi8(e, zero), _mm_unpackhi_epi32(by, by)));
-  return _mm_adds_epu8(p, scaled);
+  auto half = [&](__m128i p16, __m128i by16) { return div255x8(_mm_mullo_epi16(p16, by16)); };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi32(by, by)),
+                          half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi32(by, by)));
+}
+
+inline __m128i alpha4(__m128i p) { return _mm_srli_epi32(p, 24); }
+inline __m128i rest4(__m128i p) { return _mm_sub_epi32(_mm_set1_epi32(255), alpha4(p)); }
+
+// compose() of four pixels; add() is the saturating add per byte.
+template <Compose mode>
+inline __m128i compose4(__m128i p, __m128i e) {
+  if constexpr (mode == Compose::Under) return _mm_adds_epu8(p, scaled4(e, rest4(p)));
+  if constexpr (mode == Compose::Inside) return scaled4(e, alpha4(p));
+  if constexpr (mode == Compose::InsideOver) return _mm_adds_epu8(scaled4(e, alpha4(p)), scaled4(p, rest4(e)));
+  if constexpr (mode == Compose::Around) return scaled4(e, rest4(p));
+  if constexpr (mode == Compose::Effect) return e;
+  return _mm_adds_epu8(e, scaled4(p, rest4(e)));
 }
 #endif
+
+template <Compose mode>
+void composeRow(std::uint32_t* row, const std::uint32_t* effects, int w) {
+  int x = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  for (; x + 4 <= w; x += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(row + x);
+    _mm_storeu_si128(p, compose4<mode>(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(effects + x))));
+  }
+#endif
+  for (; x < w; ++x) row[x] = compose<mode>(row[x], effects[x]);
+}
+
+using ComposeRow = void (*)(std::uint32_t*, const std::uint32_t*, int);
+
+ComposeRow composeRowFor(Compose mode) {
+  switch (mode) {
+    case Compose::Under: return composeRow<Compose::Under>;
+    case Compose::Inside: return composeRow<Compose::Inside>;
+    case Compose::InsideOver: return composeRow<Compose::InsideOver>;
+    case Compose::Around: return composeRow<Compose::Around>;
+    case Compose::Effect: return composeRow<Compose::Effect>;
+    case Compose::Over: break;
+  }
+  return composeRow<Compose::Over>;
+}
 
 // The gradient of a gradient glow or bevel, premultiplied, by amount.
 void gradientTable(const Filter& f, std::uint32_t* table) {
@@ -110,52 +176,24 @@ void applyShadow(Surface& image, const Filter& f, float scale, ShadowScratch& s)
   } else {
     for (int i = 0; i < 256; ++i) table[i] = tint(f.color, i), highlights[i] = tint(f.highlight, i);
   }
-  const bool outer = !f.inner && !f.onTop;
-  // The commonest kind, a shadow or glow under the object: row by row, the
-  // effects first, then laid under four pixels at a time.
-  const bool under = outer && !bevel && !f.knockout && f.compositeSource;
+  // Row by row: the effect of each pixel first, then composed with the
+  // object four pixels at a time.
+  const ComposeRow composeEffects = composeRowFor(compositionOf(f));
   s.effects.resize(static_cast<std::size_t>(w));
+  std::uint32_t* effects = s.effects.data();
   for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = image.pixels + static_cast<std::size_t>(y) * image.stride;
-    if (under) {
-      for (int x = 0; x < w; ++x) s.effects[std::size_t(x)] = table[strong(at(x - dx, y - dy))];
-      int x = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-      for (; x + 4 <= w; x += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(row + x);
-        _mm_storeu_si128(p, under4(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&s.effects[std::size_t(x)]))));
-      }
-#endif
-      for (; x < w; ++x) row[x] = add(row[x], scaled(s.effects[std::size_t(x)], 255 - channel(row[x], 24)));
-      continue;
-    }
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t& px = row[x];
-      const int objectAlpha = channel(px, 24);
-      std::uint32_t effect;
-      if (bevel) {
+    if (bevel) {
+      for (int x = 0; x < w; ++x) {
         // Lit where the blurred object lies ahead along the angle, dark where behind.
-        int lit = strong(std::max(0, at(x + dx, y + dy) - at(x - dx, y - dy)));
-        int dark = strong(std::max(0, at(x - dx, y - dy) - at(x + dx, y + dy)));
-        if (gradient) effect = table[std::clamp(128 - lit / 2 + dark / 2, 0, 255)];
-        else effect = lit ? highlights[lit] : table[dark];
-      } else {
-        int amount = strong(at(x - dx, y - dy));
-        effect = table[amount];
+        const int ahead = at(x + dx, y + dy), behind = at(x - dx, y - dy);
+        const int lit = strong(std::max(0, ahead - behind)), dark = strong(std::max(0, behind - ahead));
+        if (gradient) effects[x] = table[std::clamp(128 - lit / 2 + dark / 2, 0, 255)];
+        else effects[x] = lit ? highlights[lit] : table[dark];
       }
-      const int effectAlpha = channel(effect, 24);
-      if (f.inner) {
-        // Within the object only, over it.
-        std::uint32_t inside = scaled(effect, objectAlpha);
-        px = f.knockout || !f.compositeSource ? inside : add(inside, scaled(px, 255 - effectAlpha));
-      } else if (outer) {
-        // Outside the object only, under it.
-        std::uint32_t around = scaled(effect, 255 - objectAlpha);
-        px = f.knockout ? around : !f.compositeSource ? effect : add(px, around);
-      } else {
-        px = f.knockout ? scaled(effect, 255 - objectAlpha) : add(effect, scaled(px, 255 - effectAlpha));
-      }
+    } else {
+      for (int x = 0; x < w; ++x) effects[x] = table[strong(at(x - dx, y - dy))];
     }
+    composeEffects(image.pixels + static_cast<std::size_t>(y) * image.stride, effects, w);
   }
 }
 

@@ -144,6 +144,46 @@ TEST(DropShadow, PlacedByAngleAndDistanceAndItsVariants) {
   }
 }
 
+// A red square at 4..8 with a hard bevel lit from the left: the highlight
+// on the edge toward the light, the shadow on the edge away from it,
+// inside the object, outside it, or on both sides of the edge.
+TEST(Bevel, LitTowardTheLightDarkAwayAndItsSides) {
+  constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+  struct Case {
+    const char* name;
+    bool inner, onTop, knockout;
+    int x;  // on row 5
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"inner: lit edge", true, false, false, 4, kWhite},
+      {"inner: dark edge", true, false, false, 7, kBlack},
+      {"inner: the middle untouched", true, false, false, 5, kRed},
+      {"inner: nothing outside", true, false, false, 3, 0},
+      {"outer: lit outside", false, false, false, 3, kWhite},
+      {"outer: dark outside", false, false, false, 8, kBlack},
+      {"outer: the object over it", false, false, false, 4, kRed},
+      {"both sides: outside", false, true, false, 3, kWhite},
+      {"both sides: inside", false, true, false, 7, kBlack},
+      {"knockout: the object cut out", true, false, true, 5, 0},
+      {"knockout: the edge stays", true, false, true, 4, kWhite},
+  };
+  for (const Case& c : cases) {
+    engine::Filter f;
+    f.kind = engine::FilterKind::Bevel;
+    f.color = {0, 0, 0, 255};
+    f.highlight = {255, 255, 255, 255};
+    f.distance = 1;
+    f.inner = c.inner, f.onTop = c.onTop, f.knockout = c.knockout;
+    Image im(20, 20);
+    im.fill(4, 4, 8, 8, kRed);
+    Surface s = im.surface();
+    engine::render::FilterScratch scratch;
+    engine::render::applyFilters(s, 0, 0, {4, 4, 8, 8}, std::span(&f, 1), 1, scratch);
+    EXPECT_EQ(im.at(c.x, 5), c.expected) << c.name;
+  }
+}
+
 // A glow blurs: its edge fades by the box's weights.
 TEST(Glow, FadesOutFromTheEdge) {
   engine::Filter glow;
