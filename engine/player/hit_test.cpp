@@ -103,12 +103,14 @@ bool shapeHit(const swf::ShapeStore& store, const swf::Shape& shape, Point p) {
   return false;
 }
 
-bool objectHit(const DisplayObject& o, const swf::Movie& movie, Point p, int nesting) {
-  if (!o.visible || o.clipDepth || o.removed) return false;
+namespace {
+
+// What the object draws at `p`, shown or not (a mask's picture too).
+bool pictureHit(const DisplayObject& o, const swf::Movie& movie, Point p, int nesting, bool shownOnly) {
   if (o.definition && o.definition->kind == swf::CharacterKind::Button) return buttonHit(o, movie, p);
   const Point local = o.matrix.inverse().apply(p);
   if (o.editText) return inRect(o.editText->definition().bounds, local);
-  if (o.sprite) return clipHit(*o.sprite, movie, local, nesting + 1);
+  if (o.sprite) return clipHit(*o.sprite, movie, local, nesting + 1, shownOnly);
   if (o.bitmap)  // a bitmap's shape is its whole rectangle
     return !o.bitmap->disposed() && local.x >= 0 && local.y >= 0 && local.x < o.bitmap->width() * 20.0f &&
            local.y < o.bitmap->height() * 20.0f;
@@ -121,10 +123,26 @@ bool objectHit(const DisplayObject& o, const swf::Movie& movie, Point p, int nes
   }
 }
 
-bool clipHit(const Clip& clip, const swf::Movie& movie, Point p, int nesting) {
+}  // namespace
+
+bool objectHit(const DisplayObject& o, const swf::Movie& movie, Point p, int nesting, bool shownOnly) {
+  if (!o.visible || o.clipDepth || o.removed) return false;
+  return pictureHit(o, movie, p, nesting, shownOnly);
+}
+
+bool maskedOut(const Clip& clip, const DisplayObject& o, const swf::Movie& movie, Point p, int nesting) {
+  for (const DisplayObject& m : clip.objects()) {
+    if (m.depth >= o.depth) break;
+    if (m.clipDepth && o.depth <= m.clipDepth && !m.removed && !pictureHit(m, movie, p, nesting, false)) return true;
+  }
+  return false;
+}
+
+bool clipHit(const Clip& clip, const swf::Movie& movie, Point p, int nesting, bool shownOnly) {
   if (nesting > ClipContext::kMaxNesting) return false;
   for (const DisplayObject& o : clip.objects())
-    if (objectHit(o, movie, p, nesting)) return true;
+    if (objectHit(o, movie, p, nesting, shownOnly) && !(shownOnly && maskedOut(clip, o, movie, p, nesting)))
+      return true;
   Drawing* d = clip.drawing();
   return d && !d->empty() && shapeHit(d->store(), d->shape(), p);
 }
@@ -144,10 +162,11 @@ const Clip* clipAt(const Clip& clip, const swf::Movie& movie, Point p, ClipId sk
     const DisplayObject& o = *it;
     if (o.sprite && !o.editText) {
       if (o.sprite->id() == skip || !o.visible || o.clipDepth || o.removed) continue;
+      if (maskedOut(clip, o, movie, p, nesting)) continue;
       if (const Clip* inner = clipAt(*o.sprite, movie, o.matrix.inverse().apply(p), skip, nesting + 1)) return inner;
       continue;
     }
-    if (objectHit(o, movie, p, nesting)) return &clip;
+    if (objectHit(o, movie, p, nesting, true) && !maskedOut(clip, o, movie, p, nesting)) return &clip;
   }
   Drawing* d = clip.drawing();
   return d && !d->empty() && shapeHit(d->store(), d->shape(), p) ? &clip : nullptr;

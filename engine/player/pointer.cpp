@@ -1,5 +1,6 @@
 #include "engine/player/pointer.h"
 
+#include "engine/player/bounds.h"
 #include "engine/player/hit_test.h"
 #include "engine/player/movie_sounds.h"
 #include "engine/player/script_stage.h"
@@ -11,12 +12,21 @@ namespace {
 namespace cond = swf::button_condition;
 namespace state = swf::button_state;
 
-PointerTarget hitIn(Clip& clip, const swf::Movie& movie, ScriptStage& stage, Point p, int nesting) {
+// Whether a script's mask on the clip has nothing at `world` (in the
+// stage's twips).
+bool outsideScriptMask(Clip& clip, const swf::Movie& movie, Point world) {
+  Clip* mask = clip.maskedBy();
+  return mask && !clipHit(*mask, movie, worldMatrix(*mask).inverse().apply(world), 0, true);
+}
+
+// `world`: the point in the stage's twips; `p`: in `clip`'s.
+PointerTarget hitIn(Clip& clip, const swf::Movie& movie, ScriptStage& stage, Point world, Point p, int nesting) {
   if (nesting > ClipContext::kMaxNesting) return {};
   auto& objects = clip.mutableObjects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     DisplayObject& o = *it;
     if (!o.visible || o.clipDepth) continue;
+    if (maskedOut(clip, o, movie, p, nesting) || (o.sprite && outsideScriptMask(*o.sprite, movie, world))) continue;
     if (o.definition && o.definition->kind == swf::CharacterKind::Button) {
       if (buttonHit(o, movie, p)) return {clip.id(), o.depth, true};
       continue;
@@ -24,10 +34,10 @@ PointerTarget hitIn(Clip& clip, const swf::Movie& movie, ScriptStage& stage, Poi
     if (!o.sprite) continue;
     Point local = o.matrix.inverse().apply(p);
     if (stage.handlesMouse(*o.sprite)) {
-      if (clipHit(*o.sprite, movie, local, nesting + 1)) return {o.sprite->id(), 0, false};
+      if (clipHit(*o.sprite, movie, local, nesting + 1, true)) return {o.sprite->id(), 0, false};
       continue;
     }
-    PointerTarget inner = hitIn(*o.sprite, movie, stage, local, nesting + 1);
+    PointerTarget inner = hitIn(*o.sprite, movie, stage, world, local, nesting + 1);
     if (!inner.empty()) return inner;
   }
   return {};
@@ -48,7 +58,7 @@ void buttonSound(ScriptStage& stage, Clip& parent, std::int32_t depth, std::uint
 
 PointerTarget Pointer::hit(Clip& root, const swf::Movie& movie, ScriptStage& stage) const {
   if (!inside_) return {};
-  return hitIn(root, movie, stage, at_, 0);
+  return hitIn(root, movie, stage, worldMatrix(root).apply(at_), at_, 0);
 }
 
 void Pointer::transition(ScriptStage& stage, const PointerTarget& t, std::uint16_t condition, std::uint8_t shown,

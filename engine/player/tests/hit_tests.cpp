@@ -149,3 +149,40 @@ TEST(HitTest, DropTargetIsTheClipUnderTheMouse) {
   }
   EXPECT_EQ(host.lines, (std::vector<std::string>{"", "/basket", "", "/ring", "/ring"}));
 }
+
+// What a mask hides takes no clicks: a button under a mask layer over the
+// left half, and a clip masked by a script to its left half; hitTest still
+// looks through the mask.
+TEST(HitTest, MaskedPartsTakeNoClicks) {
+  swfwriter::MovieWriter m(stage(80, 40));
+  const std::uint16_t whole = rectangle(m, 0, 0, 40, 40, {0, 0, 255}), left = rectangle(m, 0, 0, 20, 40, {0, 0, 0});
+  swfwriter::Placement mask;
+  mask.character = left;
+  mask.depth = 1;
+  mask.clipDepth = 2;
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(mask));
+  m.place(swfwriter::defineButton2(m, {{0x0F, whole, 1, {}, {}}}, {{0x0800, code(Asm().trace(Item("button")))}}), 2);
+  placeNamed(m, sprite(m, whole), 3, "clip");
+  placeNamed(m, sprite(m, left), 4, "cover");
+  Asm a;
+  for (const char* name : {"clip", "cover"}) a.getVar(name).push({Item("_x"), Item(40)}).op(op::kSetMember);
+  a.getVar("cover").push({Item(1)}).getVar("clip").push({Item("setMask")}).op(op::kCallMethod).op(op::kPop);
+  a.getVar("clip").push({Item("onPress")}).defineFunction("", {}, Asm().trace(Item("clip"))).op(op::kSetMember);
+  a.callMethod("clip", "hitTest", {Item(70), Item(20), Item(true)}).op(op::kTrace);
+  m.tag(kDoAction, code(a.op(op::kStop)));
+  m.showFrame();
+  TraceHost host;
+  engine::Player p(&host);
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  p.setViewSize(80, 40);
+  auto click = [&](int x, int y) {
+    p.mouseMove(x, y);
+    p.mouseDown();
+    p.mouseUp();
+  };
+  click(30, 20);  // the button, under the mask's empty half
+  click(70, 20);  // the clip, outside its mask
+  click(10, 20);
+  click(50, 20);
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"true", "button", "clip"}));
+}
