@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/filters.h"
+#include "engine/render/pixel_effects.h"
 #include "engine/render/pixel_store.h"
 #include "engine/script/builtins.h"
 
@@ -229,6 +231,207 @@ Value drawSource(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// The rectangle, point and source the effects below read: (source,
+// sourceRect, destPoint, ...). False when one is missing.
+struct Transfer {
+  PixelStore* target = nullptr;
+  PixelStore* source = nullptr;
+  IntRect area{};
+  int dx = 0, dy = 0;
+};
+
+int coordOf(Vm& vm, const Value& point, const char* name) { return clampedInt(vm.toNumber(vm.get(point, name))); }
+
+bool transferOf(Vm& vm, CallInfo& call, Transfer& t) {
+  t.target = storeOf(call.thisValue);
+  t.source = storeOf(call.arg(0));
+  if (!t.target || !t.source || !call.arg(1).object() || !call.arg(2).object()) return false;
+  t.area = rectOf(vm, call.arg(1));
+  t.dx = coordOf(vm, call.arg(2), "x"), t.dy = coordOf(vm, call.arg(2), "y");
+  return chargePixels(vm, std::int64_t{t.target->width()} * t.target->height() * 2);
+}
+
+// merge(source, sourceRect, destPoint, redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier)
+Value merge(Vm& vm, CallInfo& call) {
+  Transfer t;
+  if (!transferOf(vm, call, t)) return Value();
+  const int multipliers[4] = {intArg(vm, call, 3), intArg(vm, call, 4), intArg(vm, call, 5), intArg(vm, call, 6)};
+  render::mergePixels(*t.target, *t.source, t.area, t.dx, t.dy, multipliers);
+  return Value();
+}
+
+// copyChannel(source, sourceRect, destPoint, sourceChannel, destChannel)
+Value copyChannel(Vm& vm, CallInfo& call) {
+  Transfer t;
+  if (!transferOf(vm, call, t)) return Value();
+  render::copyChannel(*t.target, *t.source, t.area, t.dx, t.dy, intArg(vm, call, 3), intArg(vm, call, 4));
+  return Value();
+}
+
+// paletteMap(source, sourceRect, destPoint[, redArray, greenArray, blueArray, alphaArray])
+Value paletteMap(Vm& vm, CallInfo& call) {
+  Transfer t;
+  if (!transferOf(vm, call, t)) return Value();
+  render::ChannelTable tables[4];
+  const render::ChannelTable* given[4] = {};
+  for (int c = 0; c < 4; ++c) {
+    Object* array = call.arg(std::size_t(3 + c)).object();
+    if (!array || array->kind != ObjectKind::Array) continue;
+    const std::vector<Value> values = elementsOf(vm, array);
+    for (std::size_t i = 0; i < 256; ++i) tables[c][i] = i < values.size() ? toUint32(vm.toNumber(values[i])) : 0;
+    given[c] = &tables[c];
+  }
+  render::paletteMap(*t.target, *t.source, t.area, t.dx, t.dy, given);
+  return Value();
+}
+
+// threshold(source, sourceRect, destPoint, operation, threshold[, color = 0, mask = 0xFFFFFFFF, copySource = false]):
+// how many pixels compared true; 0 for an operation it does not know.
+Value threshold(Vm& vm, CallInfo& call) {
+  Transfer t;
+  if (!transferOf(vm, call, t)) return Value();
+  const std::string op = vm.toString(call.arg(3));
+  const std::pair<const char*, render::Comparison> ops[] = {
+      {"<", render::Comparison::Less},     {"<=", render::Comparison::LessOrEqual},
+      {">", render::Comparison::Greater},  {">=", render::Comparison::GreaterOrEqual},
+      {"==", render::Comparison::Equal},   {"!=", render::Comparison::NotEqual}};
+  const auto* found = std::find_if(std::begin(ops), std::end(ops), [&](const auto& o) { return op == o.first; });
+  if (found == std::end(ops)) return Value(0);
+  const std::uint32_t limit = toUint32(vm.toNumber(call.arg(4))), color = toUint32(numberArg(vm, call, 5, 0));
+  const std::uint32_t mask = toUint32(numberArg(vm, call, 6, 4294967295.0));
+  return Value(static_cast<double>(render::threshold(*t.target, *t.source, t.area, t.dx, t.dy, found->second, limit,
+                                                     color, mask, vm.toBoolean(call.arg(7)))));
+}
+
+// noise(randomSeed[, low = 0, high = 255, channelOptions = 7, grayScale = false])
+Value noise(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.empty() || !chargePixels(vm, std::int64_t{s->width()} * s->height() * 4)) return Value();
+  render::noise(*s, toUint32(vm.toNumber(call.args[0])), clampedInt(numberArg(vm, call, 1, 0)),
+                clampedInt(numberArg(vm, call, 2, 255)), clampedInt(numberArg(vm, call, 3, 7)),
+                vm.toBoolean(call.arg(4)));
+  return Value();
+}
+
+// pixelDissolve(source, sourceRect, destPoint[, randomSeed = 0, numPixels, fillColor = 0]):
+// the seed to go on with. numPixels defaults to a thirtieth of the area.
+Value pixelDissolve(Vm& vm, CallInfo& call) {
+  Transfer t;
+  if (!transferOf(vm, call, t)) return Value();
+  const std::int64_t area = std::int64_t{t.area.x1 - t.area.x0} * (t.area.y1 - t.area.y0);
+  const double count = numberArg(vm, call, 4, static_cast<double>(std::max<std::int64_t>(area, 0) / 30));
+  const std::uint32_t seed = toUint32(numberArg(vm, call, 3, 0));
+  return Value(static_cast<double>(render::pixelDissolve(*t.target, *t.source, t.area, t.dx, t.dy, seed,
+                                                         static_cast<std::int64_t>(clampedInt(count)),
+                                                         toUint32(numberArg(vm, call, 5, 0)))));
+}
+
+// perlinNoise(baseX, baseY, numOctaves, randomSeed, stitch, fractalNoise[, channelOptions = 7, grayScale = false,
+// offsets])
+Value perlinNoise(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || call.args.size() < 6) return Value();
+  render::PerlinOptions o;
+  o.baseX = vm.toNumber(call.args[0]), o.baseY = vm.toNumber(call.args[1]);
+  o.octaves = std::clamp(intArg(vm, call, 2), 1, 16);
+  o.seed = toUint32(vm.toNumber(call.args[3]));
+  o.stitch = vm.toBoolean(call.args[4]), o.fractal = vm.toBoolean(call.args[5]);
+  o.channels = clampedInt(numberArg(vm, call, 6, 7));
+  o.gray = vm.toBoolean(call.arg(7));
+  if (Object* offsets = call.arg(8).object(); offsets && offsets->kind == ObjectKind::Array)
+    for (const Value& point : elementsOf(vm, offsets)) {
+      if (o.offsets.size() == static_cast<std::size_t>(o.octaves)) break;
+      auto num = [&](const char* name) {
+        const double v = vm.toNumber(vm.get(point, name));
+        return std::isfinite(v) ? std::clamp(v, -1e9, 1e9) : 0.0;
+      };
+      o.offsets.push_back({num("x"), num("y")});
+    }
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * o.octaves * 16)) render::perlinNoise(*s, o);
+  return Value();
+}
+
+// hitTest(firstPoint, firstAlphaThreshold, secondObject[, secondBitmapPoint, secondAlphaThreshold = 1]):
+// whether this bitmap, placed at firstPoint, has a pixel at least that
+// opaque at a point, within a rectangle, or where another bitmap has one.
+Value hitTest(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  if (!s || !call.arg(0).object() || !call.arg(2).object()) return Value();
+  const int x = coordOf(vm, call.arg(0), "x"), y = coordOf(vm, call.arg(0), "y");
+  const int alpha = intArg(vm, call, 1);
+  if (!chargePixels(vm, std::int64_t{s->width()} * s->height())) return Value();
+  if (PixelStore* other = storeOf(call.arg(2))) {
+    int ox = 0, oy = 0;
+    if (call.arg(3).object()) ox = coordOf(vm, call.arg(3), "x"), oy = coordOf(vm, call.arg(3), "y");
+    return Value(render::bitmapsMeet(*s, x, y, alpha, *other, ox, oy, clampedInt(numberArg(vm, call, 4, 1))));
+  }
+  if (bitmapObject(call.arg(2))) return Value(false);  // disposed
+  const Value& second = call.arg(2);
+  const bool isRectangle = !vm.get(second, "width").isUndefined() && !vm.get(second, "height").isUndefined();
+  IntRect r;
+  if (isRectangle) {
+    r = rectOf(vm, second);
+  } else {
+    const int px = coordOf(vm, second, "x"), py = coordOf(vm, second, "y");
+    r = {px, py, px == INT32_MAX ? px : px + 1, py == INT32_MAX ? py : py + 1};
+  }
+  auto shift = [](std::int32_t v, int by) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{v} - by, INT32_MIN, INT32_MAX));
+  };
+  return Value(render::alphaIn(*s, {shift(r.x0, x), shift(r.y0, y), shift(r.x1, x), shift(r.y1, y)}, alpha));
+}
+
+Value rectangleValue(Vm& vm, const IntRect& r) {
+  Value cls = vm.get(Value(flashPackage(vm, "geom")), "Rectangle");
+  Value args[4] = {Value(r.x0), Value(r.y0), Value(double(r.x1) - r.x0), Value(double(r.y1) - r.y0)};
+  return vm.construct(cls, args);
+}
+
+// generateFilterRect(sourceRect, filter): the area the filter's result takes.
+Value generateFilterRect(Vm& vm, CallInfo& call) {
+  PixelStore* s = storeOf(call.thisValue);
+  Filter f;
+  if (!s || !call.arg(0).object() || !filterOf(vm, call.arg(1), f)) return Value();
+  const IntRect r = rectOf(vm, call.arg(0));
+  return rectangleValue(vm, render::grow(r, render::filterReach(std::span(&f, 1), 1)));
+}
+
+// applyFilter(source, sourceRect, destPoint, filter): the source's area
+// filtered, and all it spreads to, in place of what is here; 0 when done.
+Value applyFilter(Vm& vm, CallInfo& call) {
+  Transfer t;
+  Filter f;
+  if (!transferOf(vm, call, t) || !filterOf(vm, call.arg(3), f)) return Value(-1);
+  const IntRect inside{std::max(t.area.x0, 0), std::max(t.area.y0, 0), std::min(t.area.x1, t.source->width()),
+                       std::min(t.area.y1, t.source->height())};
+  if (inside.empty()) return Value(0);
+  const IntRect grown = render::grow(inside, render::filterReach(std::span(&f, 1), 1));
+  const std::int64_t w = std::int64_t{grown.x1} - grown.x0, h = std::int64_t{grown.y1} - grown.y0;
+  // (The filter's reach is bounded, but keep the scratch image to what a
+  // few of the largest bitmaps hold.)
+  if (w * h > 4 * std::int64_t{PixelStore::kMaxSide} * PixelStore::kMaxSide || !chargePixels(vm, w * h * 8))
+    return Value(-1);
+  std::vector<std::uint32_t> image(static_cast<std::size_t>(w * h), 0);
+  const render::Surface& from = t.source->surface();
+  for (int y = inside.y0; y < inside.y1; ++y)
+    for (int x = inside.x0; x < inside.x1; ++x)
+      image[static_cast<std::size_t>((y - grown.y0) * w + (x - grown.x0))] =
+          from.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(from.stride) + static_cast<std::size_t>(x)];
+  render::Surface surface{image.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w)};
+  render::FilterScratch scratch;
+  render::applyFilters(surface, grown.x0, grown.y0, inside, std::span(&f, 1), 1, scratch);
+  // Where the source's area lands, offset by the point; what the filter
+  // spread to lands around it.
+  const std::int64_t offX = std::int64_t{t.dx} - t.area.x0, offY = std::int64_t{t.dy} - t.area.y0;
+  for (std::int64_t y = 0; y < h; ++y)
+    for (std::int64_t x = 0; x < w; ++x) {
+      const std::int64_t tx = grown.x0 + x + offX, ty = grown.y0 + y + offY;
+      if (tx < 0 || ty < 0 || tx >= t.target->width() || ty >= t.target->height()) continue;
+      t.target->setPixel32(int(tx), int(ty), PixelStore::unpremultiply(image[static_cast<std::size_t>(y * w + x)]));
+    }
+  return Value(0);
+}
+
 Value dispose(Vm&, CallInfo& call) {
   if (PixelStore* s = storeOf(call.thisValue)) s->dispose();
   return Value();
@@ -291,7 +494,10 @@ void installBitmapData(Vm& vm) {
       {"setPixel32", setPixel<true>},  {"fillRect", fillRect},         {"copyPixels", copyPixels},
       {"clone", cloneBitmap},          {"dispose", dispose},           {"draw", drawSource},
       {"colorTransform", colorTransform}, {"scroll", scroll},         {"floodFill", floodFill},
-      {"getColorBoundsRect", getColorBoundsRect},
+      {"getColorBoundsRect", getColorBoundsRect}, {"merge", merge},   {"copyChannel", copyChannel},
+      {"paletteMap", paletteMap},      {"threshold", threshold},       {"noise", noise},
+      {"pixelDissolve", pixelDissolve}, {"perlinNoise", perlinNoise},  {"hitTest", hitTest},
+      {"generateFilterRect", generateFilterRect}, {"applyFilter", applyFilter},
   };
   for (const Entry& e : methods) vm.defineNative(proto, e.name, e.fn);
   vm.defineNative(cls, "loadBitmap", loadBitmap);

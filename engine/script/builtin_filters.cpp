@@ -407,6 +407,8 @@ Value clipFiltersSet(Vm& vm, CallInfo& call) {
 
 }  // namespace
 
+bool filterOf(Vm& vm, const Value& v, swf::Filter& f) { return toFilter(vm, v.object(), f); }
+
 void installFilters(Vm& vm) {
   if (vm.version() < 6) return;
   Object* pkg = flashPackage(vm, "filters");

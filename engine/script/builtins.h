@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/geom/filter.h"
 #include "engine/script/vm.h"
 
 namespace engine::script {
@@ -31,6 +32,9 @@ void installSystem(Vm& vm);
 void installTextFormat(Vm& vm);
 void installTextField(Vm& vm);
 void installBitmapData(Vm& vm);
+// What the player draws for a script's filter object; false for values
+// that are no filter, or one it does not draw.
+bool filterOf(Vm& vm, const Value& v, engine::Filter& f);
 // Adds the fields' own properties to TextField.prototype, when the first field comes.
 void installTextFieldProperties(Vm& vm);
 

@@ -191,3 +191,66 @@ TEST(BitmapData, DrawRendersAClipIntoTheBitmap) {
   EXPECT_EQ(host.lines, (std::vector<std::string>{"4294901760", "4278255360", "4278255360", "4294901760",
                                                   "4278190335", "0"}));
 }
+
+namespace {
+
+// object.method(args...), its result traced; an argument "@name" passes
+// the variable of that name.
+Asm& traceCall(Asm& a, const std::string& object, const std::string& method, std::vector<Item> args) {
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (it->kind == Item::Kind::String && it->s.starts_with("@")) a.getVar(it->s.substr(1));
+    else a.push({*it});
+  }
+  a.push({Item(static_cast<int>(args.size()))}).getVar(object);
+  return a.push({Item(method)}).op(op::kCallMethod).op(op::kTrace);
+}
+
+// var = new flash.<package>.<cls>(literal args...)
+Asm& newFlash(Asm& a, const std::string& var, const char* package, const char* cls, std::initializer_list<Item> args) {
+  a.push({Item(var)});
+  for (auto it = std::rbegin(args); it != std::rend(args); ++it) a.push({*it});
+  a.push({Item(static_cast<int>(args.size()))}).getVar("flash").push({Item(package)}).op(op::kGetMember);
+  return a.push({Item(cls)}).op(op::kNewMethod).op(op::kSetVariable);
+}
+
+}  // namespace
+
+// The effects as scripts call them: sources, areas, points and filters
+// taken from their arguments, and what they give back.
+TEST(BitmapData, EffectsTakeTheirArgumentsAndAnswer) {
+  swfwriter::MovieWriter m(swf8(10, 10));
+  Asm a;
+  newBitmap(a, "src", {Item(4), Item(4), Item(true), Item(4286595104.0)});  // 0xFF804020
+  newBitmap(a, "dst", {Item(4), Item(4), Item(true), Item(4279288048.0)});  // 0xFF10C0F0
+  newFlash(a, "at", "geom", "Point", {Item(0), Item(0)});
+  newFlash(a, "inside", "geom", "Point", {Item(3), Item(3)});
+  newFlash(a, "past", "geom", "Point", {Item(4), Item(3)});
+  newFlash(a, "blur", "filters", "BlurFilter", {Item(4), Item(4), Item(1)});
+  a.push({Item("area")}).getVar("src").push({Item("rectangle")}).op(op::kGetMember).op(op::kSetVariable);
+  traceCall(a, "dst", "merge", {"@src", "@area", "@at", 128, 128, 128, 128});
+  traceCall(a, "dst", "getPixel32", {0, 0});
+  traceCall(a, "dst", "threshold", {"@src", "@area", "@at", "==", 4286595104.0, 4278255360.0});
+  traceCall(a, "dst", "threshold", {"@src", "@area", "@at", "~", 0});
+  traceCall(a, "dst", "getPixel32", {3, 3});
+  traceCall(a, "src", "hitTest", {"@at", 255, "@inside"});
+  traceCall(a, "src", "hitTest", {"@at", 255, "@past"});
+  traceCall(a, "src", "hitTest", {"@inside", 1, "@dst", "@inside"});
+  traceCall(a, "dst", "pixelDissolve", {"@src", "@area", "@at", 0, 16});
+  traceCall(a, "dst", "getPixel32", {2, 1});
+  traceCall(a, "dst", "applyFilter", {"@src", "@area", "@at", "@blur"});
+  traceCall(a, "dst", "applyFilter", {"@src", "@area", "@at", "@at"});
+  traceCall(a, "src", "generateFilterRect", {"@area", "@blur"});
+  m.tag(kDoAction, code(a.op(op::kStop)));
+  m.showFrame();
+  TraceHost host;
+  engine::Player p(&host);
+  ASSERT_TRUE(p.load(m.bytes()).ok());
+  EXPECT_EQ(host.lines, (std::vector<std::string>{
+                            "undefined", "4282941576",  // merged halfway: 0xFF488088
+                            "16", "0", "4278255360",    // all equal the source; an unknown test; the colour given
+                            "true", "false", "true",    // a point inside, one past the edge, two bitmaps
+                            "0", "4286595104",          // a whole dissolve ends where it began; the source's colour
+                            "0", "-1",                  // a filter applied; no filter
+                            "(x=-2, y=-2, w=8, h=8)",   // a blur of 4 spreads 2 each way
+                        }));
+}
