@@ -47,8 +47,23 @@ constexpr std::uint32_t kDissolveTaps[24] = {0,       0,       0x3,     0x6,    
                                              0xB8,    0x110,   0x240,   0x500,    0x829,    0x100D,   0x2015,  0x6000,
                                              0xD008,  0x12000, 0x20400, 0x40023,  0x90000,  0x140000, 0x300000, 0x420000};
 
-// Improved gradient noise on a lattice of `period` cells each way (0: no
-// wrap), about -1..1.
+// One coordinate of a lattice point: its cell's two corners (wrapped,
+// when stitching, to `period` cells) and where it lies between them.
+struct LatticeStep {
+  int from, to;
+  double offset, weight;  // offset within the cell; the faded weight of `to`
+
+  static LatticeStep at(double c, int period) {
+    const double f = std::floor(c);
+    // Kept in range for coordinates far from the origin.
+    const double wrapped = period > 0 ? f - std::floor(f / period) * period : std::fmod(f, 65536.0);
+    const int from = static_cast<int>(wrapped);
+    const double t = c - f;
+    return {from, period > 0 ? (from + 1) % period : from + 1, t, t * t * t * (t * (t * 6 - 15) + 10)};
+  }
+};
+
+// Improved gradient noise, about -1..1.
 class GradientNoise {
  public:
   explicit GradientNoise(std::uint32_t seed) {
@@ -57,32 +72,20 @@ class GradientNoise {
     for (int i = 255; i > 0; --i) std::swap(order_[i], order_[random() % static_cast<std::uint32_t>(i + 1)]);
   }
 
-  double at(double x, double y, int periodX, int periodY) const {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const double u = x - fx, v = y - fy;
-    // Lattice corners as ints, wrapped when stitching; kept in range for
-    // coordinates far from the origin.
-    auto cell = [](double f, int period) {
-      const double wrapped = period > 0 ? f - std::floor(f / period) * period : std::fmod(f, 65536.0);
-      return static_cast<int>(wrapped);
-    };
-    auto next = [](int c, int period) { return period > 0 ? (c + 1) % period : c + 1; };
-    const int x0 = cell(fx, periodX), y0 = cell(fy, periodY), x1 = next(x0, periodX), y1 = next(y0, periodY);
-    const double a = corner(x0, y0, u, v), b = corner(x1, y0, u - 1, v);
-    const double c = corner(x0, y1, u, v - 1), d = corner(x1, y1, u - 1, v - 1);
-    const double su = fade(u), sv = fade(v);
-    const double top = a + su * (b - a), bottom = c + su * (d - c);
-    return top + sv * (bottom - top);
+  double at(const LatticeStep& x, const LatticeStep& y) const {
+    const double a = corner(x.from, y.from, x.offset, y.offset), b = corner(x.to, y.from, x.offset - 1, y.offset);
+    const double c = corner(x.from, y.to, x.offset, y.offset - 1), d = corner(x.to, y.to, x.offset - 1, y.offset - 1);
+    const double top = a + x.weight * (b - a), bottom = c + x.weight * (d - c);
+    return top + y.weight * (bottom - top);
   }
 
  private:
-  static double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
   double corner(int x, int y, double u, double v) const {
     const int h = order_[(order_[x & 255] + y) & 255] & 7;
-    // Eight directions: the axes and the diagonals.
-    static constexpr double gx[8] = {1, -1, 0, 0, 0.7071, -0.7071, 0.7071, -0.7071};
-    static constexpr double gy[8] = {0, 0, 1, -1, 0.7071, 0.7071, -0.7071, -0.7071};
-    return (gx[h] * u + gy[h] * v) * 1.4142;
+    // Eight directions: the axes and the diagonals, scaled to reach about 1.
+    static constexpr double gx[8] = {1.4142, -1.4142, 0, 0, 1, -1, 1, -1};
+    static constexpr double gy[8] = {0, 0, 1.4142, -1.4142, 1, 1, -1, -1};
+    return gx[h] * u + gy[h] * v;
   }
   std::uint8_t order_[256];
 };
@@ -248,22 +251,37 @@ void perlinNoise(PixelStore& to, const PerlinOptions& o) {
     plan.push_back(oct);
     total += weight;
   }
-  for (int y = 0; y < to.height(); ++y)
-    for (int x = 0; x < to.width(); ++x) {
-      std::uint32_t out = (o.channels & 8) && to.transparent() ? 0 : 0xFF000000u;
-      for (const Channel& c : channels) {
-        double sum = 0;
-        for (const Octave& oct : plan) {
-          const double n = c.noise.at((x + oct.offsetX) * oct.scaleX, (y + oct.offsetY) * oct.scaleY, oct.periodX,
-                                      oct.periodY);
-          sum += oct.weight * (o.fractal ? n : std::fabs(n));
+  // Each octave's lattice steps along a row, worked out once.
+  const int w = to.width();
+  std::vector<LatticeStep> columns(plan.size() * static_cast<std::size_t>(w));
+  for (std::size_t k = 0; k < plan.size(); ++k)
+    for (int x = 0; x < w; ++x)
+      columns[k * std::size_t(w) + std::size_t(x)] = LatticeStep::at((x + plan[k].offsetX) * plan[k].scaleX, plan[k].periodX);
+  std::vector<LatticeStep> row(plan.size());
+  std::vector<double> sums(static_cast<std::size_t>(w));
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w));
+  const std::uint32_t opaque = (o.channels & 8) && to.transparent() ? 0 : 0xFF000000u;
+  for (int y = 0; y < to.height(); ++y) {
+    for (std::size_t k = 0; k < plan.size(); ++k) row[k] = LatticeStep::at((y + plan[k].offsetY) * plan[k].scaleY, plan[k].periodY);
+    std::fill(out.begin(), out.end(), opaque);
+    for (const Channel& c : channels) {
+      std::fill(sums.begin(), sums.end(), 0.0);
+      for (std::size_t k = 0; k < plan.size(); ++k) {
+        const LatticeStep* steps = columns.data() + k * std::size_t(w);
+        const double weight = plan[k].weight;
+        for (int x = 0; x < w; ++x) {
+          const double n = c.noise.at(steps[x], row[k]);
+          sums[std::size_t(x)] += weight * (o.fractal ? n : std::fabs(n));
         }
-        const double v = o.fractal ? (sum / total + 1) * 127.5 : sum / total * 255;
-        const auto byte = static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
-        for (int i = 0; i < c.count; ++i) out |= byte << c.shifts[i];
       }
-      to.setPixel32(x, y, out);
+      for (int x = 0; x < w; ++x) {
+        const double v = o.fractal ? (sums[std::size_t(x)] / total + 1) * 127.5 : sums[std::size_t(x)] / total * 255;
+        const auto byte = static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
+        for (int i = 0; i < c.count; ++i) out[std::size_t(x)] |= byte << c.shifts[i];
+      }
     }
+    for (int x = 0; x < w; ++x) to.setPixel32(x, y, out[std::size_t(x)]);
+  }
 }
 
 bool bitmapsMeet(const PixelStore& a, int ax, int ay, int aThreshold, const PixelStore& b, int bx, int by,
