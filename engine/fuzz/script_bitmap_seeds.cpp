@@ -97,6 +97,26 @@ std::vector<std::uint8_t> hostileBitmapCalls() {
       s.getVar("flash").push({Item("geom")}).op(op::kGetMember).push({Item("ColorTransform")}).op(op::kNewMethod);
     };
     call(a, b, "colorTransform", {obj({{"x", Item(-4)}, {"width", Item(huge)}, {"height", Item(huge)}}), tint});
+    Arg area = obj({{"x", Item(-7)}, {"y", Item(nan)}, {"width", Item(huge)}, {"height", Item(2147483647)}});
+    Arg corner = obj({{"x", Item(-2147483647 - 1)}, {"y", Item(3)}});
+    Arg blur = [](Asm& s) {
+      s.push({Item(15), Item(1e300), Item(-1e300), Item(3)});
+      s.getVar("flash").push({Item("filters")}).op(op::kGetMember).push({Item("BlurFilter")}).op(op::kNewMethod);
+    };
+    call(a, b, "merge", {var("bd"), area, corner, lit(huge), lit(nan), lit(-huge), lit(300)});
+    call(a, b, "copyChannel", {var(b), area, obj({{"x", Item(5)}}), lit(8), lit(1)});
+    call(a, b, "copyChannel", {var("wide"), area, corner, lit(nan), lit(3)});
+    call(a, b, "paletteMap", {var(b), area, obj({}), lit(5), obj({{"0", Item(huge)}})});
+    call(a, b, "threshold", {var("bd"), area, corner, lit("<="), lit(huge), lit(nan), lit(huge), lit(true)});
+    call(a, b, "noise", {lit(nan), lit(-huge), lit(huge), lit(15), lit(true)});
+    call(a, b, "pixelDissolve", {var(b), area, obj({{"x", Item(2)}}), lit(huge), lit(huge), lit(nan)});
+    call(a, b, "perlinNoise", {lit(nan), lit(huge), lit(1e9), lit(nan), lit(true), lit(false), lit(15), lit(true), lit(5)});
+    call(a, b, "perlinNoise", {lit(1e-300), lit(-1e300), lit(3), lit(1), lit(true), lit(true), lit(8)});
+    call(a, b, "hitTest", {corner, lit(nan), var("bd"), corner, lit(huge)});
+    call(a, b, "hitTest", {obj({}), lit(-huge), area});
+    call(a, b, "applyFilter", {var("bd"), area, corner, blur});
+    call(a, b, "applyFilter", {var(b), obj({{"width", Item(3)}, {"height", Item(3)}}), obj({}), blur});
+    call(a, b, "generateFilterRect", {area, blur});
     call(a, "pad", "attachBitmap", {var(b), lit(2147483647)});
     call(a, "pad", "attachBitmap", {var(b), lit(-2147483647 - 1), lit("auto"), lit(true)});
     call(a, "pad", "beginBitmapFill", {var(b), obj({{"a", Item(nan)}, {"d", Item(huge)}, {"tx", Item(-huge)}}), lit(false), lit(true)});

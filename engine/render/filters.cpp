@@ -1,6 +1,7 @@
 #include "engine/render/filters.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/render/filter_blur.h"
 #include "engine/render/filter_color.h"
@@ -70,7 +71,11 @@ FilterMargins filterReach(std::span<const Filter> list, float scale) {
 }
 
 IntRect grow(const IntRect& r, const FilterMargins& m) {
-  return {r.x0 - m.left, r.y0 - m.top, r.x1 + m.right, r.y1 + m.bottom};
+  // Saturating: a script's rectangles may reach the ends of the int range.
+  auto add = [](std::int32_t v, std::int64_t by) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v + by, INT32_MIN, INT32_MAX));
+  };
+  return {add(r.x0, -std::int64_t{m.left}), add(r.y0, -std::int64_t{m.top}), add(r.x1, m.right), add(r.y1, m.bottom)};
 }
 
 void applyFilters(Surface& image, int x0, int y0, const IntRect& box, std::span<const Filter> list, float scale,
