@@ -125,6 +125,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
                      const script::TextFormatValues& values) override;
   bool newTextFormat(script::ClipId clip, script::TextFormatValues& out) override;
   void setNewTextFormat(script::ClipId clip, const script::TextFormatValues& values) override;
+  bool textExtent(const script::TextFormatValues& values, std::string_view text, double wrapWidth,
+                  script::TextExtent& out) override;
 
   // ScriptHost
   void trace(std::string_view line) override;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/player/script_stage.h"
+#include "engine/player/text_layout.h"
 #include "engine/player/utf8.h"
 
 namespace engine {
@@ -379,6 +380,36 @@ void ScriptStage::setNewTextFormat(script::ClipId id, const script::TextFormatVa
   applyCharacters(values, format);
   applyParagraphs(values, format);
   f->setNewFormat(format);
+}
+
+// Laid out as in a field of no border with device text, one line per
+// paragraph unless a width wraps it; the field adds its gutter, two pixels
+// each side, around the text (or takes the width given).
+bool ScriptStage::textExtent(const script::TextFormatValues& values, std::string_view text, double wrapWidth,
+                             script::TextExtent& out) {
+  TextFormat format;
+  format.font = "Times New Roman";
+  applyCharacters(values, format);
+  applyParagraphs(values, format);
+  swf::EditTextDef def;
+  def.multiline = true;
+  const bool wrap = wrapWidth > 0;
+  def.wordWrap = wrap;
+  const float width = wrap ? twipsOf(std::min(wrapWidth, 1.0e5)) : 2e7f;
+  def.bounds = {0, static_cast<std::int32_t>(width), 0, 2000000000};
+  std::vector<TextRun> runs{{std::string(text), format}};
+  TextLayout layout;
+  layoutText(runs, def, movie_, context_.deviceFonts, layout);
+  const float em = format.size / swf::GlyphOutline::kEmUnits / 20;  // em units to pixels
+  const DeviceFonts::Face* face =
+      context_.deviceFonts ? &context_.deviceFonts->face(format.font, format.bold, format.italic) : nullptr;
+  out.width = layout.textWidth / 20;
+  out.height = layout.textHeight / 20;
+  out.ascent = face ? face->ascent * em : 0;
+  out.descent = face ? face->descent * em : 0;
+  out.fieldWidth = wrap ? wrapWidth : out.width + 4;
+  out.fieldHeight = out.height + 4;
+  return true;
 }
 
 }  // namespace engine

@@ -34,7 +34,6 @@ constexpr PropertyInfo kProperties[kSlotCount] = {
     {"url", Kind::Text},
 };
 
-constexpr std::uint16_t kTextFormatClass = 7;
 // Tab stops beyond these are not read.
 constexpr std::int32_t kMaxTabStops = 4096;
 
@@ -242,9 +241,28 @@ Object* makeTextFormat(Vm& vm, const TextFormatValues& values) {
   return o;
 }
 
+// getTextExtent(text[, width]): {ascent, descent, width, height,
+// textFieldHeight, textFieldWidth} of the text in this format; wrapped to
+// the width when one is given.
+Value getTextExtent(Vm& vm, CallInfo& call) {
+  Object* self = call.thisObject();
+  if (!self || self->nativeClass != kTextFormatClass || call.args.empty()) return Value();
+  const double width = call.args.size() > 1 ? vm.toNumber(call.args[1]) : 0;
+  TextExtent e;
+  if (!vm.host().textExtent(readTextFormat(vm, self), vm.toString(call.args[0]), width == width ? width : 0, e))
+    return Value();
+  Object* out = vm.newObject();
+  const std::pair<const char*, double> fields[] = {{"ascent", e.ascent},           {"descent", e.descent},
+                                                   {"width", e.width},             {"height", e.height},
+                                                   {"textFieldHeight", e.fieldHeight}, {"textFieldWidth", e.fieldWidth}};
+  for (const auto& [name, value] : fields) vm.set(Value(out), name, Value(value));
+  return Value(out);
+}
+
 void installTextFormat(Vm& vm) {
   Object* proto = vm.newObject();
   defineClass(vm, "TextFormat", construct, proto);
+  vm.defineNative(proto, "getTextExtent", getTextExtent);
   for (std::size_t i = 0; i < kSlotCount; ++i) {
     Property& p = proto->props.add(kProperties[i].name);
     p.getter = vm.newNative(getProperty);

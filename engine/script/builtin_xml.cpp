@@ -13,8 +13,6 @@ enum Slot : std::size_t { kType, kName, kValue, kAttributes, kChildren, kParent,
 // A document has these besides.
 enum DocSlot : std::size_t { kStatus = kNodeSlots, kLoaded, kIgnoreWhite, kXmlDecl, kDocType, kContentType, kDocSlots };
 
-constexpr std::uint16_t kXmlNodeClass = 3;
-
 enum Status { kOk = 0, kCdataOpen = -2, kDeclOpen = -3, kDocTypeOpen = -4, kCommentOpen = -5, kMalformed = -6,
               kValueOpen = -8, kNoEndTag = -9, kNoStartTag = -10 };
 

@@ -71,10 +71,12 @@ Placement clipPlacement(Vm& vm, ClipId clip);
 enum NativeClass : std::uint16_t {
   kColorTransformClass = 1,
   kSoundClass = 2,
+  kXmlNodeClass = 3,
   kTransformClass = 4,
   kStageClass = 5,
   kMouseClass = 6,
   kBitmapDataClass = 7,
+  kTextFormatClass = 8,
   kFilterClassBase = 16,  // + the filter's number
 };
 // "_root.a.b", "/a/b" or "a.b" from _level0, for built-ins that take a clip by name.

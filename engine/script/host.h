@@ -49,6 +49,12 @@ struct UrlRequest {
   ClipId targetClip = kNoClip;  // the clip a loadTarget request names, when there is one
 };
 
+// TextFormat.getTextExtent's answer, in pixels: the text's size and its
+// font's ascent and descent, and the field that would hold it.
+struct TextExtent {
+  double width = 0, height = 0, ascent = 0, descent = 0, fieldWidth = 0, fieldHeight = 0;
+};
+
 // A colour transform as the Color class shows it: multipliers in percent,
 // offsets in -255..255.
 struct ColorTransformValues {
@@ -166,6 +172,12 @@ class DisplayObjectBridge {
   virtual void setTextFormat(ClipId, std::int32_t /*begin*/, std::int32_t /*end*/, const TextFormatValues&) {}
   virtual bool newTextFormat(ClipId, TextFormatValues& /*out*/) { return false; }
   virtual void setNewTextFormat(ClipId, const TextFormatValues&) {}
+  // What `text` takes in a format, laid out on one line per paragraph or,
+  // given a width, wrapped to it; false when nothing can measure it.
+  virtual bool textExtent(const TextFormatValues&, std::string_view /*text*/, double /*wrapWidth*/,
+                          TextExtent& /*out*/) {
+    return false;
+  }
   // A display object at `depth` of the clip showing the bitmap's pixels as
   // they are at each frame, replacing what was there.
   virtual void attachBitmap(ClipId, std::shared_ptr<render::PixelStore>, int /*depth*/, bool /*smoothing*/) {}

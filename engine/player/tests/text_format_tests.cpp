@@ -222,3 +222,47 @@ TEST(TextFormats, HtmlWhiteSpaceAndBreaks) {
     EXPECT_EQ(engine::plainText(runs), c.text) << c.html << " v" << c.version;
   }
 }
+
+// getTextExtent measures text in the format's font and size, on one line
+// or wrapped to a width, and the field that would hold it (a gutter of
+// two pixels each side). The box font's characters are 640/1024 em wide,
+// ascent 768 and descent 256.
+TEST(TextFormats, TextExtentMeasuresInTheFormat) {
+  struct Case {
+    const char* text;
+    int size, wrap;  // wrap 0: none
+    const char* expected;  // width height ascent descent textFieldWidth textFieldHeight
+  };
+  const Case cases[] = {
+      {"abcd", 12, 0, "30 12 9 3 34 16"},
+      {"abcd", 24, 0, "60 24 18 6 64 28"},
+      {"ab ab ab", 12, 0, "60 12 9 3 64 16"},
+      {"ab ab ab", 12, 30, "15 36 9 3 30 40"},  // three lines of "ab"
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    newTextFormat(a, "f");
+    setMember(a, "f", "size", Item(c.size));
+    a.push({Item("e")});
+    if (c.wrap) a.push({Item(c.wrap)});
+    a.push({Item(c.text), Item(c.wrap ? 2 : 1)}).getVar("f").push({Item("getTextExtent")}).op(op::kCallMethod);
+    a.op(op::kSetVariable);
+    const char* fields[] = {"width", "height", "ascent", "descent", "textFieldWidth", "textFieldHeight"};
+    a.push({Item("")});
+    for (const char* field : fields) {
+      a.getVar("e").push({Item(field)}).op(op::kGetMember).op(op::kAdd2);
+      if (field != fields[5]) a.push({Item(" ")}).op(op::kAdd2);
+    }
+    a.op(op::kTrace);
+    swfwriter::MovieWriter::Header h = stage(100, 50);
+    h.version = 8;
+    swfwriter::MovieWriter m(h);
+    m.tag(swfwriter::tag::DoAction, a.bytes());
+    m.showFrame();
+    BoxFontHost host;
+    engine::Player player(&host);
+    ASSERT_TRUE(player.load(m.bytes()).ok());
+    ASSERT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(host.lines[0], c.expected) << c.text << " " << c.size << " " << c.wrap;
+  }
+}
