@@ -58,7 +58,9 @@ std::uint32_t PixelStore::unpremultiply(std::uint32_t p) {
 PixelStore::PixelStore(int width, int height, bool transparent)
     : width_(width), height_(height), transparent_(transparent),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-  surface_ = {pixels_.data(), width_, height_, width_};
+  // Every way into an opaque bitmap's pixels keeps them opaque, so the
+  // painter may copy them.
+  surface_ = {pixels_.data(), width_, height_, width_, !transparent};
   changed();
 }
 

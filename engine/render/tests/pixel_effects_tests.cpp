@@ -213,4 +213,33 @@ TEST(PixelEffects, HitTestsByAlpha) {
   EXPECT_FALSE(bitmapsMeet(*a, INT_MIN, INT_MIN, 0, *b, INT_MAX, INT_MAX, 0));
 }
 
+// An opaque bitmap says so to the painter, which then copies its pixels
+// instead of blending them: whatever is written into it must stay opaque.
+TEST(PixelEffects, OpaqueBitmapsStayOpaqueWhateverIsWritten) {
+  auto see = filled(6, 6, 0x00000000);  // all clear
+  auto bitmap = PixelStore::make(6, 6, false, 0x00123456);
+  ASSERT_TRUE(bitmap->surface().opaque);
+  const IntRect all{0, 0, 6, 6};
+  const int m[4] = {256, 256, 256, 256};
+  ChannelTable clear{};
+  const ChannelTable* tables[4] = {&clear, &clear, &clear, &clear};
+  PerlinOptions o;
+  o.channels = 15;
+  bitmap->setPixel32(1, 1, 0x00FFFFFF);
+  bitmap->fillRect({2, 2, 4, 4}, 0x10FFFFFF);
+  bitmap->copyPixels(*see, all, 1, 0, nullptr, 0, 0, false);
+  bitmap->colorTransform(all, ColorTransform{1, 1, 1, 1, 0, 0, 0, -255});
+  bitmap->floodFill(0, 0, 0);
+  mergePixels(*bitmap, *see, all, 0, 0, m);
+  copyChannel(*bitmap, *see, all, 0, 0, 8, 8);
+  paletteMap(*bitmap, *see, all, 0, 0, tables);
+  threshold(*bitmap, *see, all, 0, 0, Comparison::Equal, 0, 0, 0xFFFFFFFF, false);
+  noise(*bitmap, 3, 0, 255, 15, false);
+  pixelDissolve(*bitmap, *bitmap, all, 0, 0, 0, 36, 0);
+  perlinNoise(*bitmap, o);
+  EXPECT_TRUE(bitmap->surface().opaque);
+  EXPECT_TRUE(allOpaque(bitmap->surface()));
+  EXPECT_FALSE(see->surface().opaque);
+}
+
 }  // namespace engine::render
