@@ -47,8 +47,9 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   script_->setBitmaps(&bitmaps_);
   script_->setBitmapPainter([this](render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
-                                   const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
-    paintIntoBitmap(into, clip, bitmap, toPixels, cx, smooth);
+                                   const Matrix& toPixels, const ColorTransform& cx, bool smooth,
+                                   const IntRect& within) {
+    paintIntoBitmap(into, clip, bitmap, toPixels, cx, smooth, within);
   });
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
@@ -259,7 +260,8 @@ void Player::render(render::Surface& target) {
 // BitmapData.draw: the clip's own draw list, or the bitmap's rectangle,
 // rendered over the bitmap's pixels, in high quality as Flash Player does.
 void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
-                             const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
+                             const Matrix& toPixels, const ColorTransform& cx, bool smooth,
+                             const IntRect& within) {
   if (into.disposed() || !movie_ || (!clip && (!bitmap || bitmap->disposed()))) return;
   std::shared_ptr<render::PixelStore> own;
   if (bitmap == &into) {  // reads must not see what the draw writes
@@ -268,7 +270,8 @@ void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const r
     bitmap = own.get();
   }
   render::Surface& target = into.surfaceForDrawing();
-  const IntRect area{0, 0, target.width, target.height};
+  const IntRect area = intersect(IntRect{0, 0, target.width, target.height}, within);
+  if (area.empty()) return;
   const render::Quality quality = rasterizer_.quality();
   rasterizer_.setQuality(render::Quality::High);
   rasterizer_.setClip(area);

@@ -215,7 +215,8 @@ Value scroll(Vm& vm, CallInfo& call) {
 }
 
 // draw(source[, matrix, colorTransform, blendMode, clipRect, smoothing]):
-// a clip or another bitmap rendered onto this one.
+// a clip or another bitmap rendered onto this one, only within clipRect
+// when there is one. (The blend mode is not taken: drawn normally.)
 Value drawSource(Vm& vm, CallInfo& call) {
   PixelStore* s = storeOf(call.thisValue);
   Object* source = call.arg(0).object();
@@ -226,8 +227,9 @@ Value drawSource(Vm& vm, CallInfo& call) {
   double m[6] = {1, 0, 0, 1, 0, 0};
   if (call.arg(1).object()) matrixOf(vm, call.arg(1), m);
   ColorTransformValues cx = colorTransformOf(vm, call.arg(2));
+  const IntRect within = call.arg(4).object() ? rectOf(vm, call.arg(4)) : IntRect{0, 0, s->width(), s->height()};
   if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
-    vm.host().drawIntoBitmap(*s, clip, bitmap, m, cx, vm.toBoolean(call.arg(5)));
+    vm.host().drawIntoBitmap(*s, clip, bitmap, m, cx, vm.toBoolean(call.arg(5)), within);
   return Value();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/geom/geometry.h"
 #include "engine/script/text_format_values.h"
 #include "engine/script/value.h"
 #include "engine/swf/filters.h"
@@ -182,10 +183,11 @@ class DisplayObjectBridge {
   // they are at each frame, replacing what was there.
   virtual void attachBitmap(ClipId, std::shared_ptr<render::PixelStore>, int /*depth*/, bool /*smoothing*/) {}
   // Draws a clip, in its own coordinates, or else a bitmap into `into`
-  // through our renderer; `matrix` (a, b, c, d, tx, ty) takes their pixels
-  // to the bitmap's.
+  // through our renderer, only within `clipRect` of its pixels; `matrix`
+  // (a, b, c, d, tx, ty) takes their pixels to the bitmap's.
   virtual void drawIntoBitmap(render::PixelStore& /*into*/, ClipId /*clip*/, const render::PixelStore* /*bitmap*/,
-                              const double* /*matrix6*/, const ColorTransformValues& /*cx*/, bool /*smooth*/) {}
+                              const double* /*matrix6*/, const ColorTransformValues& /*cx*/, bool /*smooth*/,
+                              IntRect /*clipRect*/) {}
   // A copy of the pixels of the bitmap exported as `linkage`; null when none.
   virtual std::shared_ptr<render::PixelStore> loadBitmap(std::string_view /*linkage*/) { return nullptr; }
 };
