@@ -751,6 +751,17 @@ void ScriptStage::setFilters(script::ClipId id, std::vector<swf::Filter> list) {
   h->filters = list.empty() ? nullptr : swf::makeFilterStack(std::move(list));
 }
 
+std::uint8_t ScriptStage::blendMode(script::ClipId id) {
+  Clip* c = find(id);
+  DisplayObject* h = c ? c->holder() : nullptr;
+  return h ? h->blendMode : 0;
+}
+
+void ScriptStage::setBlendMode(script::ClipId id, std::uint8_t mode) {
+  Clip* c = find(id);
+  if (DisplayObject* h = c ? c->holder() : nullptr) h->blendMode = mode;
+}
+
 void ScriptStage::trace(std::string_view line) {
   if (host_) host_->trace(line);
 }

@@ -115,6 +115,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   script::ColorTransformValues colorTransform(script::ClipId clip) override;
   void setColorTransform(script::ClipId clip, const script::ColorTransformValues& values) override;
   std::vector<swf::Filter> filters(script::ClipId clip) override;
+  std::uint8_t blendMode(script::ClipId clip) override;
+  void setBlendMode(script::ClipId clip, std::uint8_t mode) override;
   void setFilters(script::ClipId clip, std::vector<swf::Filter> list) override;
   script::ClipKind kind(script::ClipId clip) override;
   script::ClipId createTextField(script::ClipId clip, std::string_view name, int depth, double x, double y,

@@ -142,6 +142,7 @@ void installBuiltins(Vm& vm) {
   installAsNative(vm);
   installGeom(vm);
   installFilters(vm);
+  installBlendMode(vm);
   installServices(vm);
   installContextMenu(vm);
   installXml(vm);

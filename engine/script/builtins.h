@@ -24,6 +24,7 @@ void installSound(Vm& vm);
 void installAsNative(Vm& vm);
 void installGeom(Vm& vm);
 void installFilters(Vm& vm);
+void installBlendMode(Vm& vm);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
 void installXml(Vm& vm);

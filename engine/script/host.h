@@ -156,6 +156,9 @@ class DisplayObjectBridge {
   // The filters the clip is drawn through, first applied first.
   virtual std::vector<swf::Filter> filters(ClipId) { return {}; }
   virtual void setFilters(ClipId, std::vector<swf::Filter>) {}
+  // A clip's blend mode, by its number in the file (0 and 1 normal).
+  virtual std::uint8_t blendMode(ClipId) { return 0; }
+  virtual void setBlendMode(ClipId, std::uint8_t /*mode*/) {}
   // Text fields: createTextField's, and the fields' own properties (text,
   // border, background, ...) by name; false when `name` is none of them.
   virtual ClipId createTextField(ClipId, std::string_view /*name*/, int /*depth*/, double /*x*/, double /*y*/,

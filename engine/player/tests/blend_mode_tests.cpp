@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/player/tests/action_fixture.h"
 #include "engine/player/tests/player_fixture.h"
+#include "engine/script/tests/assembler.h"
 
 namespace {
 
@@ -53,4 +55,55 @@ TEST(BlendModes, CombineWithWhatLiesBelowInTheLayer) {
       {12, {0, 0, 0}, argb(255, 255, 255)},      // erase: the stage shows through the layer
   };
   for (const Case& c : cases) EXPECT_EQ(rightHalf(c.mode, c.colour), c.expected) << "mode " << int(c.mode);
+}
+
+// A script sets a clip's blend mode by name or number and reads back its
+// name; what it does not know changes nothing, and before version 8 the
+// name is only a variable. Red over the right half of a grey stage.
+TEST(BlendModes, ScriptsSetThemByNameOrNumber) {
+  using engine::script::test::Asm;
+  using engine::script::test::Item;
+  namespace op = engine::script;
+  struct Case {
+    std::uint8_t version;
+    Item mode;
+    const char* name;
+    std::uint32_t expected;
+  } cases[] = {
+      {8, Item("multiply"), "multiply", argb(128, 0, 0)},
+      {8, Item(4), "screen", argb(255, 128, 128)},
+      {8, Item("Multiply"), "normal", argb(255, 0, 0)},
+      {8, Item(15), "normal", argb(255, 0, 0)},
+      {7, Item("multiply"), "multiply", argb(255, 0, 0)},  // a plain variable there
+  };
+  for (const Case& c : cases) {
+    swfwriter::MovieWriter::Header h = stage(40, 20);
+    h.version = c.version;
+    swfwriter::MovieWriter m(h);
+    m.backgroundColor({255, 255, 255});
+    m.place(rectangle(m, 0, 0, 40, 20, {128, 128, 128}), 1);
+    swfwriter::SpriteWriter sprite;
+    swfwriter::Placement part;
+    part.character = rectangle(m, 20, 0, 40, 20, {255, 0, 0});
+    sprite.place(part);
+    sprite.showFrame();
+    swfwriter::Placement top;
+    top.character = swfwriter::defineSprite(m, sprite);
+    top.depth = 2;
+    top.name = "top";
+    m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(top));
+    Asm a;
+    a.getVar("top").push({Item("blendMode"), c.mode}).op(op::kSetMember);
+    a.getVar("top").push({Item("blendMode")}).op(op::kGetMember).op(op::kTrace);
+    m.tag(kDoAction, code(a.op(op::kStop)));
+    m.showFrame();
+    TraceHost host;
+    engine::Player traced(&host);
+    ASSERT_TRUE(traced.load(m.bytes()).ok());
+    EXPECT_EQ(host.lines, std::vector<std::string>{c.name}) << c.name;
+    Screen s(m.bytes());
+    s.render();
+    EXPECT_EQ(s.at(30, 10), c.expected) << c.name;
+    EXPECT_EQ(s.at(10, 10), argb(128, 128, 128)) << c.name;
+  }
 }

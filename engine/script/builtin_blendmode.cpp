@@ -1,0 +1,60 @@
+// MovieClip.blendMode: how a clip is laid over what is under it, by name
+// ("normal", "multiply", ...) or by its number in the file (1 to 14).
+// Reading gives the name; a name or number out of range changes nothing.
+#include <array>
+#include <cmath>
+
+#include "engine/script/builtins.h"
+#include "engine/script/host.h"
+
+namespace engine::script {
+namespace {
+
+// By number: 0 is the default of a placement, read as "normal".
+constexpr std::array<const char*, 15> kNames = {"normal",     "normal", "layer",  "multiply", "screen",
+                                                "lighten",    "darken", "difference", "add",  "subtract",
+                                                "invert",     "alpha",  "erase",  "overlay",  "hardlight"};
+
+ClipId clipOfThis(Vm& vm, CallInfo& call) {
+  Object* o = call.thisObject();
+  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
+}
+
+Value blendModeGet(Vm& vm, CallInfo& call) {
+  ClipId c = clipOfThis(vm, call);
+  if (!c) return Value();
+  const std::uint8_t mode = vm.host().blendMode(c);
+  return Value(kNames[mode < kNames.size() ? mode : 0]);
+}
+
+Value blendModeSet(Vm& vm, CallInfo& call) {
+  ClipId c = clipOfThis(vm, call);
+  if (!c || call.args.empty()) return Value();
+  const Value& v = call.args[0];
+  if (v.isNumber()) {
+    const double n = v.number();
+    if (n >= 1 && n < static_cast<double>(kNames.size()) && n == std::floor(n))
+      vm.host().setBlendMode(c, static_cast<std::uint8_t>(n));
+    return Value();
+  }
+  const std::string name = vm.toString(v);
+  for (std::size_t i = 1; i < kNames.size(); ++i)
+    if (name == kNames[i]) {
+      vm.host().setBlendMode(c, static_cast<std::uint8_t>(i));
+      break;
+    }
+  return Value();
+}
+
+}  // namespace
+
+void installBlendMode(Vm& vm) {
+  Object* clipProto = vm.protos().movieClip;
+  if (!clipProto) return;
+  Property& p = clipProto->props.add("blendMode");
+  p.getter = vm.newNative(blendModeGet);
+  p.setter = vm.newNative(blendModeSet);
+  p.flags = kDontEnum | kDontDelete | kVersion8;
+}
+
+}  // namespace engine::script
