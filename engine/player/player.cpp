@@ -47,9 +47,8 @@ LoadResult Player::load(std::span<const std::uint8_t> bytes) {
   script_ = std::make_unique<ScriptStage>(*movie_, context_, host_, tick_, scriptLimits_);
   script_->setBitmaps(&bitmaps_);
   script_->setBitmapPainter([this](render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
-                                   const Matrix& toPixels, const ColorTransform& cx, bool smooth,
-                                   const IntRect& within) {
-    paintIntoBitmap(into, clip, bitmap, toPixels, cx, smooth, within);
+                                   const ScriptStage::BitmapPaint& how) {
+    paintIntoBitmap(into, clip, bitmap, how);
   });
   context_.listener = script_.get();
   root_ = std::make_unique<Clip>(context_, movie_->root, nullptr, 0, 0, ++tick_);
@@ -258,10 +257,10 @@ void Player::render(render::Surface& target) {
 }
 
 // BitmapData.draw: the clip's own draw list, or the bitmap's rectangle,
-// rendered over the bitmap's pixels, in high quality as Flash Player does.
+// rendered over the bitmap's pixels, in high quality as Flash Player does;
+// in a blend mode other than normal, into a layer first, then combined.
 void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
-                             const Matrix& toPixels, const ColorTransform& cx, bool smooth,
-                             const IntRect& within) {
+                             const ScriptStage::BitmapPaint& how) {
   if (into.disposed() || !movie_ || (!clip && (!bitmap || bitmap->disposed()))) return;
   std::shared_ptr<render::PixelStore> own;
   if (bitmap == &into) {  // reads must not see what the draw writes
@@ -269,9 +268,14 @@ void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const r
     if (!own) return;
     bitmap = own.get();
   }
-  render::Surface& target = into.surfaceForDrawing();
-  const IntRect area = intersect(IntRect{0, 0, target.width, target.height}, within);
+  render::Surface& pixels = into.surfaceForDrawing();
+  const IntRect area = intersect(IntRect{0, 0, pixels.width, pixels.height}, how.within);
   if (area.empty()) return;
+  const bool layered = how.blendMode > 2;
+  std::vector<std::uint32_t> layer(layered ? static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) : 0);
+  render::Surface target = layered ? render::Surface{layer.data(), pixels.width, pixels.height, pixels.width} : pixels;
+  const Matrix& toPixels = how.toPixels;
+  const ColorTransform& cx = how.cx;
   const render::Quality quality = rasterizer_.quality();
   rasterizer_.setQuality(render::Quality::High);
   rasterizer_.setClip(area);
@@ -284,14 +288,15 @@ void Player::paintIntoBitmap(render::PixelStore& into, const Clip* clip, const r
     renderItems(target, area);
     std::swap(items_, list);
   } else {
-    drawer_.drawBitmap(target, bitmap->surface(), toPixels, cx, smooth);
+    drawer_.drawBitmap(target, bitmap->surface(), toPixels, cx, how.smooth);
   }
   rasterizer_.setMask(nullptr);
   rasterizer_.setQuality(quality);
+  if (layered) render::blendLayer(target, pixels, area, static_cast<render::BlendMode>(how.blendMode));
   // A transparent bitmap stays premultiplied; an opaque one keeps its alpha.
   if (!into.transparent())
-    for (int y = 0; y < target.height; ++y)
-      for (int x = 0; x < target.width; ++x) target.pixels[static_cast<std::ptrdiff_t>(y) * target.stride + x] |= 0xFF000000u;
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x) pixels.pixels[static_cast<std::ptrdiff_t>(y) * pixels.stride + x] |= 0xFF000000u;
 }
 
 render::Surface& Player::groupLayer(int level, const render::Surface& target) {

@@ -132,7 +132,7 @@ class Player {
   void frameChanged();
   void renderItems(render::Surface& target, const IntRect& area);
   void paintIntoBitmap(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
-                       const Matrix& toPixels, const ColorTransform& cx, bool smooth, const IntRect& within);
+                       const ScriptStage::BitmapPaint& how);
   std::uint8_t* maskLevel(int level, std::size_t size);
   render::Surface& groupLayer(int level, const render::Surface& target);
   void filterLayer(render::Surface& layer, const IntRect& drawn, const IntRect& into, const DrawItem& item);

@@ -540,15 +540,20 @@ std::shared_ptr<render::PixelStore> ScriptStage::loadBitmap(std::string_view lin
 }
 
 void ScriptStage::drawIntoBitmap(render::PixelStore& into, script::ClipId id, const render::PixelStore* bitmap,
-                                 const double* m, const script::ColorTransformValues& v, bool smooth,
-                                 IntRect clipRect) {
+                                 const script::BitmapDraw& how) {
   Clip* c = find(id);
   if (!painter_ || (!c && !bitmap)) return;
-  Matrix toPixels{static_cast<float>(m[0]), static_cast<float>(m[1]), static_cast<float>(m[2]),
-                  static_cast<float>(m[3]), static_cast<float>(m[4]), static_cast<float>(m[5])};
-  ColorTransform cx{multiplier(v.ra), multiplier(v.ga), multiplier(v.ba), multiplier(v.aa),
-                    offset(v.rb),     offset(v.gb),     offset(v.bb),     offset(v.ab)};
-  painter_(into, c, c ? nullptr : bitmap, toPixels, cx, smooth, clipRect);
+  const double* m = how.matrix;
+  const script::ColorTransformValues& v = how.cx;
+  BitmapPaint paint;
+  paint.toPixels = {static_cast<float>(m[0]), static_cast<float>(m[1]), static_cast<float>(m[2]),
+                    static_cast<float>(m[3]), static_cast<float>(m[4]), static_cast<float>(m[5])};
+  paint.cx = {multiplier(v.ra), multiplier(v.ga), multiplier(v.ba), multiplier(v.aa),
+              offset(v.rb),     offset(v.gb),     offset(v.bb),     offset(v.ab)};
+  paint.smooth = how.smooth;
+  paint.within = how.clipRect;
+  paint.blendMode = how.blendMode;
+  painter_(into, c, c ? nullptr : bitmap, paint);
 }
 
 int ScriptStage::depth(script::ClipId id) {

@@ -29,9 +29,15 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // Where loadBitmap finds the movie's bitmaps decoded.
   void setBitmaps(BitmapCache* bitmaps) { bitmaps_ = bitmaps; }
   // What renders a clip (or a bitmap, when the clip is null) into a script's bitmap.
+  struct BitmapPaint {
+    Matrix toPixels;
+    ColorTransform cx;
+    bool smooth = false;
+    IntRect within;  // the bitmap's pixels it may touch
+    std::uint8_t blendMode = 1;
+  };
   using BitmapPainter = std::function<void(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
-                                           const Matrix& toPixels, const ColorTransform& cx, bool smooth,
-                                           const IntRect& within)>;
+                                           const BitmapPaint& how)>;
   void setBitmapPainter(BitmapPainter painter) { painter_ = std::move(painter); }
   // One frame step of the whole movie. Clips take their turns newest
   // first, the root last, as Flash Player runs them: each hears its
@@ -91,8 +97,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void attachBitmap(script::ClipId clip, std::shared_ptr<render::PixelStore> pixels, int depth, bool smoothing) override;
   std::shared_ptr<render::PixelStore> loadBitmap(std::string_view linkage) override;
   void drawIntoBitmap(render::PixelStore& into, script::ClipId clip, const render::PixelStore* bitmap,
-                      const double* matrix6, const script::ColorTransformValues& cx, bool smooth,
-                      IntRect clipRect) override;
+                      const script::BitmapDraw& how) override;
   int depth(script::ClipId clip) override;
   void swapDepths(script::ClipId clip, int depth) override;
   void swapWith(script::ClipId a, script::ClipId b) override;

@@ -215,8 +215,8 @@ Value scroll(Vm& vm, CallInfo& call) {
 }
 
 // draw(source[, matrix, colorTransform, blendMode, clipRect, smoothing]):
-// a clip or another bitmap rendered onto this one, only within clipRect
-// when there is one. (The blend mode is not taken: drawn normally.)
+// a clip or another bitmap rendered onto this one in the blend mode, only
+// within clipRect when there is one.
 Value drawSource(Vm& vm, CallInfo& call) {
   PixelStore* s = storeOf(call.thisValue);
   Object* source = call.arg(0).object();
@@ -224,12 +224,13 @@ Value drawSource(Vm& vm, CallInfo& call) {
   ClipId clip = source->kind == ObjectKind::Clip && vm.host().exists(source->clip) ? source->clip : kNoClip;
   PixelStore* bitmap = storeOf(call.arg(0));
   if (!clip && !bitmap) return Value();
-  double m[6] = {1, 0, 0, 1, 0, 0};
-  if (call.arg(1).object()) matrixOf(vm, call.arg(1), m);
-  ColorTransformValues cx = colorTransformOf(vm, call.arg(2));
-  const IntRect within = call.arg(4).object() ? rectOf(vm, call.arg(4)) : IntRect{0, 0, s->width(), s->height()};
-  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4))
-    vm.host().drawIntoBitmap(*s, clip, bitmap, m, cx, vm.toBoolean(call.arg(5)), within);
+  BitmapDraw how;
+  if (call.arg(1).object()) matrixOf(vm, call.arg(1), how.matrix);
+  how.cx = colorTransformOf(vm, call.arg(2));
+  how.blendMode = blendModeOf(vm, call.arg(3));
+  how.clipRect = call.arg(4).object() ? rectOf(vm, call.arg(4)) : IntRect{0, 0, s->width(), s->height()};
+  how.smooth = vm.toBoolean(call.arg(5));
+  if (chargePixels(vm, std::int64_t{s->width()} * s->height() * 4)) vm.host().drawIntoBitmap(*s, clip, bitmap, how);
   return Value();
 }
 

@@ -30,23 +30,23 @@ Value blendModeGet(Vm& vm, CallInfo& call) {
 Value blendModeSet(Vm& vm, CallInfo& call) {
   ClipId c = clipOfThis(vm, call);
   if (!c || call.args.empty()) return Value();
-  const Value& v = call.args[0];
-  if (v.isNumber()) {
-    const double n = v.number();
-    if (n >= 1 && n < static_cast<double>(kNames.size()) && n == std::floor(n))
-      vm.host().setBlendMode(c, static_cast<std::uint8_t>(n));
-    return Value();
-  }
-  const std::string name = vm.toString(v);
-  for (std::size_t i = 1; i < kNames.size(); ++i)
-    if (name == kNames[i]) {
-      vm.host().setBlendMode(c, static_cast<std::uint8_t>(i));
-      break;
-    }
+  if (const std::uint8_t mode = blendModeOf(vm, call.args[0])) vm.host().setBlendMode(c, mode);
   return Value();
 }
 
 }  // namespace
+
+std::uint8_t blendModeOf(Vm& vm, const Value& v) {
+  if (v.isNumber()) {
+    const double n = v.number();
+    return n >= 1 && n < static_cast<double>(kNames.size()) && n == std::floor(n) ? static_cast<std::uint8_t>(n) : 0;
+  }
+  if (v.isUndefined() || v.isNull()) return 0;
+  const std::string name = vm.toString(v);
+  for (std::size_t i = 1; i < kNames.size(); ++i)
+    if (name == kNames[i]) return static_cast<std::uint8_t>(i);
+  return 0;
+}
 
 void installBlendMode(Vm& vm) {
   Object* clipProto = vm.protos().movieClip;

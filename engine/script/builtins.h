@@ -25,6 +25,8 @@ void installAsNative(Vm& vm);
 void installGeom(Vm& vm);
 void installFilters(Vm& vm);
 void installBlendMode(Vm& vm);
+// A blend mode's number (1 to 14) from its name or number; 0 for neither.
+std::uint8_t blendModeOf(Vm& vm, const Value& v);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
 void installXml(Vm& vm);

@@ -62,6 +62,17 @@ struct ColorTransformValues {
   double ra = 100, rb = 0, ga = 100, gb = 0, ba = 100, bb = 0, aa = 100, ab = 0;
 };
 
+// How BitmapData.draw lays its source over the bitmap: `matrix` (a, b, c,
+// d, tx, ty) takes the source's pixels to the bitmap's, only those within
+// `clipRect` are touched, and the blend mode is by its number in the file.
+struct BitmapDraw {
+  double matrix[6] = {1, 0, 0, 1, 0, 0};
+  ColorTransformValues cx;
+  bool smooth = false;
+  IntRect clipRect{};
+  std::uint8_t blendMode = 1;
+};
+
 // What a clip's sounds are heard through, as the Sound class shows it: a
 // volume and how much of each channel goes to each speaker, in percent.
 struct SoundLevels {
@@ -186,11 +197,9 @@ class DisplayObjectBridge {
   // they are at each frame, replacing what was there.
   virtual void attachBitmap(ClipId, std::shared_ptr<render::PixelStore>, int /*depth*/, bool /*smoothing*/) {}
   // Draws a clip, in its own coordinates, or else a bitmap into `into`
-  // through our renderer, only within `clipRect` of its pixels; `matrix`
-  // (a, b, c, d, tx, ty) takes their pixels to the bitmap's.
+  // through our renderer.
   virtual void drawIntoBitmap(render::PixelStore& /*into*/, ClipId /*clip*/, const render::PixelStore* /*bitmap*/,
-                              const double* /*matrix6*/, const ColorTransformValues& /*cx*/, bool /*smooth*/,
-                              IntRect /*clipRect*/) {}
+                              const BitmapDraw& /*how*/) {}
   // A copy of the pixels of the bitmap exported as `linkage`; null when none.
   virtual std::shared_ptr<render::PixelStore> loadBitmap(std::string_view /*linkage*/) { return nullptr; }
 };

@@ -158,8 +158,8 @@ TEST(BitmapData, ScriptsReadSizesAndColours) {
 }
 
 // draw renders a clip in its own coordinates over the bitmap's pixels,
-// moved by the matrix, tinted by the colour transform and kept within the
-// clip rectangle it is given.
+// moved by the matrix, tinted by the colour transform, combined in the
+// blend mode and kept within the clip rectangle it is given.
 TEST(BitmapData, DrawRendersAClipIntoTheBitmap) {
   swfwriter::MovieWriter m(swf8(20, 20));
   Asm a;
@@ -186,9 +186,14 @@ TEST(BitmapData, DrawRendersAClipIntoTheBitmap) {
   a.getVar("flash").push({Item("geom")}).op(op::kGetMember).push({Item("Rectangle")}).op(op::kNewMethod);
   a.push({Item::undefined(), Item::undefined(), Item::undefined()}).getVar("box").push({Item(5)});
   a.getVar("clipped").push({Item("draw")}).op(op::kCallMethod).op(op::kPop);
+  // One multiplied: red times green is black; the green elsewhere stays.
+  newBitmap(a, "blended", {Item(10), Item(10), Item(false), Item(0x00FF00)});
+  a.push({Item("multiply"), Item::undefined(), Item::undefined()}).getVar("box").push({Item(4)});
+  a.getVar("blended").push({Item("draw")}).op(op::kCallMethod).op(op::kPop);
   const std::pair<const char*, std::pair<int, int>> reads[] = {
       {"plain", {2, 2}},   {"plain", {7, 7}},   {"moved", {1, 1}},   {"moved", {4, 1}},   {"tinted", {2, 2}},
-      {"tinted", {7, 2}},  {"clipped", {3, 3}}, {"clipped", {1, 1}}, {"clipped", {4, 3}}};
+      {"tinted", {7, 2}},  {"clipped", {3, 3}}, {"clipped", {1, 1}}, {"clipped", {4, 3}}, {"blended", {2, 2}},
+      {"blended", {7, 7}}};
   for (const auto& [bitmap, at] : reads)
     a.callMethod(bitmap, "getPixel32", {Item(at.first), Item(at.second)}).op(op::kTrace);
   m.tag(kDoAction, code(a.op(op::kStop)));
@@ -197,7 +202,8 @@ TEST(BitmapData, DrawRendersAClipIntoTheBitmap) {
   engine::Player p(&host);
   ASSERT_TRUE(p.load(m.bytes()).ok());
   EXPECT_EQ(host.lines, (std::vector<std::string>{"4294901760", "4278255360", "4278255360", "4294901760",
-                                                  "4278190335", "0", "4294901760", "4278255360", "4278255360"}));
+                                                  "4278190335", "0", "4294901760", "4278255360", "4278255360",
+                                                  "4278190080", "4278255360"}));
 }
 
 namespace {
