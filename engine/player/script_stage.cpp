@@ -208,6 +208,7 @@ void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
     queueEvent(*c, swf::clip_event::EnterFrame, "onEnterFrame");
     c->step(tick, c == root_ ? loopRoot : true);
   }
+  if (root_) rootFramesReached_ = std::max(rootFramesReached_, root_->frame() + 1);
   runQueue();
   if (!scriptsStopped_) {
     vm_->runIntervals(timeMs_);
@@ -494,12 +495,18 @@ void ScriptStage::remove(script::ClipId id) {
   c->parent()->removeAt(c->depth());
 }
 
+bool ScriptStage::exportKnown(std::size_t index) {
+  if (root_) rootFramesReached_ = std::max(rootFramesReached_, root_->frame() + 1);
+  return index >= movie_.exportFrames.size() || movie_.exportFrames[index] < rootFramesReached_;
+}
+
 script::ClipId ScriptStage::attachMovie(script::ClipId id, std::string_view linkage, std::string_view name,
                                         int depth) {
   Clip* c = find(id);
   if (!c) return script::kNoClip;
-  for (const auto& [exported, character] : movie_.exports) {
-    if (!equalsFolded(exported, linkage)) continue;
+  for (std::size_t i = 0; i < movie_.exports.size(); ++i) {
+    const auto& [exported, character] = movie_.exports[i];
+    if (!equalsFolded(exported, linkage) || !exportKnown(i)) continue;
     const swf::Character* def = movie_.find(character);
     if (!def || def->kind != swf::CharacterKind::Sprite) return script::kNoClip;
     Clip* made = makeClip(*c, depth, name, &movie_.sprites[def->index], character);

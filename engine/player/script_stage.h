@@ -213,6 +213,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // Init actions and initialize events go before the frame's actions.
   Queue init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;
+  // An export is known once the root has reached the frame its tag is in.
+  bool exportKnown(std::size_t index);
+  std::uint32_t rootFramesReached_ = 0;
   double timeMs_ = 0;
   bool quit_ = false;
   bool scriptsStopped_ = false;
