@@ -53,13 +53,14 @@ TEST(Surface, VersionBitsHideFromLookupsOnly) {
   }
 }
 
-TEST(Surface, WritingAHiddenPropertyReplacesIt) {
+TEST(Surface, WritingAHiddenPropertyShowsIt) {
   Surface s7(7);
   Object* o = s7.vm.newObject();
   s7.vm.set(Value(o), "p", Value(1));
-  s7.setFlags(o, "p", kVersion8 | kReadOnly);
+  s7.setFlags(o, "p", kVersion8 | kReadOnly | kDontDelete);
   s7.vm.set(Value(o), "p", Value(2));
-  EXPECT_EQ(s7.vm.toNumber(s7.vm.get(Value(o), "p")), 2) << "a new, plain property";
+  EXPECT_EQ(s7.vm.toNumber(s7.vm.get(Value(o), "p")), 2) << "written despite read-only, and seen";
+  EXPECT_FALSE(s7.vm.remove(o, "p")) << "it stays undeletable";
   // SWF 6 writes through to a property hidden by the SWF 7 bit, which stays hidden.
   Surface s6(6);
   Object* q = s6.vm.newObject();
