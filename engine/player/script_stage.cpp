@@ -116,11 +116,9 @@ void ScriptStage::announce(Clip& clip) {
   if (runDepth_ > 0 && movie_.header.version >= 6) {
     // Made by a running script: constructed before that script goes on (the
     // construct event came with version 6).
-    Queue now;
-    queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
-    for (const Pending& p : now) run(p);
+    construct(clip);
   } else {
-    queueEventOn(init_, clip, swf::clip_event::Construct, nullptr);
+    init_.push_back({clip.id(), {}, nullptr, false, true});
   }
   queueEventOn(queue_, clip, swf::clip_event::Load, "onLoad");
 }
@@ -239,6 +237,10 @@ void ScriptStage::run(const Pending& p) {
   Clip* c = find(p.clip);
   if (scriptsStopped_ || !c || (!p.forLeaving && leaving(*c))) return;
   script::Status status = script::Status::Normal;
+  if (p.construct) {
+    construct(*c);
+    return;
+  }
   if (p.method) {
     script::Object* self = vm_->clipObject(p.clip);
     if (!self) return;
@@ -510,6 +512,7 @@ script::ClipId ScriptStage::attachMovie(script::ClipId id, std::string_view link
     const swf::Character* def = movie_.find(character);
     if (!def || def->kind != swf::CharacterKind::Sprite) return script::kNoClip;
     Clip* made = makeClip(*c, depth, name, &movie_.sprites[def->index], character);
+    if (made) announce(*made);
     return made ? made->id() : script::kNoClip;
   }
   return script::kNoClip;

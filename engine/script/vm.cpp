@@ -902,6 +902,8 @@ void Vm::collectGarbage() {
   for (const Value& v : stack_) markValue(v, work);
   markValue(thrown_, work);
   if (running_) mark(running_, work);
+  for (auto& [linkage, constructor] : classes_) mark(constructor, work);
+  if (attachInit_.init) mark(attachInit_.init, work);
   while (!work.empty()) {
     Object* o = work.back();
     work.pop_back();
