@@ -84,6 +84,31 @@ TEST(Surface, HiddenProtoLinkCutsInheritanceBySwf6Rule) {
   }
 }
 
+// From Flash 7 a deleted __proto__, or one made an accessor, still links for
+// lookups, not for instanceof; before 7 deleting it cuts the link.
+TEST(Surface, ProtoLinkOutlivesItsProperty) {
+  for (int version : {6, 7}) {
+    for (bool accessor : {false, true}) {
+      if (accessor && version < 7) continue;
+      Surface s(version);
+      Value ctor = s.global("Object");
+      Value o = s.construct(ctor, {});
+      s.vm.set(s.vm.get(ctor, "prototype"), "inherited", Value(1));
+      if (accessor) {
+        s.call(o, "addProperty", {Value("__proto__"), s.global("Object"), Value::null()});
+      } else {
+        s.setFlags(o.object(), "__proto__", 0);
+        Value clear[] = {o, Value("__proto__"), Value(0), Value(kDontDelete)};
+        s.vm.call(s.global("ASSetPropFlags"), Value(), clear);
+        s.vm.remove(o.object(), "__proto__");
+      }
+      SCOPED_TRACE(testing::Message() << "SWF " << version << (accessor ? " accessor" : " deleted"));
+      EXPECT_EQ(s.vm.get(o, "inherited").isUndefined(), version < 7);
+      EXPECT_FALSE(s.vm.instanceOf(o, ctor.object()));
+    }
+  }
+}
+
 TEST(Surface, GeometryArithmetic) {
   Surface s(8);
   Value point = s.path({"flash", "geom", "Point"});
