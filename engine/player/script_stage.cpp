@@ -294,8 +294,8 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::YScale: return Value(h->hasScriptScale ? h->yScale : yScaleOf(h->matrix));
     case ClipProperty::Rotation: return Value(h->hasScriptScale ? h->rotation : rotationOf(h->matrix));
     case ClipProperty::CurrentFrame: return Value(static_cast<double>(c->frame() + 1));
-    case ClipProperty::TotalFrames:
-    case ClipProperty::FramesLoaded: return Value(static_cast<double>(std::max<std::uint32_t>(c->frameCount(), 1)));
+    case ClipProperty::TotalFrames: return Value(static_cast<double>(std::max<std::uint32_t>(c->frameCount(), 1)));
+    case ClipProperty::FramesLoaded: return Value(static_cast<double>(framesLoaded(id)));
     case ClipProperty::Alpha: return Value(double(h->colorTransform.aMul) * 100);
     case ClipProperty::Visible: return Value(h->visible);
     case ClipProperty::Width:
@@ -430,7 +430,32 @@ bool ScriptStage::gotoLabel(script::ClipId id, std::string_view label, bool play
 
 int ScriptStage::framesLoaded(script::ClipId id) {
   Clip* c = find(id);
-  return c ? static_cast<int>(std::max<std::uint32_t>(c->frameCount(), 1)) : 0;
+  if (!c) return 0;
+  int all = static_cast<int>(std::max<std::uint32_t>(c->frameCount(), 1));
+  // Flash Player starts a file's first frame when it has read its first
+  // 64 KiB; by the next frame it has the rest. The root's frames until then
+  // are those whole within that much of an uncompressed file.
+  constexpr std::size_t kFirstRead = 65536, kSignature = 8;
+  if (c != root_ || tick_ != c->bornTick() || movie_.header.compressed || movie_.data.size() + kSignature <= kFirstRead)
+    return all;
+  // The root's tags follow the stage rectangle, the rate and the frame count.
+  const std::vector<std::uint8_t>& d = movie_.data;
+  std::size_t p = d.empty() ? 0 : (5 + 4 * (d[0] >> 3) + 7) / 8 + 4;
+  int loaded = 0;
+  while (p + 2 <= d.size()) {
+    std::uint32_t v = d[p] | d[p + 1] << 8, code = v >> 6, length = v & 0x3F;
+    p += 2;
+    if (length == 0x3F) {
+      if (p + 4 > d.size()) break;
+      length = d[p] | d[p + 1] << 8 | d[p + 2] << 16 | static_cast<std::uint32_t>(d[p + 3]) << 24;
+      p += 4;
+    }
+    if (code == swf::tag::End || length > d.size() - p) break;
+    p += length;
+    if (p + kSignature > kFirstRead) break;
+    if (code == swf::tag::ShowFrame) ++loaded;
+  }
+  return std::clamp(loaded, 1, all);
 }
 
 std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> ScriptStage::frameScripts(script::ClipId id, int frame,
