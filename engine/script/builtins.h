@@ -34,6 +34,7 @@ void installBitmapData(Vm& vm);
 // Adds the fields' own properties to TextField.prototype, when the first field comes.
 void installTextFieldProperties(Vm& vm);
 void installRegisterClass(Vm& vm, Object* objectClass);
+void installSelectionFocus(Vm& vm, Object* selection);
 // attachMovie's init object: what for-in lists of it, set on the new clip.
 void copyInitObject(Vm& vm, Object* init, Object* to);
 
