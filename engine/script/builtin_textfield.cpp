@@ -94,6 +94,22 @@ Value fieldSetter(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// styleSheet keeps an object that is no clip (in the field object's slot) and
+// forgets anything else.
+Value styleSheetGetter(Vm& vm, CallInfo& call) {
+  Object* o = fieldOf(vm, call) ? call.thisObject() : nullptr;
+  return o && !o->slots.empty() ? o->slots[0] : Value();
+}
+
+Value styleSheetSetter(Vm& vm, CallInfo& call) {
+  Object* o = fieldOf(vm, call) ? call.thisObject() : nullptr;
+  if (!o) return Value();
+  o->slots.resize(1);
+  Object* sheet = call.arg(0).object();
+  o->slots[0] = sheet && sheet->kind != ObjectKind::Clip ? call.arg(0) : Value();
+  return Value();
+}
+
 }  // namespace
 
 void installTextFieldProperties(Vm& vm) {
@@ -111,6 +127,10 @@ void installTextFieldProperties(Vm& vm) {
     prop.setter->primitive = Value(name);
     prop.flags = kDontEnum | kDontDelete;
   }
+  Property& sheet = p->props.add("styleSheet");
+  sheet.getter = vm.newNative(styleSheetGetter);
+  sheet.setter = vm.newNative(styleSheetSetter);
+  sheet.flags = kDontEnum | kDontDelete;
 }
 
 void installTextField(Vm& vm) {
