@@ -106,6 +106,8 @@ Value styleSheetSetter(Vm& vm, CallInfo& call) {
   if (!o) return Value();
   o->slots.resize(1);
   Object* sheet = call.arg(0).object();
+  // The player asks an object for its value first, and keeps it whatever the answer.
+  if (sheet && sheet->kind != ObjectKind::Clip) vm.toNumber(call.arg(0));
   o->slots[0] = sheet && sheet->kind != ObjectKind::Clip ? call.arg(0) : Value();
   return Value();
 }
@@ -143,6 +145,7 @@ void installTextField(Vm& vm) {
   vm.defineNative(proto, "getNewTextFormat", getNewTextFormat);
   vm.defineNative(proto, "setNewTextFormat", setNewTextFormat);
   vm.defineNative(proto, "getDepth", getDepth);
+  installStyleSheet(vm, c);
 }
 
 }  // namespace engine::script

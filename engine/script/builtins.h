@@ -35,6 +35,7 @@ void installBitmapData(Vm& vm);
 void installTextFieldProperties(Vm& vm);
 void installRegisterClass(Vm& vm, Object* objectClass);
 void installSelectionFocus(Vm& vm, Object* selection);
+void installStyleSheet(Vm& vm, Object* textField);
 // attachMovie's init object: what for-in lists of it, set on the new clip.
 void copyInitObject(Vm& vm, Object* init, Object* to);
 
