@@ -335,7 +335,7 @@ void installMovieClip(Vm& vm) {
       {"globalToLocal", convertPoint<false>},
       {"getInstanceAtDepth", getInstanceAtDepth, false, kVersion7},
       {"getNextHighestDepth", getNextHighestDepth, false, kVersion7},
-      {"getSWFVersion", getSwfVersion, false, kVersion7},
+      {"getSWFVersion", getSwfVersion},
   };
   for (const Entry& e : methods)
     vm.defineNative(proto, e.name, e.fn, kDontEnum | kDontDelete | (e.sinceFlash6 ? static_cast<std::uint16_t>(kVersion6) : e.since));
