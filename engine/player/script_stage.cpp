@@ -116,11 +116,9 @@ void ScriptStage::announce(Clip& clip) {
   if (runDepth_ > 0 && movie_.header.version >= 6) {
     // Made by a running script: constructed before that script goes on (the
     // construct event came with version 6).
-    Queue now;
-    queueEventOn(now, clip, swf::clip_event::Construct, nullptr);
-    for (const Pending& p : now) run(p);
+    construct(clip);
   } else {
-    queueEventOn(init_, clip, swf::clip_event::Construct, nullptr);
+    init_.push_back({clip.id(), {}, nullptr, false, true});
   }
   queueEventOn(queue_, clip, swf::clip_event::Load, "onLoad");
 }
@@ -208,6 +206,7 @@ void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
     queueEvent(*c, swf::clip_event::EnterFrame, "onEnterFrame");
     c->step(tick, c == root_ ? loopRoot : true);
   }
+  if (root_) rootFramesReached_ = std::max(rootFramesReached_, root_->frame() + 1);
   runQueue();
   if (!scriptsStopped_) {
     vm_->runIntervals(timeMs_);
@@ -238,6 +237,10 @@ void ScriptStage::run(const Pending& p) {
   Clip* c = find(p.clip);
   if (scriptsStopped_ || !c || (!p.forLeaving && leaving(*c))) return;
   script::Status status = script::Status::Normal;
+  if (p.construct) {
+    construct(*c);
+    return;
+  }
   if (p.method) {
     script::Object* self = vm_->clipObject(p.clip);
     if (!self) return;
@@ -291,8 +294,8 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::YScale: return Value(h->hasScriptScale ? h->yScale : yScaleOf(h->matrix));
     case ClipProperty::Rotation: return Value(h->hasScriptScale ? h->rotation : rotationOf(h->matrix));
     case ClipProperty::CurrentFrame: return Value(static_cast<double>(c->frame() + 1));
-    case ClipProperty::TotalFrames:
-    case ClipProperty::FramesLoaded: return Value(static_cast<double>(std::max<std::uint32_t>(c->frameCount(), 1)));
+    case ClipProperty::TotalFrames: return Value(static_cast<double>(std::max<std::uint32_t>(c->frameCount(), 1)));
+    case ClipProperty::FramesLoaded: return Value(static_cast<double>(framesLoaded(id)));
     case ClipProperty::Alpha: return Value(double(h->colorTransform.aMul) * 100);
     case ClipProperty::Visible: return Value(h->visible);
     case ClipProperty::Width:
@@ -427,7 +430,32 @@ bool ScriptStage::gotoLabel(script::ClipId id, std::string_view label, bool play
 
 int ScriptStage::framesLoaded(script::ClipId id) {
   Clip* c = find(id);
-  return c ? static_cast<int>(std::max<std::uint32_t>(c->frameCount(), 1)) : 0;
+  if (!c) return 0;
+  int all = static_cast<int>(std::max<std::uint32_t>(c->frameCount(), 1));
+  // Flash Player starts a file's first frame when it has read its first
+  // 64 KiB; by the next frame it has the rest. The root's frames until then
+  // are those whole within that much of an uncompressed file.
+  constexpr std::size_t kFirstRead = 65536, kSignature = 8;
+  if (c != root_ || tick_ != c->bornTick() || movie_.header.compressed || movie_.data.size() + kSignature <= kFirstRead)
+    return all;
+  // The root's tags follow the stage rectangle, the rate and the frame count.
+  const std::vector<std::uint8_t>& d = movie_.data;
+  std::size_t p = d.empty() ? 0 : (5 + 4 * (d[0] >> 3) + 7) / 8 + 4;
+  int loaded = 0;
+  while (p + 2 <= d.size()) {
+    std::uint32_t v = d[p] | d[p + 1] << 8, code = v >> 6, length = v & 0x3F;
+    p += 2;
+    if (length == 0x3F) {
+      if (p + 4 > d.size()) break;
+      length = d[p] | d[p + 1] << 8 | d[p + 2] << 16 | static_cast<std::uint32_t>(d[p + 3]) << 24;
+      p += 4;
+    }
+    if (code == swf::tag::End || length > d.size() - p) break;
+    p += length;
+    if (p + kSignature > kFirstRead) break;
+    if (code == swf::tag::ShowFrame) ++loaded;
+  }
+  return std::clamp(loaded, 1, all);
 }
 
 std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> ScriptStage::frameScripts(script::ClipId id, int frame,
@@ -494,15 +522,22 @@ void ScriptStage::remove(script::ClipId id) {
   c->parent()->removeAt(c->depth());
 }
 
+bool ScriptStage::exportKnown(std::size_t index) {
+  if (root_) rootFramesReached_ = std::max(rootFramesReached_, root_->frame() + 1);
+  return index >= movie_.exportFrames.size() || movie_.exportFrames[index] < rootFramesReached_;
+}
+
 script::ClipId ScriptStage::attachMovie(script::ClipId id, std::string_view linkage, std::string_view name,
                                         int depth) {
   Clip* c = find(id);
   if (!c) return script::kNoClip;
-  for (const auto& [exported, character] : movie_.exports) {
-    if (!equalsFolded(exported, linkage)) continue;
+  for (std::size_t i = 0; i < movie_.exports.size(); ++i) {
+    const auto& [exported, character] = movie_.exports[i];
+    if (!equalsFolded(exported, linkage) || !exportKnown(i)) continue;
     const swf::Character* def = movie_.find(character);
     if (!def || def->kind != swf::CharacterKind::Sprite) return script::kNoClip;
     Clip* made = makeClip(*c, depth, name, &movie_.sprites[def->index], character);
+    if (made) announce(*made);
     return made ? made->id() : script::kNoClip;
   }
   return script::kNoClip;

@@ -159,6 +159,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
     std::span<const std::uint8_t> actions;  // run on the clip, or
     const char* method = nullptr;           // this handler of the clip called
     bool forLeaving = false;                // runs even though the clip is being removed
+    bool construct = false;                 // the clip's construct events and its class's constructor
   };
 
   // First in, first out, keeping its storage between frames.
@@ -205,6 +206,10 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
                     bool forLeaving = false);
   // A new clip's initialize, construct and load events.
   void announce(Clip& clip);
+  // Construct events, made an instance of its symbol's registered class
+  // first, which constructs it after (script_classes.cpp).
+  void construct(Clip& clip);
+  script::Object* registeredClass(Clip& clip);
   void runQueue();
   void run(const Pending& p);
   void noteAbort(script::Status status);
@@ -224,6 +229,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // Init actions and initialize events go before the frame's actions.
   Queue init_, queue_;
   std::unordered_set<std::uint16_t> initDone_;
+  // An export is known once the root has reached the frame its tag is in.
+  bool exportKnown(std::size_t index);
+  std::uint32_t rootFramesReached_ = 0;
   double timeMs_ = 0;
   bool quit_ = false;
   bool scriptsStopped_ = false;

@@ -303,8 +303,10 @@ bool ScriptStage::setTextFieldProperty(script::ClipId id, std::string_view name,
     case FieldProperty::CondenseWhite: f->setCondenseWhite(fieldFlag(value)); break;
     case FieldProperty::MaxChars: f->setMaxChars(script::toInt32(vm_->toNumber(value))); break;
     case FieldProperty::Restrict: {
+      // An empty text empties a restriction there is, and makes none.
       std::string r = value.isNullish() ? std::string() : vm_->toString(value);
-      f->setRestrict(r.empty() ? std::nullopt : std::optional<std::string>(r));
+      bool none = value.isNullish() || (r.empty() && !f->restrict());
+      f->setRestrict(none ? std::nullopt : std::optional<std::string>(r));
       break;
     }
     case FieldProperty::Selectable: f->setSelectable(fieldFlag(value)); break;

@@ -82,8 +82,8 @@ void installContextMenu(Vm& vm) {
   Object* item = defineScriptClass(vm, g, "ContextMenuItem", itemConstructor);
   Object* ip = vm.get(Value(item), "prototype").object();
   defineMethodWithPrototype(vm, ip, "copy", itemCopy, kHidden);
-  // The classes came with Flash 7; SWF 6 movies find their prototypes hidden.
-  if (vm.version() == 6) {
+  // The classes came with Flash 7; older movies find their prototypes hidden.
+  if (vm.version() <= 6) {
     addFlagsToAll(mp, kVersion7);
     addFlagsToAll(ip, kVersion7);
   }

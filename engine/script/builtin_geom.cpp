@@ -484,11 +484,13 @@ Value rectSetSize(Vm& vm, CallInfo& call) {
   return Value();
 }
 
-// Transform: bound to the clip it was made for.
+// Transform: bound to the clip it was made for, the one a reference to a
+// removed clip finds at its path then (none: it stays unbound).
 
-Value transformConstructor(Vm&, CallInfo& call) {
+Value transformConstructor(Vm& vm, CallInfo& call) {
   Object* self = call.thisObject();
   Object* clip = call.arg(0).object();
+  if (clip && clip->kind == ObjectKind::Clip) clip = vm.resolveClip(clip);
   if (call.construct && self && clip && clip->kind == ObjectKind::Clip) {
     const Value slots[1] = {Value(clip)};
     makeNativeInstance(self, kTransformClass, slots);

@@ -87,6 +87,20 @@ Value setMask(Vm& vm, CallInfo& call) {
   return Value(true);
 }
 
+}  // namespace
+
+void copyInitObject(Vm& vm, Object* init, Object* to) {
+  for (const std::string& name : vm.enumerate(init)) {
+    // The copy takes what for-in lists, version bits or not.
+    const Property* p = nullptr;
+    Object* o = init;
+    for (int hops = 0; o && !p && hops < 256; ++hops, o = o->proto()) p = o->props.find(name, vm.caseSensitive());
+    vm.set(Value(to), name, p && !p->isVirtual() ? p->value : vm.get(Value(init), name));
+  }
+}
+
+namespace {
+
 Value clipValue(Vm& vm, ClipId c) { return c ? Value(vm.clipObject(c)) : Value(); }
 
 Value duplicateMovieClip(Vm& vm, CallInfo& call) {
@@ -103,16 +117,15 @@ Value removeMovieClip(Vm& vm, CallInfo& call) {
 Value attachMovie(Vm& vm, CallInfo& call) {
   ClipId c = clipOf(vm, call);
   if (!c || call.args.size() < 3) return Value();
+  Object* init = call.arg(3).object();
+  Vm::AttachInit outer = vm.attachInit();
+  vm.attachInit() = {init, c};
   ClipId made = vm.host().attachMovie(c, vm.toString(call.args[0]), vm.toString(call.args[1]), intArg(vm, call, 2));
+  // A class's constructor took the init object already.
+  bool taken = init && !vm.attachInit().init;
+  vm.attachInit() = outer;
   Value v = clipValue(vm, made);
-  if (Object* init = call.arg(3).object(); init && v.object())
-    for (const std::string& name : vm.enumerate(init)) {
-      // The copy takes what for-in lists, version bits or not.
-      const Property* p = nullptr;
-      Object* o = init;
-      for (int hops = 0; o && !p && hops < 256; ++hops, o = o->proto()) p = o->props.find(name, vm.caseSensitive());
-      vm.set(v, name, p && !p->isVirtual() ? p->value : vm.get(Value(init), name));
-    }
+  if (init && !taken && v.object()) copyInitObject(vm, init, v.object());
   return v;
 }
 
@@ -322,7 +335,7 @@ void installMovieClip(Vm& vm) {
       {"globalToLocal", convertPoint<false>},
       {"getInstanceAtDepth", getInstanceAtDepth, false, kVersion7},
       {"getNextHighestDepth", getNextHighestDepth, false, kVersion7},
-      {"getSWFVersion", getSwfVersion, false, kVersion7},
+      {"getSWFVersion", getSwfVersion},
   };
   for (const Entry& e : methods)
     vm.defineNative(proto, e.name, e.fn, kDontEnum | kDontDelete | (e.sinceFlash6 ? static_cast<std::uint16_t>(kVersion6) : e.since));

@@ -71,8 +71,6 @@ Value addProperty(Vm& vm, CallInfo& call) {
   return Value(true);
 }
 
-Value unsupported(Vm&, CallInfo&) { return Value(false); }
-
 // watch(name, callback, data): watching again replaces the callback.
 Value watch(Vm& vm, CallInfo& call) {
   Object* o = call.thisObject();
@@ -117,7 +115,7 @@ void installObject(Vm& vm) {
   vm.defineNative(proto, "addProperty", addProperty, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "watch", watch, kDontEnum | kDontDelete | kVersion6);
   vm.defineNative(proto, "unwatch", unwatch, kDontEnum | kDontDelete | kVersion6);
-  vm.defineNative(ctor, "registerClass", unsupported);
+  installRegisterClass(vm, ctor);
   addFlagsToAll(ctor, kDontEnum | kDontDelete | kReadOnly);
 }
 

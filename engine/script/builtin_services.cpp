@@ -159,8 +159,9 @@ void installServices(Vm& vm) {
   vm.define(selection, "constructor", vm.get(Value(g), "Object"));
   methods(vm, selection,
           {{"getBeginIndex", minusOne}, {"getCaretIndex", minusOne}, {"getEndIndex", minusOne},
-           {"getFocus", nullValue}, {"setFocus", no}, {"setSelection", nothing}},
+           {"setSelection", nothing}},
           kHidden);
+  installSelectionFocus(vm, selection);
   makeBroadcaster(vm, selection);
   addFlagsToAll(selection, kHidden | kReadOnly);
   vm.define(g, "Selection", Value(selection), kDontEnum);

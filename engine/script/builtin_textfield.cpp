@@ -94,6 +94,24 @@ Value fieldSetter(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// styleSheet keeps an object that is no clip (in the field object's slot) and
+// forgets anything else.
+Value styleSheetGetter(Vm& vm, CallInfo& call) {
+  Object* o = fieldOf(vm, call) ? call.thisObject() : nullptr;
+  return o && !o->slots.empty() ? o->slots[0] : Value();
+}
+
+Value styleSheetSetter(Vm& vm, CallInfo& call) {
+  Object* o = fieldOf(vm, call) ? call.thisObject() : nullptr;
+  if (!o) return Value();
+  o->slots.resize(1);
+  Object* sheet = call.arg(0).object();
+  // The player asks an object for its value first, and keeps it whatever the answer.
+  if (sheet && sheet->kind != ObjectKind::Clip) vm.toNumber(call.arg(0));
+  o->slots[0] = sheet && sheet->kind != ObjectKind::Clip ? call.arg(0) : Value();
+  return Value();
+}
+
 }  // namespace
 
 void installTextFieldProperties(Vm& vm) {
@@ -111,6 +129,10 @@ void installTextFieldProperties(Vm& vm) {
     prop.setter->primitive = Value(name);
     prop.flags = kDontEnum | kDontDelete;
   }
+  Property& sheet = p->props.add("styleSheet");
+  sheet.getter = vm.newNative(styleSheetGetter);
+  sheet.setter = vm.newNative(styleSheetSetter);
+  sheet.flags = kDontEnum | kDontDelete;
 }
 
 void installTextField(Vm& vm) {
@@ -123,6 +145,7 @@ void installTextField(Vm& vm) {
   vm.defineNative(proto, "getNewTextFormat", getNewTextFormat);
   vm.defineNative(proto, "setNewTextFormat", setNewTextFormat);
   vm.defineNative(proto, "getDepth", getDepth);
+  installStyleSheet(vm, c);
 }
 
 }  // namespace engine::script

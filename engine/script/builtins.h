@@ -40,6 +40,11 @@ void installBitmapData(Vm& vm);
 bool filterOf(Vm& vm, const Value& v, engine::Filter& f);
 // Adds the fields' own properties to TextField.prototype, when the first field comes.
 void installTextFieldProperties(Vm& vm);
+void installRegisterClass(Vm& vm, Object* objectClass);
+void installSelectionFocus(Vm& vm, Object* selection);
+void installStyleSheet(Vm& vm, Object* textField);
+// attachMovie's init object: what for-in lists of it, set on the new clip.
+void copyInitObject(Vm& vm, Object* init, Object* to);
 
 // The constructor `name` on the global object, with `prototype`.
 Object* defineClass(Vm& vm, std::string_view name, NativeFunction constructor, Object* prototype);

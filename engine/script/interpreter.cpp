@@ -497,6 +497,9 @@ class Interpreter {
   // An object the script makes (literal, function) takes whatever
   // _global.<className>.prototype is now, even a number.
   void adoptPrototype(Object* o, const char* className) {
+    // A class this version does not see (Function before 6) leaves the link as made.
+    const Property* c = vm_.global()->props.find(className, vm_.caseSensitive());
+    if (c && !visibleIn(c->flags, vm_.version())) return;
     Value cls = vm_.get(Value(vm_.global()), className);
     Value proto = cls.isObject() ? vm_.get(cls, "prototype") : Value();
     const Property* current = o->props.find("__proto__", true);

@@ -94,7 +94,10 @@ Object* Object::proto() const {
 
 Object* Object::proto(int version, bool forInstanceOf) const {
   const Property* p = props.find("__proto__", true);
-  return p && protoLinks(p->flags, version, forInstanceOf) ? p->value.object() : nullptr;
+  // Deleted (from Flash 7) or made an accessor, the property leaves the link
+  // as it was for lookups; instanceof no longer follows it.
+  if (!p || p->isVirtual()) return forInstanceOf ? nullptr : hiddenProto;
+  return protoLinks(p->flags, version, forInstanceOf) ? p->value.object() : nullptr;
 }
 
 }  // namespace engine::script

@@ -477,13 +477,13 @@ Value Vm::primitiveMember(const Value& v, std::string_view name) {
 }
 
 void Vm::setOwn(Object* o, std::string_view name, const Value& value, const Value& thisValue) {
-  // An own property hidden from this version is replaced by a plain one, except
-  // that SWF 6 writes through to one hidden only by the SWF 7 bit (and it stays hidden).
+  // An own property hidden from this version takes the value and shows from then
+  // on, keeping its other flags, except that SWF 6 writes through to one hidden only by the SWF 7 bit (and it stays hidden).
   if (Property* own = o->props.find(name, caseSensitive()); own && !visibleIn(own->flags, version_)) {
     if (version_ != 6 || !visibleIn(own->flags & ~kVersion7, version_)) {
       own->value = value;
       own->getter = own->setter = nullptr;
-      own->flags = 0;
+      own->flags &= ~kVersionBits;
     } else if (own->isVirtual()) {
       if (own->setter) {
         Value arg[1] = {value};
@@ -902,6 +902,8 @@ void Vm::collectGarbage() {
   for (const Value& v : stack_) markValue(v, work);
   markValue(thrown_, work);
   if (running_) mark(running_, work);
+  for (auto& [linkage, constructor] : classes_) mark(constructor, work);
+  if (attachInit_.init) mark(attachInit_.init, work);
   while (!work.empty()) {
     Object* o = work.back();
     work.pop_back();

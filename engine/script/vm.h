@@ -150,6 +150,21 @@ class Vm {
   // Whether the innermost script function running was called by `new`.
   bool constructing() const { return !constructing_.empty() && constructing_.back(); }
 
+  // Classes of exported symbols (Object.registerClass, clip_classes.cpp): a
+  // clip made of one takes the class's prototype, then its constructor runs on
+  // it. A null constructor forgets the linkage name's class.
+  void registerClass(std::string_view linkage, Object* constructor);
+  Object* registeredClass(std::string_view linkage) const;
+  void adoptClass(ClipId clip, Object* constructor);
+  Status runConstructor(ClipId clip, Object* constructor);
+  // attachMovie's init object and the clip attached to while the clip is
+  // made: the constructor's run on a child of that clip takes it first.
+  struct AttachInit {
+    Object* init = nullptr;
+    ClipId parent = kNoClip;
+  };
+  AttachInit& attachInit() { return attachInit_; }
+
  private:
   struct Interval {
     Value function, thisValue;
@@ -193,6 +208,8 @@ class Vm {
   Object* running_ = nullptr;
   bool halted_ = false;  // no script runs again
   std::vector<bool> constructing_;
+  std::vector<std::pair<std::string, Object*>> classes_;  // linkage name, constructor
+  AttachInit attachInit_;
 };
 
 // Sets up the global object and the built-in classes; the Vm calls it once.

@@ -119,7 +119,7 @@ class Parser {
         if (Button* b = button(body.u16())) parseButtonSounds({body.here(), body.remaining()}, offset(body), *b);
         break;
       case tag::ExportAssets:
-        exportAssets(body);
+        exportAssets(body, static_cast<std::uint32_t>(m_.root.frameEnds.size()));
         break;
       case tag::DefineBits:
       case tag::DefineBitsJPEG2:
@@ -296,12 +296,15 @@ class Parser {
     return nullptr;
   }
 
-  void exportAssets(Reader& body) {
+  void exportAssets(Reader& body, std::uint32_t frame) {
     std::uint16_t count = body.u16();
     for (std::uint16_t i = 0; i < count && body.ok() && !body.atEnd(); ++i) {
       std::uint16_t id = body.u16();
       std::string_view name = body.string();
-      if (body.ok()) m_.exports.emplace_back(std::string(name), id);
+      if (body.ok()) {
+        m_.exports.emplace_back(std::string(name), id);
+        m_.exportFrames.push_back(frame);
+      }
     }
   }
 

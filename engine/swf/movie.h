@@ -91,6 +91,7 @@ struct Movie {
   MorphTable morphs{data};
   std::vector<Character> characters;  // sorted by id, one per id
   std::vector<std::pair<std::string, std::uint16_t>> exports;  // linkage name, character id
+  std::vector<std::uint32_t> exportFrames;  // per export, the root frame its tag is in
   std::vector<BitmapDef> bitmaps;
   std::uint32_t jpegTablesOffset = 0, jpegTablesLength = 0;  // the first JPEGTables, for DefineBits
   std::bitset<1024> tagsUsed;

@@ -53,13 +53,14 @@ TEST(Surface, VersionBitsHideFromLookupsOnly) {
   }
 }
 
-TEST(Surface, WritingAHiddenPropertyReplacesIt) {
+TEST(Surface, WritingAHiddenPropertyShowsIt) {
   Surface s7(7);
   Object* o = s7.vm.newObject();
   s7.vm.set(Value(o), "p", Value(1));
-  s7.setFlags(o, "p", kVersion8 | kReadOnly);
+  s7.setFlags(o, "p", kVersion8 | kReadOnly | kDontDelete);
   s7.vm.set(Value(o), "p", Value(2));
-  EXPECT_EQ(s7.vm.toNumber(s7.vm.get(Value(o), "p")), 2) << "a new, plain property";
+  EXPECT_EQ(s7.vm.toNumber(s7.vm.get(Value(o), "p")), 2) << "written despite read-only, and seen";
+  EXPECT_FALSE(s7.vm.remove(o, "p")) << "it stays undeletable";
   // SWF 6 writes through to a property hidden by the SWF 7 bit, which stays hidden.
   Surface s6(6);
   Object* q = s6.vm.newObject();
@@ -80,6 +81,31 @@ TEST(Surface, HiddenProtoLinkCutsInheritanceBySwf6Rule) {
     Object* o = s.vm.newObject(base);
     s.setFlags(o, "__proto__", flag);
     EXPECT_EQ(!s.vm.get(Value(o), "inherited").isUndefined(), inherits) << flag;
+  }
+}
+
+// From Flash 7 a deleted __proto__, or one made an accessor, still links for
+// lookups, not for instanceof; before 7 deleting it cuts the link.
+TEST(Surface, ProtoLinkOutlivesItsProperty) {
+  for (int version : {6, 7}) {
+    for (bool accessor : {false, true}) {
+      if (accessor && version < 7) continue;
+      Surface s(version);
+      Value ctor = s.global("Object");
+      Value o = s.construct(ctor, {});
+      s.vm.set(s.vm.get(ctor, "prototype"), "inherited", Value(1));
+      if (accessor) {
+        s.call(o, "addProperty", {Value("__proto__"), s.global("Object"), Value::null()});
+      } else {
+        s.setFlags(o.object(), "__proto__", 0);
+        Value clear[] = {o, Value("__proto__"), Value(0), Value(kDontDelete)};
+        s.vm.call(s.global("ASSetPropFlags"), Value(), clear);
+        s.vm.remove(o.object(), "__proto__");
+      }
+      SCOPED_TRACE(testing::Message() << "SWF " << version << (accessor ? " accessor" : " deleted"));
+      EXPECT_EQ(s.vm.get(o, "inherited").isUndefined(), version < 7);
+      EXPECT_FALSE(s.vm.instanceOf(o, ctor.object()));
+    }
   }
 }
 
