@@ -90,6 +90,7 @@ int runConformance(const std::string& dir, const std::string& writeDir,
     } else {
       FrameRequest request;
       request.frame = frame;
+      request.path = dir + "/" + name + ".swf";
       request.width = ref.width;
       request.height = ref.height;
       if (renderFrame(movie, request, ours, why)) {
