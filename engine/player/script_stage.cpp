@@ -198,6 +198,7 @@ void ScriptStage::queueEventOn(Queue& queue, Clip& clip, std::uint32_t event, co
 
 void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
   vm_->beginFrame();
+  if (!vm_->textLoads.empty()) deliverTextLoads();
   if (movie_.header.frameRate > 0) timeMs_ += 1000.0 / movie_.header.frameRate;
   order_.clear();
   for (const auto& entry : clips_) order_.push_back(entry.first);
@@ -760,6 +761,10 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
     std::string_view command = url.substr(10);
     if (equalsFolded(command, "quit")) quit_ = true;
     if (host_) host_->fsCommand(command, request.target);
+    return;
+  }
+  if (request.loadVariables) {
+    requestVariables(request);
     return;
   }
   if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip &&

@@ -134,6 +134,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double stageWidth() override;
   double stageHeight() override;
   std::string legacyTextToUtf8(std::string_view bytes) override;
+  bool readUrl(std::string_view url, std::vector<std::uint8_t>& out) override;
   // The Sound class and stopAllSounds, over the movie's sounds (script_sounds.cpp).
   void stopSounds() override;
   void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
@@ -225,6 +226,9 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // unloadMovie (a load of no file) into a clip, and the tick it was asked in.
   std::vector<std::pair<ClipId, std::uint32_t>> unloads_;
   void runUnloads(std::uint32_t tick);
+  // Text loads (script_loads.cpp): asked in one frame, done as the next begins.
+  void requestVariables(const script::UrlRequest& request);
+  void deliverTextLoads();
   void followMouse();
   Point mouse_;
   ClipId dragged_ = 0;

@@ -211,6 +211,8 @@ class ScriptHost : public DisplayObjectBridge {
   virtual double screenHeight() { return 768; }
   // Movies of version 5 and older store text in the author's ANSI code page.
   virtual std::string legacyTextToUtf8(std::string_view bytes) { return std::string(bytes); }
+  // The bytes a load names, from the player's host; false as for a missing file.
+  virtual bool readUrl(std::string_view /*url*/, std::vector<std::uint8_t>& /*out*/) { return false; }
 };
 
 }  // namespace engine::script
