@@ -87,6 +87,7 @@ void ScriptStage::clipCreated(Clip& clip) {
 
 void ScriptStage::clipRemoved(Clip& clip) {
   clips_.erase(clip.id());
+  loadedBytes_.erase(clip.id());
   // No clip may go on pointing at it as its mask.
   if (clip.maskUsers() > 0)
     for (auto& [id, other] : clips_)
@@ -199,6 +200,7 @@ void ScriptStage::queueEventOn(Queue& queue, Clip& clip, std::uint32_t event, co
 void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
   vm_->beginFrame();
   if (!vm_->textLoads.empty()) deliverTextLoads();
+  if (!vm_->clipLoads.empty()) runClipLoads(tick);
   if (movie_.header.frameRate > 0) timeMs_ += 1000.0 / movie_.header.frameRate;
   order_.clear();
   for (const auto& entry : clips_) order_.push_back(entry.first);
@@ -590,7 +592,15 @@ bool ScriptStage::hitTestClip(script::ClipId a, script::ClipId b) {
 }
 
 double ScriptStage::bytesLoaded(script::ClipId id) { return bytesTotal(id); }
-double ScriptStage::bytesTotal(script::ClipId id) { return find(id) ? movie_.header.fileLength : 0; }
+double ScriptStage::bytesTotal(script::ClipId id) {
+  Clip* c = find(id);
+  if (!c) return 0;
+  // A clip a script made empty has no bytes of its own; one loaded into, those of its file.
+  auto loaded = loadedBytes_.find(id);
+  if (loaded != loadedBytes_.end()) return loaded->second;
+  DisplayObject* h = c->parent() ? c->holder() : nullptr;
+  return h && h->character == 0 && !h->editText ? 0 : movie_.header.fileLength;
+}
 
 bool ScriptStage::bounds(script::ClipId id, script::ClipId spaceId, double* box) {
   Clip* c = find(id);
@@ -770,6 +780,8 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
   if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip &&
       std::none_of(unloads_.begin(), unloads_.end(), [&](const auto& u) { return u.first == request.targetClip; }))
     unloads_.emplace_back(request.targetClip, tick_);
+  else if (request.loadTarget && !url.empty())
+    requestClipLoad(request);
   if (host_ && !request.loadTarget && !request.loadVariables) host_->getUrl(url, request.target);
 }
 
@@ -786,21 +798,7 @@ void ScriptStage::runUnloads(std::uint32_t tick) {
   unloads_.swap(waiting);
   for (ClipId id : due) {
     Clip* c = find(id);
-    if (!c || !c->parent() || leaving(*c)) continue;
-    DisplayObject* h = c->holder();
-    if (!h) continue;
-    DisplayObject looks;
-    looks.matrix = h->matrix;
-    looks.colorTransform = h->colorTransform;
-    looks.visible = h->visible;
-    looks.scripted = h->scripted;
-    Clip* made = c->parent()->addClip(c->depth(), h->name, nullptr, 0, tick_);
-    if (DisplayObject* now = made ? made->holder() : nullptr) {
-      now->matrix = looks.matrix;
-      now->colorTransform = looks.colorTransform;
-      now->visible = looks.visible;
-      now->scripted = looks.scripted;
-    }
+    if (c && c->parent() && !leaving(*c)) replaceWithEmpty(*c);
   }
   if (!due.empty()) runQueue();
 }

@@ -26,6 +26,7 @@ void installFilters(Vm& vm);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
 void installXml(Vm& vm);
+void installMovieClipLoader(Vm& vm);
 void installClipSpace(Vm& vm);
 void installSystem(Vm& vm);
 void installTextFormat(Vm& vm);

@@ -901,6 +901,10 @@ void Vm::collectGarbage() {
   }
   for (const Value& v : stack_) markValue(v, work);
   for (const TextLoads::Pending& p : textLoads.pending()) markValue(p.target, work);
+  for (const ClipLoads::Pending& p : clipLoads.pending()) {
+    markValue(p.loader, work);
+    markValue(p.target, work);
+  }
   markValue(thrown_, work);
   if (running_) mark(running_, work);
   while (!work.empty()) {

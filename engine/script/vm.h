@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/script/clip_loads.h"
 #include "engine/script/function.h"
 #include "engine/script/host.h"
 #include "engine/script/object.h"
@@ -87,6 +88,7 @@ class Vm {
   std::unordered_map<std::uint32_t, NativeFunction> asNatives;
   // Loads of text waiting for the next frame; what they answer is kept alive.
   TextLoads textLoads;
+  ClipLoads clipLoads;
 
   Object* newObject(Object* proto);
   Object* newObject() { return newObject(protos_.object); }
