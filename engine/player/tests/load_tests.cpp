@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/player/tests/action_fixture.h"
+#include "engine/player/tests/load_fixture.h"
 #include "engine/player/tests/player_fixture.h"
 #include "engine/script/tests/assembler.h"
 
@@ -12,44 +12,12 @@ using engine::script::test::Asm;
 using engine::script::test::Item;
 namespace op = engine::script;
 
-namespace {
-
-// Serves files by name and notes each trace with the frame ticks run so far.
-struct FilesHost : engine::Host {
-  std::map<std::string, std::string> files;
-  std::vector<std::string> lines;
-  int ticks = 0;
-  double nowMs() override { return 0; }
-  void fsCommand(std::string_view, std::string_view) override {}
-  void getUrl(std::string_view, std::string_view) override {}
-  void trace(std::string_view line) override { lines.push_back(std::to_string(ticks) + ": " + std::string(line)); }
-  bool readUrl(std::string_view url, std::vector<std::uint8_t>& out) override {
-    auto it = files.find(std::string(url));
-    if (it == files.end()) return false;
-    out.assign(it->second.begin(), it->second.end());
-    return true;
-  }
-};
-
-// object.member = function (params) { body }
-Asm& method(Asm& a, const std::string& object, const std::string& member, std::initializer_list<std::string> params,
-            const Asm& body) {
-  return a.getVar(object).push({Item(member)}).defineFunction("", params, body).op(op::kSetMember);
-}
-
-// trace(prefix + this.name)
-Asm& traceThis(Asm& a, const std::string& prefix, const std::string& name) {
-  return a.push({Item(prefix)}).getVar("this").push({Item(name)}).op(op::kGetMember).op(op::kAdd2).op(op::kTrace);
-}
-
-}  // namespace
-
 // A file arrives as the next frame begins, never inside the call: LoadVars
 // hears onLoad(true) with its pairs and byte counts, a missing file
 // onData(undefined), and loadVariables fills a clip and sends its data event.
 TEST(Loads, TextArrivesOnTheNextFrameAndMissingFilesSayUndefined) {
   FilesHost host;
-  host.files["data.txt"] = "a=1&b=two%20words";
+  host.put("data.txt", "a=1&b=two%20words");
   Asm a;
   a.push({Item("lv"), Item(0), Item("LoadVars")}).op(op::kNewObject).op(op::kSetVariable);
   Asm onLoad;
