@@ -140,9 +140,10 @@ void ScriptStage::completeClipLoad(const script::ClipLoads::Pending& load) {
   Clip* c = find(load.clip);
   if (!c || !c->parent() || leaving(*c)) return;
   Format format = formatOf(bytes);
+  // Movies into clips are not played yet: the clip stays as it is.
+  if (format == Format::Movie) return;
   std::shared_ptr<render::PixelStore> picture;
   if (format == Format::Picture) picture = pictureOf(bitmaps_ ? bitmaps_->decoder() : nullptr, bytes);
-  // Movies into clips are not played yet: the clip stays as it is.
   if (!picture) {
     tellLoader(load.loader, "onLoadError", {load.target, script::Value("LoadNeverCompleted"), script::Value(0)});
     return;

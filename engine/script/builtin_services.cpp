@@ -171,7 +171,7 @@ void installServices(Vm& vm) {
   vm.asNatives[301 << 16 | 2] = sendAndLoad;
   vm.asNatives[301 << 16 | 3] = loadVarsDecode;
   scriptMethods(vm, lvp,
-                {{"addRequestHeader", nothing}, {"getBytesLoaded", bytesLoaded}, {"getBytesTotal", bytesTotal},
+                {{"addRequestHeader", addRequestHeader}, {"getBytesLoaded", bytesLoaded}, {"getBytesTotal", bytesTotal},
                  {"onData", loadVarsOnData}, {"onLoad", nothing}, {"toString", loadVarsToString}},
                 kHidden | v6);
   vm.define(lvp, "contentType", Value("application/x-www-form-urlencoded"), kHidden | v6);

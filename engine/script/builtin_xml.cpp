@@ -561,7 +561,7 @@ void installXml(Vm& vm) {
   const Method natives[] = {{"createElement", createElement}, {"createTextNode", createTextNode},
                             {"load", loadIntoThis}, {"parseXML", parseXml}, {"send", no}, {"sendAndLoad", sendAndLoad}};
   for (const Method& m : natives) vm.defineNative(xp, m.name, m.fn, 0);
-  const Method scripted[] = {{"addRequestHeader", nothing}, {"getBytesLoaded", bytesLoaded},
+  const Method scripted[] = {{"addRequestHeader", addRequestHeader}, {"getBytesLoaded", bytesLoaded},
                              {"getBytesTotal", bytesTotal}, {"onData", xmlOnData}, {"onLoad", nothing}};
   for (const Method& m : scripted) defineMethodWithPrototype(vm, xp, m.name, m.fn, 0);
 }

@@ -110,6 +110,37 @@ Value sendAndLoad(Vm& vm, CallInfo& call) {
   return loadInto(vm, target, call.arg(0));
 }
 
+// Headers are kept for a request that is never sent, as pairs pushed onto
+// this._customHeaders, made an array when missing; anything but an object
+// there is left alone.
+Value addRequestHeader(Vm& vm, CallInfo& call) {
+  Object* self = call.thisObject();
+  if (!self) return Value();
+  std::vector<std::pair<Value, Value>> pairs;
+  if (Object* list = call.arg(0).object(); list && call.args.size() == 1) {
+    std::uint32_t n = vm.arrayLength(list);
+    for (std::uint32_t i = 0; i + 1 < n && !vm.failed(); i += 2) {
+      Value k = vm.element(list, i), v = vm.element(list, i + 1);
+      if (k.isString() && v.isString()) pairs.emplace_back(k, v);
+    }
+  } else if (call.arg(0).isString() && call.arg(1).isString()) {
+    pairs.emplace_back(call.arg(0), call.arg(1));
+  }
+  if (pairs.empty()) return Value();
+  Value headers = vm.get(call.thisValue, "_customHeaders");
+  // Version 5 movies never get the array made for them.
+  if (headers.isUndefined() && vm.version() >= 6) {
+    headers = Value(vm.newArray());
+    vm.set(call.thisValue, "_customHeaders", headers);
+  }
+  if (!headers.object()) return Value();
+  for (const auto& [k, v] : pairs) {
+    Value args[2] = {k, v};
+    vm.callMethod(headers, "push", args);
+  }
+  return Value();
+}
+
 Value bytesLoaded(Vm& vm, CallInfo& call) { return vm.get(call.thisValue, "_bytesLoaded"); }
 Value bytesTotal(Vm& vm, CallInfo& call) { return vm.get(call.thisValue, "_bytesTotal"); }
 

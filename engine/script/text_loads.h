@@ -49,10 +49,11 @@ std::string loadedText(Vm& vm, std::span<const std::uint8_t> bytes);
 void decodeVariables(Vm& vm, Object* on, std::string_view text);
 
 // The methods LoadVars and XML share: load(url) into this,
-// sendAndLoad(url, target) into target (nothing is sent), and the byte
-// counts of the last load.
+// sendAndLoad(url, target) into target (nothing is sent), the headers a
+// request would carry, and the byte counts of the last load.
 Value loadIntoThis(Vm& vm, CallInfo& call);
 Value sendAndLoad(Vm& vm, CallInfo& call);
+Value addRequestHeader(Vm& vm, CallInfo& call);
 Value bytesLoaded(Vm& vm, CallInfo& call);
 Value bytesTotal(Vm& vm, CallInfo& call);
 
