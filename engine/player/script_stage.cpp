@@ -33,6 +33,14 @@ bool startsWithFolded(std::string_view s, std::string_view prefix) {
 
 bool equalsFolded(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithFolded(a, b); }
 
+// "_level3": where loadMovieNum sends a movie, never a browser window.
+bool namesLevel(std::string_view target) {
+  if (!startsWithFolded(target, "_level") || target.size() == 6) return false;
+  for (char c : target.substr(6))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // Scale and rotation as Flash reports them from a matrix.
 double xScaleOf(const Matrix& m) { return std::sqrt(double(m.a) * m.a + double(m.b) * m.b) * 100; }
 double yScaleOf(const Matrix& m) { return std::sqrt(double(m.c) * m.c + double(m.d) * m.d) * 100; }
@@ -782,6 +790,8 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
     unloads_.emplace_back(request.targetClip, tick_);
   else if (request.loadTarget && !url.empty())
     requestClipLoad(request);
+  // Movies into levels are not played yet.
+  if (!request.loadTarget && namesLevel(request.target)) return;
   if (host_ && !request.loadTarget && !request.loadVariables) host_->getUrl(url, request.target);
 }
 
