@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace op = engine::script;
 
 // A file arrives as the next frame begins, never inside the call: LoadVars
 // hears onLoad(true) with its pairs and byte counts, a missing file
-// onData(undefined), and loadVariables fills a clip and sends its data event.
+// onData(undefined), loadVariables fills a clip and sends its data event, and
+// XML parses what it gets.
 TEST(Loads, TextArrivesOnTheNextFrameAndMissingFilesSayUndefined) {
   FilesHost host;
   host.put("data.txt", "a=1&b=two%20words");
+  host.put("doc.xml", "<quiz><q>1</q></quiz>");
   Asm a;
   a.push({Item("lv"), Item(0), Item("LoadVars")}).op(op::kNewObject).op(op::kSetVariable);
   Asm onLoad;
@@ -37,6 +40,22 @@ TEST(Loads, TextArrivesOnTheNextFrameAndMissingFilesSayUndefined) {
   Asm onClipData;
   method(a, "c", "onData", {}, traceThis(onClipData, "c ", "b"));
   a.callMethod("c", "loadVariables", {Item("data.txt")}).op(op::kPop);
+  a.push({Item("x"), Item(0), Item("XML")}).op(op::kNewObject).op(op::kSetVariable);
+  Asm onXml;
+  onXml.push({Item("xml ")}).getVar("ok").op(op::kAdd2);
+  for (const char* part : {"firstChild.nodeName", "loaded", "status"}) {
+    onXml.push({Item(" ")}).op(op::kAdd2).getVar("this");
+    std::string path = part;
+    for (std::size_t from = 0; from <= path.size();) {
+      std::size_t dot = std::min(path.find('.', from), path.size());
+      onXml.push({Item(path.substr(from, dot - from))}).op(op::kGetMember);
+      from = dot + 1;
+    }
+    onXml.op(op::kAdd2);
+  }
+  onXml.op(op::kTrace);
+  method(a, "x", "onLoad", {"ok"}, onXml);
+  a.callMethod("x", "load", {Item("doc.xml")}).op(op::kPop);
   a.trace("asked");
 
   swfwriter::MovieWriter m(stage(20, 20));
@@ -47,7 +66,8 @@ TEST(Loads, TextArrivesOnTheNextFrameAndMissingFilesSayUndefined) {
   for (host.ticks = 1; host.ticks <= 3; ++host.ticks) player.advance();
   const std::vector<std::string> expected = {
       "0: true",          "0: lv.loaded false", "0: asked", "1: lv true", "1: b two words",
-      "1: bytes 17",      "1: miss undefined",  "1: c two words",
+      "1: bytes 17",      "1: miss undefined",  "1: xml true quiz true 0",
+      "1: c two words",  // clip events run once the frame's loads are in
   };
   EXPECT_EQ(host.lines, expected);
 }
