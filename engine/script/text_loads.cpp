@@ -58,7 +58,8 @@ void TextLoads::deliver(Vm& vm, const std::function<void(ClipId)>& clipLoaded) {
   std::vector<std::uint8_t> bytes;
   for (const Pending& p : due) {
     bytes.clear();
-    bool ok = vm.host().readUrl(p.url, bytes);
+    // Text past what a script's string may hold fails as a missing file.
+    bool ok = vm.host().readUrl(p.url, bytes) && bytes.size() <= vm.limits().maxStringBytes;
     if (p.clip) {
       if (!ok) continue;
       if (Object* o = vm.clipObject(p.clip)) decodeVariables(vm, o, loadedText(vm, bytes));
