@@ -18,6 +18,7 @@ class BitmapCache {
   static constexpr std::size_t kDefaultBudget = std::size_t{256} << 20;  // bytes of pixels
 
   void setDecoder(ImageDecoder* decoder) { decoder_ = decoder; }
+  ImageDecoder* decoder() const { return decoder_; }
   void setBudget(std::size_t bytes) { budget_ = bytes; }
   // Forgets the last movie's bitmaps.
   void reset();

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/sound/decoder.h"
 #include "engine/swf/font.h"
@@ -31,6 +32,11 @@ class Host {
   virtual int timezoneOffsetMinutes() { return 0; }  // minutes east of UTC
   // Where the movie came from, as its _url shows it.
   virtual std::string movieUrl() { return {}; }
+  // The bytes of the local file a movie's load names (loadVariables,
+  // LoadVars, XML, loadMovie), a relative URL taken from the movie's own
+  // folder; see localPathOf. Anything not local, missing or larger than
+  // kMaxLoadBytes fails alike. Hosts without files (the fuzzer) read nothing.
+  virtual bool readUrl(std::string_view /*url*/, std::vector<std::uint8_t>& /*out*/) { return false; }
   // Device text: the outline of `code` in the system's font `name` (a
   // movie's font name, or _sans, _serif, _typewriter), in em units of
   // GlyphOutline::kEmUnits, and its advance in the same units. False when

@@ -33,6 +33,14 @@ bool startsWithFolded(std::string_view s, std::string_view prefix) {
 
 bool equalsFolded(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithFolded(a, b); }
 
+// "_level3": where loadMovieNum sends a movie, never a browser window.
+bool namesLevel(std::string_view target) {
+  if (!startsWithFolded(target, "_level") || target.size() == 6) return false;
+  for (char c : target.substr(6))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // Scale and rotation as Flash reports them from a matrix.
 double xScaleOf(const Matrix& m) { return std::sqrt(double(m.a) * m.a + double(m.b) * m.b) * 100; }
 double yScaleOf(const Matrix& m) { return std::sqrt(double(m.c) * m.c + double(m.d) * m.d) * 100; }
@@ -87,6 +95,7 @@ void ScriptStage::clipCreated(Clip& clip) {
 
 void ScriptStage::clipRemoved(Clip& clip) {
   clips_.erase(clip.id());
+  loadedBytes_.erase(clip.id());
   // No clip may go on pointing at it as its mask.
   if (clip.maskUsers() > 0)
     for (auto& [id, other] : clips_)
@@ -196,6 +205,8 @@ void ScriptStage::queueEventOn(Queue& queue, Clip& clip, std::uint32_t event, co
 
 void ScriptStage::frame(std::uint32_t tick, bool loopRoot) {
   vm_->beginFrame();
+  if (!vm_->textLoads.empty()) deliverTextLoads();
+  if (!vm_->clipLoads.empty()) runClipLoads(tick);
   if (movie_.header.frameRate > 0) timeMs_ += 1000.0 / movie_.header.frameRate;
   order_.clear();
   for (const auto& entry : clips_) order_.push_back(entry.first);
@@ -630,7 +641,15 @@ bool ScriptStage::hitTestClip(script::ClipId a, script::ClipId b) {
 }
 
 double ScriptStage::bytesLoaded(script::ClipId id) { return bytesTotal(id); }
-double ScriptStage::bytesTotal(script::ClipId id) { return find(id) ? movie_.header.fileLength : 0; }
+double ScriptStage::bytesTotal(script::ClipId id) {
+  Clip* c = find(id);
+  if (!c) return 0;
+  // A clip a script made empty has no bytes of its own; one loaded into, those of its file.
+  auto loaded = loadedBytes_.find(id);
+  if (loaded != loadedBytes_.end()) return loaded->second;
+  DisplayObject* h = c->parent() ? c->holder() : nullptr;
+  return h && h->character == 0 && !h->editText ? 0 : movie_.header.fileLength;
+}
 
 bool ScriptStage::bounds(script::ClipId id, script::ClipId spaceId, double* box) {
   Clip* c = find(id);
@@ -814,9 +833,17 @@ void ScriptStage::getUrl(const script::UrlRequest& request) {
     if (host_) host_->fsCommand(command, request.target);
     return;
   }
+  if (request.loadVariables) {
+    requestVariables(request);
+    return;
+  }
   if (request.loadTarget && !request.loadVariables && url.empty() && request.targetClip &&
       std::none_of(unloads_.begin(), unloads_.end(), [&](const auto& u) { return u.first == request.targetClip; }))
     unloads_.emplace_back(request.targetClip, tick_);
+  else if (request.loadTarget && !url.empty())
+    requestClipLoad(request);
+  // Movies into levels are not played yet.
+  if (!request.loadTarget && namesLevel(request.target)) return;
   if (host_ && !request.loadTarget && !request.loadVariables) host_->getUrl(url, request.target);
 }
 
@@ -833,21 +860,7 @@ void ScriptStage::runUnloads(std::uint32_t tick) {
   unloads_.swap(waiting);
   for (ClipId id : due) {
     Clip* c = find(id);
-    if (!c || !c->parent() || leaving(*c)) continue;
-    DisplayObject* h = c->holder();
-    if (!h) continue;
-    DisplayObject looks;
-    looks.matrix = h->matrix;
-    looks.colorTransform = h->colorTransform;
-    looks.visible = h->visible;
-    looks.scripted = h->scripted;
-    Clip* made = c->parent()->addClip(c->depth(), h->name, nullptr, 0, tick_);
-    if (DisplayObject* now = made ? made->holder() : nullptr) {
-      now->matrix = looks.matrix;
-      now->colorTransform = looks.colorTransform;
-      now->visible = looks.visible;
-      now->scripted = looks.scripted;
-    }
+    if (c && c->parent() && !leaving(*c)) replaceWithEmpty(*c);
   }
   if (!due.empty()) runQueue();
 }

@@ -145,6 +145,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   double stageWidth() override;
   double stageHeight() override;
   std::string legacyTextToUtf8(std::string_view bytes) override;
+  bool readUrl(std::string_view url, std::vector<std::uint8_t>& out) override;
+  std::uint32_t frameTick() override { return tick_; }
   // The Sound class and stopAllSounds, over the movie's sounds (script_sounds.cpp).
   void stopSounds() override;
   void startSound(script::ClipId owner, std::string_view linkage, double offsetSeconds, int loops) override;
@@ -244,6 +246,17 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // unloadMovie (a load of no file) into a clip, and the tick it was asked in.
   std::vector<std::pair<ClipId, std::uint32_t>> unloads_;
   void runUnloads(std::uint32_t tick);
+  // Text loads (script_loads.cpp): asked in one frame, done as the next begins.
+  void requestVariables(const script::UrlRequest& request);
+  void deliverTextLoads();
+  // Loads into clips: asked in one frame, done as the next one ends.
+  void requestClipLoad(const script::UrlRequest& request);
+  void runClipLoads(std::uint32_t tick);
+  void completeClipLoad(const script::ClipLoads::Pending& load);
+  // The clip replaced by an empty one of the same name, place and looks.
+  Clip* replaceWithEmpty(Clip& clip);
+  std::unordered_map<ClipId, double> loadedBytes_;  // clips a file was loaded into
+  void tellLoader(const script::Value& loader, const char* event, std::initializer_list<script::Value> args);
   void followMouse();
   Point mouse_;
   ClipId dragged_ = 0;

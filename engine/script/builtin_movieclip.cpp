@@ -254,6 +254,19 @@ Value loadInto(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// loadVariables(url, method): the file's name=value pairs become this clip's variables.
+Value loadVariables(Vm& vm, CallInfo& call) {
+  ClipId c = clipOf(vm, call);
+  if (!c) return Value();
+  UrlRequest req;
+  req.url = vm.toString(call.arg(0));
+  req.target = vm.targetPath(c, false);
+  req.loadTarget = req.loadVariables = true;
+  req.from = req.targetClip = c;
+  vm.host().getUrl(req);
+  return Value();
+}
+
 Value startDrag(Vm& vm, CallInfo& call) {
   ClipId c = clipOf(vm, call);
   if (!c) return Value();
@@ -319,6 +332,7 @@ void installMovieClip(Vm& vm) {
       {"getURL", getUrl},
       {"loadMovie", loadInto<false>},
       {"unloadMovie", loadInto<true>},
+      {"loadVariables", loadVariables},
       {"startDrag", startDrag},
       {"stopDrag", stopDrag},
       {"clear", draw<DrawOp::Clear, 0>, true},

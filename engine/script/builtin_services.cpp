@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/script/builtins.h"
+#include "engine/script/text_loads.h"
 
 namespace engine::script {
 namespace {
@@ -44,25 +45,7 @@ std::uint16_t since6(Vm& vm) { return vm.version() < 6 ? kVersion6 : 0; }
 
 // LoadVars: name=value pairs, escaped as in a query string.
 Value loadVarsDecode(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  if (!o) return Value();
-  std::string s = vm.toString(call.arg(0));
-  Value unescape = vm.get(Value(vm.global()), "unescape");
-  std::size_t from = 0;
-  while (from < s.size() && !vm.failed()) {
-    std::size_t amp = s.find('&', from);
-    if (amp == std::string::npos) amp = s.size();
-    std::string pair = s.substr(from, amp - from);
-    // A name without '=' gets the empty string; an empty name nothing.
-    std::size_t eq = pair.find('=');
-    if (eq == std::string::npos) eq = pair.size();
-    if (eq > 0) {
-      Value name[1] = {Value(pair.substr(0, eq))};
-      Value value[1] = {Value(eq < pair.size() ? pair.substr(eq + 1) : std::string())};
-      vm.set(Value(o), vm.toString(vm.call(unescape, Value(), name)), vm.call(unescape, Value(), value));
-    }
-    from = amp + 1;
-  }
+  if (Object* o = call.thisObject()) decodeVariables(vm, o, vm.toString(call.arg(0)));
   return Value();
 }
 
@@ -88,8 +71,6 @@ Value loadVarsOnData(Vm& vm, CallInfo& call) {
     Value args[1] = {src};
     vm.callMethod(call.thisValue, "decode", args);
     vm.set(call.thisValue, "loaded", Value(true));
-  } else {
-    vm.set(call.thisValue, "loaded", Value(false));
   }
   vm.callMethod(call.thisValue, "onLoad", ok);
   return Value();
@@ -185,10 +166,13 @@ void installServices(Vm& vm) {
 
   Object* loadVars = defineClass(vm, "LoadVars", plainConstructor, vm.newObject());
   Object* lvp = prototypeOf(vm, loadVars);
-  methods(vm, lvp, {{"decode", loadVarsDecode}, {"load", no}, {"send", no}, {"sendAndLoad", no}}, kHidden | v6);
+  methods(vm, lvp, {{"decode", loadVarsDecode}, {"load", loadIntoThis}, {"send", no}, {"sendAndLoad", sendAndLoad}},
+          kHidden | v6);
+  vm.asNatives[301 << 16 | 0] = loadIntoThis;
+  vm.asNatives[301 << 16 | 2] = sendAndLoad;
   vm.asNatives[301 << 16 | 3] = loadVarsDecode;
   scriptMethods(vm, lvp,
-                {{"addRequestHeader", nothing}, {"getBytesLoaded", nothing}, {"getBytesTotal", nothing},
+                {{"addRequestHeader", addRequestHeader}, {"getBytesLoaded", bytesLoaded}, {"getBytesTotal", bytesTotal},
                  {"onData", loadVarsOnData}, {"onLoad", nothing}, {"toString", loadVarsToString}},
                 kHidden | v6);
   vm.define(lvp, "contentType", Value("application/x-www-form-urlencoded"), kHidden | v6);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/script/builtins.h"
+#include "engine/script/text_loads.h"
 
 namespace engine::script {
 namespace {
@@ -556,10 +557,10 @@ void installXml(Vm& vm) {
   vm.define(xml, "prototype", Value(xp), kDontEnum | kDontDelete);
   vm.define(g, "XML", Value(xml), kDontEnum);
   const Method natives[] = {{"createElement", createElement}, {"createTextNode", createTextNode},
-                            {"load", no}, {"parseXML", parseXml}, {"send", no}, {"sendAndLoad", no}};
+                            {"load", loadIntoThis}, {"parseXML", parseXml}, {"send", no}, {"sendAndLoad", sendAndLoad}};
   for (const Method& m : natives) vm.defineNative(xp, m.name, m.fn, 0);
-  const Method scripted[] = {{"addRequestHeader", nothing}, {"getBytesLoaded", nothing},
-                             {"getBytesTotal", nothing}, {"onData", xmlOnData}, {"onLoad", nothing}};
+  const Method scripted[] = {{"addRequestHeader", addRequestHeader}, {"getBytesLoaded", bytesLoaded},
+                             {"getBytesTotal", bytesTotal}, {"onData", xmlOnData}, {"onLoad", nothing}};
   for (const Method& m : scripted) defineMethodWithPrototype(vm, xp, m.name, m.fn, 0);
 }
 

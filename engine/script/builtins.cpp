@@ -146,6 +146,7 @@ void installBuiltins(Vm& vm) {
   installServices(vm);
   installContextMenu(vm);
   installXml(vm);
+  installMovieClipLoader(vm);
   installClipSpace(vm);
   installSystem(vm);
   installTextFormat(vm);

@@ -30,6 +30,7 @@ std::uint8_t blendModeOf(Vm& vm, const Value& v);
 void installServices(Vm& vm);
 void installContextMenu(Vm& vm);
 void installXml(Vm& vm);
+void installMovieClipLoader(Vm& vm);
 void installClipSpace(Vm& vm);
 void installSystem(Vm& vm);
 void installTextFormat(Vm& vm);

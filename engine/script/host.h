@@ -237,6 +237,10 @@ class ScriptHost : public DisplayObjectBridge {
   virtual double screenHeight() { return 768; }
   // Movies of version 5 and older store text in the author's ANSI code page.
   virtual std::string legacyTextToUtf8(std::string_view bytes) { return std::string(bytes); }
+  // The bytes a load names, from the player's host; false as for a missing file.
+  virtual bool readUrl(std::string_view /*url*/, std::vector<std::uint8_t>& /*out*/) { return false; }
+  // The player's frame tick now, which loads count their frames from.
+  virtual std::uint32_t frameTick() { return 0; }
 };
 
 }  // namespace engine::script

@@ -900,6 +900,11 @@ void Vm::collectGarbage() {
     for (const Value& a : iv.args) markValue(a, work);
   }
   for (const Value& v : stack_) markValue(v, work);
+  for (const TextLoads::Pending& p : textLoads.pending()) markValue(p.target, work);
+  for (const ClipLoads::Pending& p : clipLoads.pending()) {
+    markValue(p.loader, work);
+    markValue(p.target, work);
+  }
   markValue(thrown_, work);
   if (running_) mark(running_, work);
   for (auto& [linkage, constructor] : classes_) mark(constructor, work);

@@ -9,10 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/script/clip_loads.h"
 #include "engine/script/function.h"
 #include "engine/script/host.h"
 #include "engine/script/object.h"
 #include "engine/script/random.h"
+#include "engine/script/text_loads.h"
 #include "engine/script/value.h"
 
 namespace engine::script {
@@ -84,6 +86,9 @@ class Vm {
   Prototypes& protos() { return protos_; }
   // Native functions by ASnative number (a << 16 | b), as built-ins register them.
   std::unordered_map<std::uint32_t, NativeFunction> asNatives;
+  // Loads of text waiting for the next frame; what they answer is kept alive.
+  TextLoads textLoads;
+  ClipLoads clipLoads;
 
   Object* newObject(Object* proto);
   Object* newObject() { return newObject(protos_.object); }

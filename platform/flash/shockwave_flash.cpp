@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/player/local_url.h"
+#include "platform/flash/local_files.h"
 #include "platform/text/wide.h"
 
 namespace platform {
@@ -136,6 +138,11 @@ void ShockwaveFlash::setBackgroundColor(std::int32_t rgb) {
 
 // Old movies' text is in the author's code page, taken to be the system's.
 std::string ShockwaveFlash::legacyTextToUtf8(std::string_view bytes) { return fromAnsi(bytes); }
+
+bool ShockwaveFlash::readUrl(std::string_view url, std::vector<std::uint8_t>& out) {
+  std::string path;
+  return !path_.empty() && engine::localPathOf(path_, url, path) && readLocalFile(path, engine::kMaxLoadBytes, out);
+}
 
 bool ShockwaveFlash::deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code,
                                  engine::swf::GlyphOutline& outline, float& advance) {

@@ -79,6 +79,8 @@ class ShockwaveFlash : public forms::Control, private engine::Host {
   void getUrl(std::string_view url, std::string_view target) override;
   engine::sound::Mp3DecoderFactory* mp3Decoders() override { return &mp3_; }
   std::string legacyTextToUtf8(std::string_view bytes) override;
+  // A movie's loads come from beside its file, the local disk only.
+  bool readUrl(std::string_view url, std::vector<std::uint8_t>& out) override;
   bool deviceGlyph(std::string_view name, bool bold, bool italic, char32_t code, engine::swf::GlyphOutline& outline,
                    float& advance) override;
   bool deviceFontMetrics(std::string_view name, bool bold, bool italic, float& ascent, float& descent) override;

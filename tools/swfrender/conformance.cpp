@@ -76,10 +76,11 @@ int runConformance(const std::string& dir, const std::string& writeDir,
     const std::string& name = f[column["name"]];
     const std::string& category = f[column["category"]];
     const std::string& refFrame = f[column["ref_frame"]];
+    bool needsScript = column.count("needs_script") && f[column["needs_script"]] == "1";
     // A movie with script shows the state after 10 ticks, as does a
     // scriptless one at its ref_frame (10 mod frames, plus 1).
     int frame = std::atoi(refFrame.c_str());
-    if (frame <= 0) frame = 11;
+    if (frame <= 0 || needsScript) frame = 11;
     std::vector<std::uint8_t> movie, png;
     Image ref, ours;
     double share = 0;
@@ -90,6 +91,7 @@ int runConformance(const std::string& dir, const std::string& writeDir,
     } else {
       FrameRequest request;
       request.frame = frame;
+      request.path = dir + "/" + name + ".swf";
       request.width = ref.width;
       request.height = ref.height;
       if (renderFrame(movie, request, ours, why)) {

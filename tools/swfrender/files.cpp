@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/player/local_url.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -55,6 +57,32 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& out, std::stri
     return false;
   }
   return true;
+}
+
+bool readLocalUrl(std::string_view movie, std::string_view url, std::vector<std::uint8_t>& out) {
+  std::string path;
+  if (!engine::localPathOf(movie, url, path)) return false;
+  FILE* f = open(path, MODE("rb"));
+  if (!f) return false;
+  // Grown by what is really read, never by a size the file system claims.
+  out.clear();
+  std::uint8_t chunk[64 * 1024];
+  bool ok = true;
+  for (;;) {
+    std::size_t got = std::fread(chunk, 1, sizeof chunk, f);
+    if (out.size() + got > engine::kMaxLoadBytes) {
+      ok = false;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + got);
+    if (got < sizeof chunk) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  std::fclose(f);
+  if (!ok) out.clear();
+  return ok;
 }
 
 bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& data, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/swfrender/files.h"
 #include "tools/swfrender/image_decoding.h"
 
 #ifdef SWFRENDER_DEVICE_FONTS
@@ -9,6 +10,26 @@
 #endif
 
 namespace swfrender {
+namespace {
+
+#ifdef SWFRENDER_DEVICE_FONTS
+using HostBase = freetype_host::FreeTypeHost;
+#else
+struct HostBase : engine::Host {
+  double nowMs() override { return 0; }
+  void fsCommand(std::string_view, std::string_view) override {}
+  void getUrl(std::string_view, std::string_view) override {}
+};
+#endif
+
+// Reads the movie's loads from beside its file.
+class RenderHost final : public HostBase {
+ public:
+  std::string path;
+  bool readUrl(std::string_view url, std::vector<std::uint8_t>& out) override { return readLocalUrl(path, url, out); }
+};
+
+}  // namespace
 
 bool openMovie(engine::Player& player, const std::vector<std::uint8_t>& movie, int& width, int& height,
                std::string& error) {
@@ -53,13 +74,10 @@ void toImage(const std::vector<std::uint32_t>& pixels, int width, int height, Im
 
 bool renderFrame(const std::vector<std::uint8_t>& movie, const FrameRequest& request, Image& out,
                  std::string& error) {
-#ifdef SWFRENDER_DEVICE_FONTS
   // One for the whole run: its faces are read once.
-  static freetype_host::FreeTypeHost host;
+  static RenderHost host;
+  host.path = request.path;
   engine::Player player(&host);
-#else
-  engine::Player player;
-#endif
   int width = request.width, height = request.height;
   if (!openMovie(player, movie, width, height, error)) return false;
   player.setQuality(request.quality);

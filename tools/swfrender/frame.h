@@ -12,6 +12,7 @@ struct FrameRequest {
   int frame = 1;               // 1 = the first frame
   int width = 0, height = 0;   // 0: the stage size
   engine::Quality quality = engine::Quality::High;
+  std::string path;            // the movie's file, which its loads are read beside
 };
 
 // Largest image we render, in pixels.

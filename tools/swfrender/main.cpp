@@ -86,7 +86,9 @@ int render(const std::string& path, const std::string& out, const FrameRequest& 
   std::string error;
   if (!readFile(path, bytes, error)) return fail(error);
   Image image;
-  if (!renderFrame(bytes, request, image, error)) return fail(path + ": " + error);
+  FrameRequest beside = request;
+  beside.path = path;
+  if (!renderFrame(bytes, beside, image, error)) return fail(path + ": " + error);
   if (!writeFileReplacing(out, encodePng(image), error)) return fail(error);
   return 0;
 }

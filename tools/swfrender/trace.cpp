@@ -33,14 +33,20 @@ class TraceHost final : public engine::Host {
   // The recordings served each movie from the root of a web folder.
   std::string url;
   std::string movieUrl() override { return url; }
+  // Loads are read from beside the movie's real file.
+  std::string path;
+  bool readUrl(std::string_view wanted, std::vector<std::uint8_t>& out) override {
+    return readLocalUrl(path, wanted, out);
+  }
 };
 
 }  // namespace
 
 bool traceMovie(const std::vector<std::uint8_t>& movie, const std::string& name, int frames, std::string& out,
-                std::string& error) {
+                std::string& error, const std::string& path) {
   TraceHost host;
   host.url = "/" + name;
+  host.path = path;
   engine::Player player(&host);
   engine::LoadResult r = player.load(movie);
   if (!r.ok()) {
@@ -60,7 +66,7 @@ int runTrace(const std::string& path, int frames) {
   std::vector<std::uint8_t> bytes;
   std::string error, out;
   std::string name = std::filesystem::path(path).filename().string();
-  if (!readFile(path, bytes, error) || !traceMovie(bytes, name, frames, out, error)) {
+  if (!readFile(path, bytes, error) || !traceMovie(bytes, name, frames, out, error, path)) {
     std::fprintf(stderr, "swfrender: %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
@@ -87,7 +93,7 @@ int runTraceConformance(const std::string& dir, double goal, bool verbose) {
     std::vector<std::uint8_t> movie, expected;
     std::string error, out;
     bool ok = readFile(dir + "/" + name, movie, error) && readFile(dir + "/" + name + ".trace", expected, error) &&
-              traceMovie(movie, name, 10, out, error);
+              traceMovie(movie, name, 10, out, error, dir + "/" + name);
     bool match = ok && out == std::string(expected.begin(), expected.end());
     passed += match;
     if (verbose || !match) std::printf("%-50s %s%s%s\n", name.c_str(), match ? "match" : "DIFF", error.empty() ? "" : " ", error.c_str());

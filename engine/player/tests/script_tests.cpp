@@ -71,13 +71,15 @@ TEST(Script, StopOnTheLastFrameHoldsIt) {
 }
 
 // getURL("FSCommand:...") reaches the host as command and arguments, in any
-// case; other URLs go to the host as URLs.
+// case; other URLs go to the host as URLs, but a movie for a level never
+// opens a window.
 TEST(Script, FsCommandAndUrlsReachTheHost) {
   swfwriter::MovieWriter m(stage(20, 20));
   m.tag(kDoAction, code(Asm()
                             .getUrl("FSCommand:fullscreen", "true")
                             .getUrl("fscommand:quit", "")
                             .getUrl("http://example.com/", "_blank")
+                            .getUrl("part2.swf", "_level1")
                             .trace("after")));
   m.showFrame();
   RecordingHost host;

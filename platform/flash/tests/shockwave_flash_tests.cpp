@@ -217,3 +217,53 @@ TEST_F(FlashControl, ButtonAnswersARealClick) {
   SetCursorPos(0, 0);
   DeleteFileW(widen(path).c_str());
 }
+
+static void writeWide(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(f);
+}
+
+// A movie's loads come from beside its file, whatever the folder is called;
+// nothing is read from the network.
+TEST_F(FlashControl, LoadsTextFromBesideTheMovieInAnyFolder) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::string dir = narrow(temp) + "\xE5\xBD\xB1\xE7\x89\x87";  // 影片
+  CreateDirectoryW(widen(dir).c_str(), nullptr);
+  std::string text = "answer=yes";
+  writeWide(dir + "\\data.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+  using engine::script::test::Asm;
+  using engine::script::test::Item;
+  namespace op = engine::script;
+  // this.onData = function () { fscommand(url, answer) }, for a local file and a web one.
+  Asm tell;
+  tell.push({Item("FSCommand:loaded")}).getVar("answer").getUrl2(0);
+  Asm a;
+  a.getVar("this").push({Item("onData")}).defineFunction("", {}, tell).op(op::kSetMember);
+  a.push({Item("data.txt"), Item("_level0")}).getUrl2(0x80);
+  a.push({Item("http://localhost/data.txt"), Item("_level0")}).getUrl2(0x80);
+  a.op(op::kStop);
+  std::vector<std::uint8_t> actions = a.bytes();
+  actions.push_back(0);
+  swfwriter::MovieWriter::Header h;
+  h.stage = {0, kW * 20, 0, kH * 20};
+  swfwriter::MovieWriter m(h);
+  m.tag(12, actions);
+  m.showFrame();
+  std::string path = dir + "\\loader.swf";
+  writeWide(path, m.bytes());
+  std::vector<std::string> commands;
+  flash.onFSCommand = [&](const std::string& command, const std::string& args) {
+    commands.push_back(command + "|" + args);
+  };
+  flash.setMovie(path);
+  flash.Play();
+  pump(400);
+  EXPECT_EQ(commands, std::vector<std::string>{"loaded|yes"});
+  flash.setMovie("");
+  DeleteFileW(widen(path).c_str());
+  DeleteFileW(widen(dir + "\\data.txt").c_str());
+  RemoveDirectoryW(widen(dir).c_str());
+}
