@@ -47,7 +47,7 @@ void Drawing::apply(const script::DrawCommand& c) {
       return;
     case DrawOp::BeginFill:
       endFill();
-      filling_ = c.count > 0;
+      filling_ = true;  // with no arguments too: black
       fill_ = Part{};
       fill_.fill.color = colour(c.count > 0 ? c.args[0] : 0, c.count > 1 ? c.args[1] : 100);
       fill_.start = pen_;
