@@ -368,7 +368,15 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       if (!finite()) break;
       Bounds b = contentBounds(*c, movie_);
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
-      if (b.empty || size <= 0) break;
+      if (b.empty) {
+        // Nothing to size: Flash flattens the clip both ways.
+        takeScale(*h);
+        h->xScale = h->yScale = 0;
+        compose(*h);
+        h->scripted = true;
+        break;
+      }
+      if (size <= 0) break;
       takeScale(*h);
       double scale = v * 20 / size * 100;
       (property == ClipProperty::Width ? h->xScale : h->yScale) = scale;
