@@ -159,7 +159,7 @@ void installServices(Vm& vm) {
   vm.define(selection, "constructor", vm.get(Value(g), "Object"));
   methods(vm, selection,
           {{"getBeginIndex", minusOne}, {"getCaretIndex", minusOne}, {"getEndIndex", minusOne},
-           {"getFocus", nullValue}, {"setFocus", no}, {"setSelection", nothing}},
+           {"getFocus", selectionGetFocus}, {"setFocus", selectionSetFocus}, {"setSelection", nothing}},
           kHidden);
   makeBroadcaster(vm, selection);
   addFlagsToAll(selection, kHidden | kReadOnly);

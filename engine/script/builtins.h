@@ -31,6 +31,9 @@ void installSystem(Vm& vm);
 void installTextFormat(Vm& vm);
 void installTextField(Vm& vm);
 void installBitmapData(Vm& vm);
+// Selection.getFocus and setFocus (builtin_selection.cpp).
+Value selectionGetFocus(Vm& vm, CallInfo& call);
+Value selectionSetFocus(Vm& vm, CallInfo& call);
 // Adds the fields' own properties to TextField.prototype, when the first field comes.
 void installTextFieldProperties(Vm& vm);
 

@@ -133,6 +133,9 @@ class DisplayObjectBridge {
   // The clip a dragged clip is over, or was dropped on (kNoClip: none).
   virtual ClipId dropTarget(ClipId) { return kNoClip; }
   virtual void stopDrag() {}
+  // The object with keyboard focus (kNoClip: none); the player draws its focus rectangle.
+  virtual ClipId focus() { return kNoClip; }
+  virtual void setFocus(ClipId) {}
   virtual void draw(ClipId, const DrawCommand&) {}
   // The box of what the clip draws, in the coordinates of `space`
   // (xMin, xMax, yMin, yMax in pixels); false when it draws nothing.
