@@ -293,9 +293,13 @@ Value colorTransformToString(Vm& vm, CallInfo& call) {
 
 Value field(Vm& vm, const Value& o, const char* name) { return vm.get(o, name); }
 Value sum(Vm& vm, const Value& a, const Value& b) { return add(vm, a, b); }
-// a < b and a >= b as compiled scripts compute them: the latter is not (a < b).
+// a < b and a >= b as the player computes them: either is undefined when
+// the two do not compare (NaN), else a >= b is not (a < b).
 Value less(Vm& vm, const Value& a, const Value& b) { return lessThan(vm, a, b); }
-Value notLess(Vm& vm, const Value& a, const Value& b) { return Value(!vm.toBoolean(lessThan(vm, a, b))); }
+Value notLess(Vm& vm, const Value& a, const Value& b) {
+  Value r = lessThan(vm, a, b);
+  return r.isUndefined() ? r : Value(!vm.toBoolean(r));
+}
 
 // a && b && ...: the first value that is false, else the last.
 Value all(Vm& vm, std::initializer_list<Value> values) {
