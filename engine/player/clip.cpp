@@ -138,8 +138,9 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
       fresh = !keeps;
     }
   } else {
-    // A depth already taken keeps what it has.
-    if (!p.hasCharacter || o) return;
+    // A depth already taken keeps what it has; before version 6 the new
+    // object joins it there, beneath it.
+    if (!p.hasCharacter || (o && context_->movie->header.version >= 6)) return;
     o = &insert(p.depth);
     fresh = true;
   }
