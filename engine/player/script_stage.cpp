@@ -297,7 +297,15 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Visible: return Value(h->visible);
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      // A field measures its box; a clip what it draws.
+      // A field measures its box; a clip what it draws. An unscaled
+      // field's box is whole twips, exactly (floats would round a huge one).
+      const Matrix& m = h->matrix;
+      if (h->editText && m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0) {
+        swf::TwipRect box = h->editText->definition().bounds;
+        std::int64_t size = property == ClipProperty::Width ? std::int64_t{box.xMax} - box.xMin
+                                                            : std::int64_t{box.yMax} - box.yMin;
+        return Value(static_cast<double>(std::max<std::int64_t>(size, 0)) / 20);
+      }
       Bounds b = h->editText ? objectBounds(*h, movie_) : contentBounds(*c, movie_).transformed(h->matrix);
       if (b.empty) return Value(0.0);
       // Bounds are whole twips.
@@ -329,7 +337,9 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
   switch (property) {
     case ClipProperty::X:
     case ClipProperty::Y:
-      // A field placed at an infinite position is placed at 0.
+      if (vm_ && value.isObject()) v = vm_->toNumber(value);
+      // A field keeps its place for undefined and null, and is placed at 0 for an infinite one.
+      if (h->editText && value.isNullish()) break;
       if (h->editText && std::isinf(v)) v = 0;
       if (!finite()) break;
       (property == ClipProperty::X ? h->matrix.tx : h->matrix.ty) = static_cast<float>(std::round(v * 20));
@@ -359,8 +369,11 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       break;
     case ClipProperty::Width:
     case ClipProperty::Height: {
+      if (vm_ && value.isObject()) v = vm_->toNumber(value);
       if (h->editText) {
-        // A field keeps its size for a negative one or none, and loses it for an infinite one.
+        // A field keeps its size for a negative one or none (undefined and
+        // null too), and loses it for an infinite one.
+        if (value.isNullish()) break;
         if (v == INFINITY) v = 0;
         if (finite() && v >= 0) resizeField(*h->editText, property == ClipProperty::Width, v);
         break;

@@ -90,7 +90,8 @@ struct DrawCommand {
 };
 
 // The display list as the interpreter reaches it. Values given to
-// setProperty are primitives already.
+// setProperty are primitives already, but for _focusrect, _x, _y, _width
+// and _height, which convert their own.
 class DisplayObjectBridge {
  public:
   virtual ~DisplayObjectBridge() = default;

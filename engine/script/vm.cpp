@@ -366,13 +366,33 @@ bool Vm::getClipSpecial(Object* clipObj, std::string_view name, Value& out) {
   return false;
 }
 
+namespace {
+bool isNumericProperty(ClipProperty p) {
+  switch (p) {
+    case ClipProperty::XScale: case ClipProperty::YScale:
+    case ClipProperty::Alpha: case ClipProperty::Rotation:
+      return true;
+    default:
+      return false;
+  }
+}
+bool convertsItself(ClipProperty p) {
+  return p == ClipProperty::FocusRect || p == ClipProperty::Width || p == ClipProperty::Height || p == ClipProperty::X ||
+         p == ClipProperty::Y;
+}
+}  // namespace
+
 bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& value) {
   int index = clipPropertyIndex(name);
   if (index < 0) return false;
   if (host_.exists(clipObj->clip) && index != static_cast<int>(ClipProperty::Target))
-    // _focusrect converts its value itself, by its own rules.
+    // _focusrect, _x, _y, _width and _height convert their value themselves, by
+    // their own rules; the others ask an object for a number first (a Date
+    // gives its time).
     host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index),
-                      index == static_cast<int>(ClipProperty::FocusRect) ? value : toPrimitive(value));
+                      convertsItself(static_cast<ClipProperty>(index)) ? value
+                      : isNumericProperty(static_cast<ClipProperty>(index)) ? toPrimitive(value, Hint::Number)
+                                                                             : toPrimitive(value));
   return true;
 }
 
