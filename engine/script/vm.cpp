@@ -190,8 +190,10 @@ Object* Vm::clipObject(ClipId clip) {
       if (const Property* p = c->value.object()->props.find("prototype", true); p && !p->isVirtual())
         proto = p->value.object();
   } else if (host_.kind(clip) == ClipKind::TextField) {
-    // A field takes TextField.prototype, from version 6 where there is one.
-    if (Object* p = currentPrototype("TextField", protos_.object).object()) proto = p;
+    // A field takes TextField.prototype, from version 6 where there is
+    // one; before, it passes for a movie clip.
+    Object* fallback = version_ < 6 ? currentPrototype("MovieClip", protos_.movieClip).object() : protos_.object;
+    if (Object* p = currentPrototype("TextField", fallback).object()) proto = p;
     installTextFieldProperties(*this);
   }
   Object* o = newObject(proto);
