@@ -202,3 +202,21 @@ TEST(Timeline, PlacingOntoATakenDepthByVersion) {
     }
   }
 }
+
+// A placement with neither a character nor a move holds the timeline on the
+// frame before: the frames after it are never reached.
+TEST(Timeline, PlacingNothingHoldsTheTimeline) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.showFrame();
+  swfwriter::Placement nothing;
+  nothing.depth = 1;
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(nothing));
+  m.showFrame();
+  m.place(rectangle(m, 0, 0, 20, 20, {255, 0, 0}), 2);
+  m.showFrame();
+  Screen s(m.bytes());
+  for (int i = 0; i < 4; ++i) s.player.advance();
+  EXPECT_EQ(s.player.currentFrame(), 0u);
+  s.render();
+  EXPECT_EQ(s.at(10, 10), argb(255, 255, 255));
+}
