@@ -293,13 +293,9 @@ Value colorTransformToString(Vm& vm, CallInfo& call) {
 
 Value field(Vm& vm, const Value& o, const char* name) { return vm.get(o, name); }
 Value sum(Vm& vm, const Value& a, const Value& b) { return add(vm, a, b); }
-// a < b and a >= b as the player computes them: either is undefined when
-// the two do not compare (NaN), else a >= b is not (a < b).
+// a < b and a >= b as compiled scripts compute them: the latter is not (a < b).
 Value less(Vm& vm, const Value& a, const Value& b) { return lessThan(vm, a, b); }
-Value notLess(Vm& vm, const Value& a, const Value& b) {
-  Value r = lessThan(vm, a, b);
-  return r.isUndefined() ? r : Value(!vm.toBoolean(r));
-}
+Value notLess(Vm& vm, const Value& a, const Value& b) { return Value(!vm.toBoolean(lessThan(vm, a, b))); }
 
 // a && b && ...: the first value that is false, else the last.
 Value all(Vm& vm, std::initializer_list<Value> values) {
@@ -318,10 +314,16 @@ Value rectangleConstructor(Vm& vm, CallInfo& call) {
   return Value(self);
 }
 
+// x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height, each
+// part read and compared only when the ones before held.
 Value rectContainsAt(Vm& vm, const Value& r, const Value& x, const Value& y) {
-  Value rx = field(vm, r, "x"), ry = field(vm, r, "y");
-  return all(vm, {notLess(vm, x, rx), less(vm, x, sum(vm, rx, field(vm, r, "width"))), notLess(vm, y, ry),
-                  less(vm, y, sum(vm, ry, field(vm, r, "height")))});
+  Value v = notLess(vm, x, field(vm, r, "x"));
+  if (!vm.toBoolean(v)) return v;
+  v = less(vm, x, sum(vm, field(vm, r, "x"), field(vm, r, "width")));
+  if (!vm.toBoolean(v)) return v;
+  v = notLess(vm, y, field(vm, r, "y"));
+  if (!vm.toBoolean(v)) return v;
+  return less(vm, y, sum(vm, field(vm, r, "y"), field(vm, r, "height")));
 }
 
 Value rectContains(Vm& vm, CallInfo& call) { return rectContainsAt(vm, call.thisValue, call.arg(0), call.arg(1)); }
