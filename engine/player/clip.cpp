@@ -56,7 +56,16 @@ void Clip::gotoFrame(std::uint32_t target, std::uint32_t tick) {
   target = std::min(target, last);
   if (target == frame_) return;
   if (target > frame_) {
-    for (std::uint32_t f = frame_ + 1; f <= target; ++f) runFrame(f, tick, f == target);
+    for (std::uint32_t f = frame_ + 1; f <= target; ++f) {
+      stalled_ = false;
+      runFrame(f, tick, f == target);
+      if (stalled_) {
+        // Flash Player stays on the frame before, with what the tags did.
+        stalled_ = false;
+        frame_ = f - 1;
+        return;
+      }
+    }
   } else {
     // Objects that the rebuilt list places again at the same depth with the
     // same character are kept (a sprite there goes on running); those a
@@ -138,8 +147,13 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
       fresh = !keeps;
     }
   } else {
-    // A depth already taken keeps what it has.
-    if (!p.hasCharacter || o) return;
+    // A depth already taken keeps what it has; before version 6 the new
+    // object joins it there, beneath it.
+    if (!p.hasCharacter) {
+      stalled_ = true;  // neither a character nor a move
+      return;
+    }
+    if (o && context_->movie->header.version >= 6) return;
     o = &insert(p.depth);
     fresh = true;
   }

@@ -190,6 +190,7 @@ class Clip {
   std::vector<DisplayObject> objects_;   // sorted by depth
   std::vector<DisplayObject> previous_;  // the old list while rebuilding
   std::uint32_t placingFrame_ = 0;  // the frame whose tags are being run
+  bool stalled_ = false;  // the frame being run held a placement of nothing: it does not count as reached
   swf::Place place_;  // the placement being run, its filter list's room kept
 };
 

@@ -98,6 +98,17 @@ class Builder {
       push(DrawItem::Kind::GroupBegin);
       out_.back().blend = blended ? o.blendMode : 0;
       drawUnblended(o, m, cx);
+      if (filtered && maskedToNothing(begin)) {
+        // Flash Player caches a filtered clip's picture within its mask;
+        // with nothing to cache it draws the clip as it is, with neither
+        // its filters nor its mask.
+        out_.resize(begin);
+        --groupDepth_;
+        unmasked_ = true;
+        drawUnblended(o, m, cx);
+        unmasked_ = false;
+        return;
+      }
       if (filtered && !filterGroup(begin, *o.filters)) {
         out_.resize(begin);  // nothing of it on screen, nor of its filters
         --groupDepth_;
@@ -116,7 +127,8 @@ class Builder {
   void drawUnblended(const DisplayObject& o, const Matrix& m, const ColorTransform& cx, bool mask = false) {
     if (o.sprite) {
       if (o.sprite->maskUsers() > 0 && !mask) return;  // drawn only as a mask
-      Clip* by = mask ? nullptr : o.sprite->maskedBy();
+      Clip* by = mask || unmasked_ ? nullptr : o.sprite->maskedBy();
+      unmasked_ = false;
       if (by && maskDepth_ < kMaxMaskDepth && !full()) {
         ++maskDepth_;
         push(DrawItem::Kind::MaskBegin);
@@ -200,6 +212,25 @@ class Builder {
   // the left and top), and each item's bounds grow by the filters' reach so
   // that a change in it repaints what the filters spread it to. False when
   // the group shows nothing.
+  // Whether the group opened at `begin` is a clip under a script mask that
+  // covers none of what it draws.
+  bool maskedToNothing(std::size_t begin) const {
+    if (begin + 1 >= out_.size() || out_[begin + 1].kind != DrawItem::Kind::MaskBegin) return false;
+    IntRect masks, drawn;
+    bool inMask = false;
+    int level = 0;
+    for (std::size_t i = begin + 1; i < out_.size(); ++i) {
+      const DrawItem& item = out_[i];
+      if (item.kind == DrawItem::Kind::MaskBegin && ++level == 1) inMask = true;
+      if (item.kind == DrawItem::Kind::MaskApply && level == 1) inMask = false;
+      if (item.kind == DrawItem::Kind::MaskEnd) --level;
+      if (level >= 1 && item.kind == DrawItem::Kind::MaskShape && inMask) masks = unite(masks, item.bounds);
+      if (!inMask && item.kind != DrawItem::Kind::MaskShape) drawn = unite(drawn, item.bounds);
+      if (level == 0) break;
+    }
+    return !drawn.empty() && intersect(masks, drawn).empty();
+  }
+
   bool filterGroup(std::size_t begin, const swf::FilterStack& filters) {
     IntRect box;
     for (std::size_t i = begin + 1; i < out_.size(); ++i)
@@ -248,6 +279,7 @@ class Builder {
   int buttonNesting_ = 0;
   static constexpr int kMaxGroupDepth = 4;
   int groupDepth_ = 0;
+  bool unmasked_ = false;  // the next clip drawn leaves its script mask out
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ void Drawing::apply(const script::DrawCommand& c) {
       return;
     case DrawOp::BeginFill:
       endFill();
-      filling_ = c.count > 0;
+      filling_ = true;  // with no arguments too: black
       fill_ = Part{};
       fill_.fill.color = colour(c.count > 0 ? c.args[0] : 0, c.count > 1 ? c.args[1] : 100);
       fill_.start = pen_;
@@ -55,8 +55,10 @@ void Drawing::apply(const script::DrawCommand& c) {
     case DrawOp::BeginGradientFill: {
       endFill();
       const script::GradientCommand& g = c.gradient;
-      filling_ = !g.colors.empty();
+      filling_ = true;
       fill_ = Part{};
+      fill_.start = pen_;
+      if (g.colors.empty()) return;  // no stops: Flash fills solid black
       fill_.fill.kind = g.radial ? (g.focal != 0 ? swf::FillKind::Focal : swf::FillKind::Radial) : swf::FillKind::Linear;
       for (std::size_t i = 0; i < g.colors.size(); ++i) {
         Rgba col = colour(g.colors[i], g.alphas[i]);

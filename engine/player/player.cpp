@@ -217,6 +217,7 @@ int Player::streamFramesDue(std::uint64_t lag) const {
 void Player::viewChanged() {
   invalidate();
   if (root_) buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
+  updateFocusFrame();
 }
 
 // Every step (a tick, a jump, input a script answered) ends here: the
@@ -226,6 +227,19 @@ void Player::frameChanged() {
   previousItems_.swap(items_);
   buildDrawList(*root_, *movie_, view_.matrix(), view_.width(), view_.height(), items_);
   dirty_ = unite(dirty_, changedArea(previousItems_, items_));
+  updateFocusFrame();
+}
+
+void Player::updateFocusFrame() {
+  FocusFrame now;
+  Bounds box;
+  if (script_ && script_->focusBox(box)) {
+    box = box.transformed(view_.matrix());
+    now = {box.x0, box.y0, box.x1, box.y1, true};
+  }
+  if (now == focusFrame_) return;
+  dirty_ = unite(dirty_, unite(focusFrame_.area(), now.area()));
+  focusFrame_ = now;
 }
 
 void Player::render(render::Surface& target) {
@@ -243,6 +257,7 @@ void Player::render(render::Surface& target) {
   rasterizer_.setMask(nullptr);
   if (movie_) renderItems(target, area);
   rasterizer_.setMask(nullptr);
+  drawFocusFrame(target, focusFrame_, area);
   if (quality_ == Quality::AutoLow && host_ && frameRate() > 0) {
     // Goes high while frames take well under their time, back low when
     // they no longer fit; the gap between the two keeps it from flickering.

@@ -10,6 +10,7 @@
 #include "engine/player/clip.h"
 #include "engine/player/device_fonts.h"
 #include "engine/player/draw_list.h"
+#include "engine/player/focus_frame.h"
 #include "engine/player/host.h"
 #include "engine/player/movie_sounds.h"
 #include "engine/player/image_decoder.h"
@@ -130,6 +131,7 @@ class Player {
  private:
   void viewChanged();
   void frameChanged();
+  void updateFocusFrame();
   void renderItems(render::Surface& target, const IntRect& area);
   void paintIntoBitmap(render::PixelStore& into, const Clip* clip, const render::PixelStore* bitmap,
                        const ScriptStage::BitmapPaint& how);
@@ -156,6 +158,7 @@ class Player {
   View view_;
   std::vector<DrawItem> items_, previousItems_;
   IntRect dirty_;
+  FocusFrame focusFrame_;
   render::Rasterizer rasterizer_;
   BitmapCache bitmaps_;
   ShapeDrawer drawer_{rasterizer_, &bitmaps_};

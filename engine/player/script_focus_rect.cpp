@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/player/script_stage.h"
+#include "engine/player/bounds.h"
 
 namespace engine {
 
@@ -24,6 +25,16 @@ void ScriptStage::setFocusRect(Clip& clip, const script::Value& value) {
   } else if (movie_.header.version >= 6) {
     clipFocusRects_[clip.id()] = vm_->toBoolean(value);
   }
+}
+
+bool ScriptStage::focusBox(Bounds& box) {
+  Clip* c = find(focus_);
+  if (!c) return false;
+  // A clip's own setting, where it has one, wins over the movie's.
+  auto own = clipFocusRects_.find(c->id());
+  if (!(own != clipFocusRects_.end() && c->parent() ? own->second : focusRect_)) return false;
+  box = contentBounds(*c, movie_).transformed(engine::worldMatrix(*c));
+  return !box.empty;
 }
 
 }  // namespace engine

@@ -311,7 +311,15 @@ Value ScriptStage::getProperty(script::ClipId id, ClipProperty property) {
     case ClipProperty::Visible: return Value(h->visible);
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      // A field measures its box; a clip what it draws.
+      // A field measures its box; a clip what it draws. An unscaled
+      // field's box is whole twips, exactly (floats would round a huge one).
+      const Matrix& m = h->matrix;
+      if (h->editText && m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0) {
+        swf::TwipRect box = h->editText->definition().bounds;
+        std::int64_t size = property == ClipProperty::Width ? std::int64_t{box.xMax} - box.xMin
+                                                            : std::int64_t{box.yMax} - box.yMin;
+        return Value(static_cast<double>(std::max<std::int64_t>(size, 0)) / 20);
+      }
       Bounds b = h->editText ? objectBounds(*h, movie_) : contentBounds(*c, movie_).transformed(h->matrix);
       if (b.empty) return Value(0.0);
       // Bounds are whole twips.
@@ -343,7 +351,9 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
   switch (property) {
     case ClipProperty::X:
     case ClipProperty::Y:
-      // A field placed at an infinite position is placed at 0.
+      if (vm_ && value.isObject()) v = vm_->toNumber(value);
+      // A field keeps its place for undefined and null, and is placed at 0 for an infinite one.
+      if (h->editText && value.isNullish()) break;
       if (h->editText && std::isinf(v)) v = 0;
       if (!finite()) break;
       (property == ClipProperty::X ? h->matrix.tx : h->matrix.ty) = static_cast<float>(std::round(v * 20));
@@ -373,8 +383,11 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       break;
     case ClipProperty::Width:
     case ClipProperty::Height: {
+      if (vm_ && value.isObject()) v = vm_->toNumber(value);
       if (h->editText) {
-        // A field keeps its size for a negative one or none, and loses it for an infinite one.
+        // A field keeps its size for a negative one or none (undefined and
+        // null too), and loses it for an infinite one.
+        if (value.isNullish()) break;
         if (v == INFINITY) v = 0;
         if (finite() && v >= 0) resizeField(*h->editText, property == ClipProperty::Width, v);
         break;
@@ -382,7 +395,15 @@ void ScriptStage::setProperty(script::ClipId id, ClipProperty property, const Va
       if (!finite()) break;
       Bounds b = contentBounds(*c, movie_);
       double size = property == ClipProperty::Width ? b.x1 - b.x0 : b.y1 - b.y0;
-      if (b.empty || size <= 0) break;
+      if (b.empty) {
+        // Nothing to size: Flash flattens the clip both ways.
+        takeScale(*h);
+        h->xScale = h->yScale = 0;
+        compose(*h);
+        h->scripted = true;
+        break;
+      }
+      if (size <= 0) break;
       takeScale(*h);
       double scale = v * 20 / size * 100;
       (property == ClipProperty::Width ? h->xScale : h->yScale) = scale;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/player/bitmap_cache.h"
+#include "engine/player/bounds.h"
 #include "engine/player/clip.h"
 #include "engine/player/host.h"
 #include "engine/script/host.h"
@@ -54,6 +55,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   // Input, from the player.
   Clip* clipById(ClipId id) const { return find(id); }
   bool handlesMouse(Clip& clip);
+  // The box of the focused object in stage twips, when its focus rectangle shows.
+  bool focusBox(Bounds& box);
   // The button at `depth` of `parent` went through `condition`.
   void buttonEvent(Clip& parent, std::int32_t depth, std::uint16_t condition);
   void clipHandler(Clip& clip, const char* method);
@@ -110,6 +113,8 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void startDrag(script::ClipId clip, const script::DragOptions& options) override;
   void stopDrag() override { dragged_ = 0; }
   script::ClipId dropTarget(script::ClipId clip) override;
+  script::ClipId focus() override { return find(focus_) ? focus_ : script::kNoClip; }
+  void setFocus(script::ClipId clip) override { focus_ = clip; }
   // Where the mouse is, in stage twips; a dragged clip follows it.
   void mouseAt(Point stageTwips);
   bool bounds(script::ClipId clip, script::ClipId space, double* box) override;
@@ -199,6 +204,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   void setFocusRect(Clip& clip, const script::Value& value);
   bool focusRect_ = true;
   std::unordered_map<script::ClipId, bool> clipFocusRects_;
+  script::ClipId focus_ = script::kNoClip;
   bool storingVariable_ = false;
   // A field's _width and _height are its box's, not a scale.
   static void resizeField(EditText& field, bool width, double pixels);

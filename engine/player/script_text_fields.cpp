@@ -207,7 +207,9 @@ script::ClipId ScriptStage::createTextField(script::ClipId id, std::string_view 
 
 void ScriptStage::resizeField(EditText& field, bool width, double pixels) {
   swf::TwipRect box = field.definition().bounds;
-  std::int32_t size = std::max(0, twips(pixels));
+  // Twips wrap around at 32 bits, as Flash Player's do.
+  double t = std::fmod(std::round(pixels * 20), 4294967296.0);
+  std::int32_t size = std::max(0, static_cast<std::int32_t>(static_cast<std::uint32_t>(t < 0 ? t + 4294967296.0 : t)));
   if (width)
     box.xMax = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{box.xMin} + size, INT32_MIN, INT32_MAX));
   else

@@ -102,7 +102,7 @@ void TextDrawer::box(render::Surface& target, const IntRect& r, Rgba color) {
 }
 
 void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const TextLayout& layout,
-                          const Matrix& toDevice, const ColorTransform& cx, const IntRect& area, float viewScale) {
+                          const Matrix& toDevice, const ColorTransform& cx, const IntRect& area, float /*viewScale*/) {
   // Flash Player shows nothing of a field mirrored by a negative scale.
   if (toDevice.a < 0 || toDevice.d < 0) return;
   IntRect frame = fieldBox(field.definition().bounds, toDevice);
@@ -115,9 +115,13 @@ void TextDrawer::drawEdit(render::Surface& target, const EditText& field, const 
   ras_.setClip(clip);
   if (field.background()) box(target, frame, cx.apply(field.backgroundColor()));
   const swf::TwipRect& b = field.definition().bounds;
-  Point corner = toDevice.apply({static_cast<float>(b.xMin), static_cast<float>(b.yMin)});
-  Matrix unscaled{viewScale, 0, 0, viewScale, corner.x - viewScale * static_cast<float>(b.xMin),
-                  corner.y - viewScale * static_cast<float>(b.yMin)};
+  // Device text is neither stretched nor turned: it takes the field's
+  // vertical scale both ways, and starts where the field's corner inside its
+  // 2-pixel gutter lands.
+  Point inner{static_cast<float>(b.xMin) + 40, static_cast<float>(b.yMin) + 40};
+  Point corner = toDevice.apply(inner);
+  float scale = std::hypot(toDevice.c, toDevice.d);
+  Matrix unscaled{scale, 0, 0, scale, corner.x - scale * inner.x, corner.y - scale * inner.y};
   // A scrolled field draws its text up by the lines scrolled past.
   float up = field.scrollOffset();
   for (const LaidGlyph& g : layout.glyphs)

@@ -314,10 +314,16 @@ Value rectangleConstructor(Vm& vm, CallInfo& call) {
   return Value(self);
 }
 
+// x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height, each
+// part read and compared only when the ones before held.
 Value rectContainsAt(Vm& vm, const Value& r, const Value& x, const Value& y) {
-  Value rx = field(vm, r, "x"), ry = field(vm, r, "y");
-  return all(vm, {notLess(vm, x, rx), less(vm, x, sum(vm, rx, field(vm, r, "width"))), notLess(vm, y, ry),
-                  less(vm, y, sum(vm, ry, field(vm, r, "height")))});
+  Value v = notLess(vm, x, field(vm, r, "x"));
+  if (!vm.toBoolean(v)) return v;
+  v = less(vm, x, sum(vm, field(vm, r, "x"), field(vm, r, "width")));
+  if (!vm.toBoolean(v)) return v;
+  v = notLess(vm, y, field(vm, r, "y"));
+  if (!vm.toBoolean(v)) return v;
+  return less(vm, y, sum(vm, field(vm, r, "y"), field(vm, r, "height")));
 }
 
 Value rectContains(Vm& vm, CallInfo& call) { return rectContainsAt(vm, call.thisValue, call.arg(0), call.arg(1)); }

@@ -31,6 +31,41 @@ Value gotoAnd(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// The stops of beginGradientFill, read the way Flash Player reads them. Each
+// stop starts from 0 and reads its colour, alpha and ratio in turn into one
+// number: an element that is missing keeps what was read before it (a
+// missing alpha takes the colour's value, a missing ratio the alpha's). Each
+// read asks the array's length again and the stops end at the first index past
+// it; the stops not reached stay 0 (transparent black at ratio 0). Before
+// version 8 only numbers count, other values read as 0. A ratio outside
+// 0..255 fails the fill.
+bool readGradientStops(Vm& vm, Object* colors, Object* alphas, Object* ratios, GradientCommand& g) {
+  std::uint32_t n = std::min({vm.arrayLength(colors), vm.arrayLength(alphas), vm.arrayLength(ratios), 15u});
+  g.colors.assign(n, 0);
+  g.alphas.assign(n, 0);
+  g.ratios.assign(n, 0);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    double v = 0;
+    auto read = [&](Object* array) {
+      if (i >= vm.arrayLength(array)) return false;
+      std::string name = std::to_string(i);
+      if (!vm.has(array, name)) return true;
+      Value e = vm.get(Value(array), name);
+      v = vm.version() >= 8 || e.isNumber() ? vm.toNumber(e) : 0;
+      if (std::isnan(v)) v = 0;
+      return true;
+    };
+    if (!read(colors)) break;
+    g.colors[i] = static_cast<std::uint32_t>(toInt32(v)) & 0xFFFFFF;
+    if (!read(alphas)) break;
+    g.alphas[i] = v;
+    if (!read(ratios)) break;
+    if (!(v > -1 && v < 256)) return false;
+    g.ratios[i] = std::trunc(v);
+  }
+  return true;
+}
+
 // beginGradientFill(type, colors, alphas, ratios, matrix[, spread, interpolation, focal]).
 // The matrix comes as {a, b, c, d, tx, ty}, as the older {a, b, d, e, g, h}
 // of a unit square, or as a box {matrixType: "box", x, y, w, h, r}.
@@ -48,12 +83,7 @@ Value beginGradientFill(Vm& vm, CallInfo& call) {
   Object* ratios = call.arg(3).object();
   Object* m = call.arg(4).object();
   if (!colors || !alphas || !ratios || !m) return Value();
-  std::uint32_t n = std::min({vm.arrayLength(colors), vm.arrayLength(alphas), vm.arrayLength(ratios), 15u});
-  for (std::uint32_t i = 0; i < n; ++i) {
-    g.colors.push_back(static_cast<std::uint32_t>(toInt32(vm.toNumber(vm.element(colors, i)))));
-    g.alphas.push_back(vm.toNumber(vm.element(alphas, i)));
-    g.ratios.push_back(vm.toNumber(vm.element(ratios, i)));
-  }
+  if (!readGradientStops(vm, colors, alphas, ratios, g)) return Value();
   auto num = [&](const char* name) { return vm.toNumber(vm.get(Value(m), name)); };
   if (vm.toString(vm.get(Value(m), "matrixType")) == "box") {
     double w = num("w"), h = num("h"), r = num("r");

@@ -1,68 +1,75 @@
-// Selection.getFocus and setFocus: which clip or field has the keyboard's
-// focus. Moving it tells the one losing it (onKillFocus), the one taking it
-// (onSetFocus) and then Selection's listeners (onSetFocus(from, to)).
+// Selection's keyboard focus: which clip, button or input field has it, and
+// the events a change sends.
 #include "engine/script/builtins.h"
 
 namespace engine::script {
 namespace {
 
-// The focus is kept as the clip object in the Selection object's one slot.
-Object* focusHolder(Vm& vm) {
-  const Property* p = vm.global()->props.find("Selection", true);
-  Object* s = p ? p->value.object() : nullptr;
-  if (s && s->slots.empty()) s->slots.resize(1);
-  return s;
-}
+Value focusValue(Vm& vm, ClipId c) { return c ? Value(vm.clipObject(c)) : Value::null(); }
 
-Object* focused(Vm& vm) {
-  Object* s = focusHolder(vm);
-  Object* f = s ? s->slots[0].object() : nullptr;
-  return f && f->kind == ObjectKind::Clip && vm.host().exists(f->clip) ? f : nullptr;
-}
-
-// A field takes the focus; a clip from version 6, when focusEnabled says so.
-bool focusable(Vm& vm, Object* o) {
-  ClipKind kind = vm.host().kind(o->clip);
-  if (kind == ClipKind::TextField) return true;
-  return vm.version() >= 6 && kind == ClipKind::MovieClip && vm.toBoolean(vm.get(Value(o), "focusEnabled"));
-}
-
-void tell(Vm& vm, const Value& o, std::string_view handler, std::span<const Value> args) {
-  Value fn = vm.get(o, handler);
-  if (fn.object() && fn.object()->isFunction()) vm.call(fn, o, args);
-}
-
-Value getFocus(Vm& vm, CallInfo&) {
-  Object* f = focused(vm);
-  return f ? Value(vm.targetPath(f->clip, false)) : Value::null();
-}
-
-Value setFocus(Vm& vm, CallInfo& call) {
-  const Value& arg = call.arg(0);
-  Object* to = nullptr;
-  if (arg.isString()) to = clipAtPath(vm, arg.string());
-  else if (Object* o = arg.object(); o && o->kind == ObjectKind::Clip) to = vm.resolveClip(o);
-  if (!arg.isNullish() && (!to || !focusable(vm, to))) return Value(false);
-  Object* from = focused(vm);
-  if (from == to) return Value(true);
-  Value fromValue = from ? Value(from) : Value::null(), toValue = to ? Value(to) : Value::null();
-  Value told[1] = {toValue};
-  if (from) tell(vm, fromValue, "onKillFocus", told);
-  if (Object* s = focusHolder(vm)) s->slots[0] = to ? Value(to) : Value();
-  told[0] = fromValue;
-  if (to) tell(vm, toValue, "onSetFocus", told);
-  if (Object* s = focusHolder(vm)) {
-    Value message[3] = {Value("onSetFocus"), fromValue, toValue};
-    tell(vm, Value(s), "broadcastMessage", message);
+// Movie clips take focus from version 6 when focusEnabled is set or they act
+// as buttons; buttons always, text fields when they are input fields.
+bool canTakeFocus(Vm& vm, Object* o) {
+  if (!o || o->kind != ObjectKind::Clip || !vm.host().exists(o->clip) || vm.version() < 6) return false;
+  Value self(o);
+  switch (vm.host().kind(o->clip)) {
+    case ClipKind::Button:
+      return true;
+    case ClipKind::TextField:
+      return vm.toString(vm.get(self, "type")) == "input";
+    case ClipKind::MovieClip:
+      if (vm.toBoolean(vm.get(self, "focusEnabled"))) return true;
+      for (const char* handler : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
+        if (Object* f = vm.get(self, handler).object(); f && f->isFunction()) return true;
+      return false;
   }
-  return Value(true);
+  return false;
+}
+
+void send(Vm& vm, const Value& to, const char* event, std::span<const Value> args) {
+  Value fn = vm.get(to, event);
+  if (fn.object() && fn.object()->isFunction()) vm.call(fn, to, args);
 }
 
 }  // namespace
 
-void installSelectionFocus(Vm& vm, Object* selection) {
-  vm.defineNative(selection, "getFocus", getFocus, kDontEnum | kDontDelete);
-  vm.defineNative(selection, "setFocus", setFocus, kDontEnum | kDontDelete);
+Value selectionGetFocus(Vm& vm, CallInfo&) {
+  ClipId c = vm.host().focus();
+  if (!c || !vm.host().exists(c)) return Value::null();
+  return Value(vm.targetPath(c, false));
+}
+
+// The one losing focus hears onKillFocus(new) while it still has it; then the
+// new one has it and hears onSetFocus(old), and Selection's listeners
+// onSetFocus(old, new).
+Value selectionSetFocus(Vm& vm, CallInfo& call) {
+  const Value& arg = call.arg(0);
+  ClipId to = kNoClip;
+  if (!arg.isNullish()) {
+    // The clip itself, or its target path.
+    Object* o = arg.isString() ? clipAtPath(vm, arg.string()) : arg.object();
+    if (!canTakeFocus(vm, o)) return Value(false);
+    to = o->clip;
+  }
+  ClipId from = vm.host().focus();
+  if (from && !vm.host().exists(from)) from = kNoClip;
+  if (from == to) return Value(true);
+  Value oldValue = focusValue(vm, from), newValue = focusValue(vm, to);
+  if (from) {
+    Value args[1] = {newValue};
+    send(vm, oldValue, "onKillFocus", args);
+  }
+  vm.host().setFocus(to);
+  if (to) {
+    Value args[1] = {oldValue};
+    send(vm, newValue, "onSetFocus", args);
+  }
+  Value selection = vm.get(Value(vm.global()), "Selection");
+  if (selection.object()) {
+    Value args[3] = {Value("onSetFocus"), oldValue, newValue};
+    send(vm, selection, "broadcastMessage", args);
+  }
+  return Value(true);
 }
 
 }  // namespace engine::script

@@ -140,9 +140,8 @@ void installServices(Vm& vm) {
   vm.define(selection, "constructor", vm.get(Value(g), "Object"));
   methods(vm, selection,
           {{"getBeginIndex", minusOne}, {"getCaretIndex", minusOne}, {"getEndIndex", minusOne},
-           {"setSelection", nothing}},
+           {"getFocus", selectionGetFocus}, {"setFocus", selectionSetFocus}, {"setSelection", nothing}},
           kHidden);
-  installSelectionFocus(vm, selection);
   makeBroadcaster(vm, selection);
   addFlagsToAll(selection, kHidden | kReadOnly);
   vm.define(g, "Selection", Value(selection), kDontEnum);

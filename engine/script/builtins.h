@@ -39,10 +39,12 @@ void installBitmapData(Vm& vm);
 // What the player draws for a script's filter object; false for values
 // that are no filter, or one it does not draw.
 bool filterOf(Vm& vm, const Value& v, engine::Filter& f);
+// Selection.getFocus and setFocus (builtin_selection.cpp).
+Value selectionGetFocus(Vm& vm, CallInfo& call);
+Value selectionSetFocus(Vm& vm, CallInfo& call);
 // Adds the fields' own properties to TextField.prototype, when the first field comes.
 void installTextFieldProperties(Vm& vm);
 void installRegisterClass(Vm& vm, Object* objectClass);
-void installSelectionFocus(Vm& vm, Object* selection);
 void installStyleSheet(Vm& vm, Object* textField);
 // attachMovie's init object: what for-in lists of it, set on the new clip.
 void copyInitObject(Vm& vm, Object* init, Object* to);

@@ -108,7 +108,8 @@ struct DrawCommand {
 };
 
 // The display list as the interpreter reaches it. Values given to
-// setProperty are primitives already.
+// setProperty are primitives already, but for _focusrect, _x, _y, _width
+// and _height, which convert their own.
 class DisplayObjectBridge {
  public:
   virtual ~DisplayObjectBridge() = default;
@@ -151,6 +152,9 @@ class DisplayObjectBridge {
   // The clip a dragged clip is over, or was dropped on (kNoClip: none).
   virtual ClipId dropTarget(ClipId) { return kNoClip; }
   virtual void stopDrag() {}
+  // The object with keyboard focus (kNoClip: none); the player draws its focus rectangle.
+  virtual ClipId focus() { return kNoClip; }
+  virtual void setFocus(ClipId) {}
   virtual void draw(ClipId, const DrawCommand&) {}
   // The box of what the clip draws, in the coordinates of `space`
   // (xMin, xMax, yMin, yMax in pixels); false when it draws nothing.

@@ -190,8 +190,10 @@ Object* Vm::clipObject(ClipId clip) {
       if (const Property* p = c->value.object()->props.find("prototype", true); p && !p->isVirtual())
         proto = p->value.object();
   } else if (host_.kind(clip) == ClipKind::TextField) {
-    // A field takes TextField.prototype, from version 6 where there is one.
-    if (Object* p = currentPrototype("TextField", protos_.object).object()) proto = p;
+    // A field takes TextField.prototype, from version 6 where there is
+    // one; before, it passes for a movie clip.
+    Object* fallback = version_ < 6 ? currentPrototype("MovieClip", protos_.movieClip).object() : protos_.object;
+    if (Object* p = currentPrototype("TextField", fallback).object()) proto = p;
     installTextFieldProperties(*this);
   }
   Object* o = newObject(proto);
@@ -366,13 +368,33 @@ bool Vm::getClipSpecial(Object* clipObj, std::string_view name, Value& out) {
   return false;
 }
 
+namespace {
+bool isNumericProperty(ClipProperty p) {
+  switch (p) {
+    case ClipProperty::XScale: case ClipProperty::YScale:
+    case ClipProperty::Alpha: case ClipProperty::Rotation:
+      return true;
+    default:
+      return false;
+  }
+}
+bool convertsItself(ClipProperty p) {
+  return p == ClipProperty::FocusRect || p == ClipProperty::Width || p == ClipProperty::Height || p == ClipProperty::X ||
+         p == ClipProperty::Y;
+}
+}  // namespace
+
 bool Vm::setClipSpecial(Object* clipObj, std::string_view name, const Value& value) {
   int index = clipPropertyIndex(name);
   if (index < 0) return false;
   if (host_.exists(clipObj->clip) && index != static_cast<int>(ClipProperty::Target))
-    // _focusrect converts its value itself, by its own rules.
+    // _focusrect, _x, _y, _width and _height convert their value themselves, by
+    // their own rules; the others ask an object for a number first (a Date
+    // gives its time).
     host_.setProperty(clipObj->clip, static_cast<ClipProperty>(index),
-                      index == static_cast<int>(ClipProperty::FocusRect) ? value : toPrimitive(value));
+                      convertsItself(static_cast<ClipProperty>(index)) ? value
+                      : isNumericProperty(static_cast<ClipProperty>(index)) ? toPrimitive(value, Hint::Number)
+                                                                             : toPrimitive(value));
   return true;
 }
 

@@ -134,4 +134,46 @@ TEST(Filters, ScriptsSetAndReadAClipsFilters) {
   EXPECT_EQ(s.at(35, 15), argb(255, 255, 255));
 }
 
+// A blurred clip under a script mask: where the mask covers some of it, it
+// is blurred and cut to the mask; where it covers none, Flash Player has no
+// picture to cache and draws the clip plainly, neither blurred nor masked.
+TEST(Filters, AMaskCoveringNoneOfABlurredClipLeavesItPlain) {
+  using engine::script::test::Asm;
+  using engine::script::test::Item;
+  namespace op = engine::script;
+  for (int maskX : {0, 40}) {
+    swfwriter::MovieWriter::Header h = stage(60, 40);
+    h.version = 8;
+    swfwriter::MovieWriter m(h);
+    m.backgroundColor({255, 255, 255});
+    Asm a;
+    auto square = [&a](const char* clip, int depth, int x, int color) {
+      a.push({Item(depth), Item(clip), Item(2), Item("createEmptyMovieClip")}).op(op::kCallFunction).op(op::kPop);
+      a.callMethod(clip, "beginFill", {Item(color)}).op(op::kPop);
+      a.callMethod(clip, "moveTo", {Item(x), Item(10)}).op(op::kPop);
+      for (auto [px, py] : {std::pair{x + 20, 10}, {x + 20, 30}, {x, 30}, {x, 10}})
+        a.callMethod(clip, "lineTo", {Item(px), Item(py)}).op(op::kPop);
+      a.callMethod(clip, "endFill", {}).op(op::kPop);
+    };
+    square("box", 1, 10, 0xFF0000);
+    square("cover", 2, maskX, 0x00FF00);
+    // box.filters = [new flash.filters.BlurFilter(8, 8, 1)]; box.setMask(cover)
+    a.getVar("box").push({Item("filters"), Item(1), Item(8), Item(8), Item(3), Item("flash")});
+    a.op(op::kGetVariable).push({Item("filters")}).op(op::kGetMember).push({Item("BlurFilter")}).op(op::kNewMethod);
+    a.push({Item(1)}).op(op::kInitArray).op(op::kSetMember);
+    a.getVar("cover").push({Item(1)}).getVar("box").push({Item("setMask")}).op(op::kCallMethod).op(op::kPop);
+    std::vector<std::uint8_t> body = a.bytes();
+    body.push_back(0);
+    m.tag(12, body);
+    m.showFrame();
+    Screen s(m.bytes());
+    s.render();
+    bool plain = maskX == 40;
+    // The square's edge, soft when blurred; past the mask's right edge (20), nothing when masked.
+    EXPECT_EQ(s.at(10, 20) == argb(255, 0, 0), plain) << maskX;
+    EXPECT_EQ(s.at(25, 20), plain ? argb(255, 0, 0) : argb(255, 255, 255)) << maskX;
+    EXPECT_NE(s.at(15, 20), argb(255, 255, 255)) << maskX;
+  }
+}
+
 }  // namespace

@@ -333,9 +333,10 @@ TEST(TextRender, JustifiedLinesFillTheWidth) {
             0);
 }
 
-// A field's scale moves and sizes its box, not its device text: the glyphs
-// keep their size, laid out from the box's corner.
-TEST(TextRender, DeviceTextKeepsItsSizeInScaledFields) {
+// A field's scale moves and sizes its box; its device text is neither
+// stretched nor turned: the glyphs take the field's vertical scale both ways,
+// laid out from where the corner inside the box's 2-pixel gutter lands.
+TEST(TextRender, DeviceTextTakesTheVerticalScaleOfScaledFields) {
   swfwriter::MovieWriter m = movie();
   swfwriter::EditTextFields e;
   e.bounds = {0, 800, 0, 400};  // no font: 12 points, boxes 120 x 180 twips, advance 150
@@ -349,7 +350,7 @@ TEST(TextRender, DeviceTextKeepsItsSizeInScaledFields) {
   m.place(swfwriter::defineEditText(m, e), 1, big);
   m.showFrame();
   BoxDeviceHost host;
-  EXPECT_EQ(differing(rendered(m, &host), expected(100, 60, {{240, 140, 360, 320, {0, 0, 200}},
-                                                             {390, 140, 510, 320, {0, 0, 200}}})),
+  EXPECT_EQ(differing(rendered(m, &host), expected(100, 60, {{280, 160, 460, 430, {0, 0, 200}},
+                                                             {505, 160, 685, 430, {0, 0, 200}}})),
             0);
 }

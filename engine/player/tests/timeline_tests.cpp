@@ -180,3 +180,43 @@ TEST(Timeline, BrokenMoviesLeaveThePlayerEmpty) {
   p.render(surface);
   EXPECT_EQ(pixels[0], argb(255, 255, 255));
 }
+
+// A placement onto a taken depth: movies before version 6 get the new
+// object as well, beneath the one there; later ones keep only the old.
+TEST(Timeline, PlacingOntoATakenDepthByVersion) {
+  for (std::uint8_t version : {5, 6}) {
+    swfwriter::MovieWriter::Header h = stage(40, 40);
+    h.version = version;
+    swfwriter::MovieWriter m(h);
+    m.place(rectangle(m, 0, 0, 20, 20, {255, 0, 0}), 1);
+    m.showFrame();
+    m.place(rectangle(m, 0, 0, 20, 20, {0, 0, 255}), 1, at(10, 10));
+    m.showFrame();
+    Screen s(m.bytes());
+    const std::uint32_t below = version < 6 ? argb(0, 0, 255) : argb(255, 255, 255);
+    for (std::uint32_t frame : {1u, 0u, 1u}) {
+      s.player.gotoFrame(frame);
+      s.render();
+      EXPECT_EQ(s.at(15, 15), argb(255, 0, 0)) << int(version) << " frame " << frame;
+      EXPECT_EQ(s.at(25, 25), frame == 1 ? below : argb(255, 255, 255)) << int(version) << " frame " << frame;
+    }
+  }
+}
+
+// A placement with neither a character nor a move holds the timeline on the
+// frame before: the frames after it are never reached.
+TEST(Timeline, PlacingNothingHoldsTheTimeline) {
+  swfwriter::MovieWriter m(stage(20, 20));
+  m.showFrame();
+  swfwriter::Placement nothing;
+  nothing.depth = 1;
+  m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(nothing));
+  m.showFrame();
+  m.place(rectangle(m, 0, 0, 20, 20, {255, 0, 0}), 2);
+  m.showFrame();
+  Screen s(m.bytes());
+  for (int i = 0; i < 4; ++i) s.player.advance();
+  EXPECT_EQ(s.player.currentFrame(), 0u);
+  s.render();
+  EXPECT_EQ(s.at(10, 10), argb(255, 255, 255));
+}
