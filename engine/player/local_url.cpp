@@ -71,6 +71,13 @@ std::string filePath(std::string_view rest) {
   return path;
 }
 
+// "\\server\share", "//server/share", "\\.\device", "\\?\C:\": names
+// that reach past this machine's disks, or past the file system.
+bool namesShareOrDevice(std::string_view path) {
+  auto separator = [](char c) { return c == '/' || c == '\\'; };
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
 bool isAbsolute(std::string_view path) {
   return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
          (path.size() >= 2 && isAlpha(path[0]) && path[1] == ':');
@@ -84,13 +91,13 @@ bool localPathOf(std::string_view base, std::string_view url, std::string& path)
   if (std::size_t n = schemeLength(url)) {
     if (!equalsFolded(url.substr(0, n), "file")) return false;
     path = filePath(url.substr(n + 1));
-    return !path.empty();
+    return !path.empty() && !namesShareOrDevice(path);
   }
   std::string relative = decoded(url);
   if (relative.empty()) return false;
   if (isAbsolute(relative)) {
     path = std::move(relative);
-    return true;
+    return !namesShareOrDevice(path);
   }
   std::string from;
   if (std::size_t n = schemeLength(base)) {

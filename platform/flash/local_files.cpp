@@ -11,6 +11,12 @@ bool readLocalFile(const std::string& path, std::size_t cap, std::vector<std::ui
   HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
+  // Only files on a disk: "CON", "COM1" and their kind open devices in any
+  // folder, and reading one could wait for ever.
+  if (GetFileType(f) != FILE_TYPE_DISK) {
+    CloseHandle(f);
+    return false;
+  }
   // Grown by what is really read, never by a size the file system claims.
   std::uint8_t chunk[64 * 1024];
   bool ok = true;

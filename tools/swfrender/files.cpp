@@ -5,7 +5,10 @@
 #include "engine/player/local_url.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace swfrender {
@@ -26,11 +29,23 @@ bool replace(const std::string& from, const std::string& to) {
   return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
+// A file on a disk, not a console, port or pipe a read could wait on.
+bool onDisk(FILE* f) { return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) == FILE_TYPE_DISK; }
+bool mayOpen(const std::string&) { return true; }  // opening a device does not wait
 #define MODE(m) L##m
 #else
 FILE* open(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 bool replace(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 void removeFile(const std::string& path) { std::remove(path.c_str()); }
+bool onDisk(FILE* f) {
+  struct stat s;
+  return fstat(fileno(f), &s) == 0 && S_ISREG(s.st_mode);
+}
+// Opening a pipe waits for its writer: asked before opening.
+bool mayOpen(const std::string& path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
 #define MODE(m) m
 #endif
 
@@ -62,8 +77,12 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& out, std::stri
 bool readLocalUrl(std::string_view movie, std::string_view url, std::vector<std::uint8_t>& out) {
   std::string path;
   if (!engine::localPathOf(movie, url, path)) return false;
-  FILE* f = open(path, MODE("rb"));
+  FILE* f = mayOpen(path) ? open(path, MODE("rb")) : nullptr;
   if (!f) return false;
+  if (!onDisk(f)) {
+    std::fclose(f);
+    return false;
+  }
   // Grown by what is really read, never by a size the file system claims.
   out.clear();
   std::uint8_t chunk[64 * 1024];

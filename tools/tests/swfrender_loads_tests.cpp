@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/player/local_url.h"
@@ -31,7 +32,13 @@ TEST(LocalUrl, ResolvesLocalFilesAndRefusesEverythingElse) {
       {"file:///movies/menu.swf", "x.txt", "/movies/x.txt"},
       {"/movies/menu.swf", "file:///tmp/a%20b.txt", "/tmp/a b.txt"},
       {"/movies/menu.swf", "FILE://localhost/tmp/a.txt", "/tmp/a.txt"},
-      {"/movies/menu.swf", "file://server/share/a.txt", "//server/share/a.txt"},
+      {"/movies/menu.swf", "file://server/share/a.txt", nullptr},
+      {"/movies/menu.swf", "\\\\server\\share\\a.txt", nullptr},
+      {"/movies/menu.swf", "//server/share/a.txt", nullptr},
+      {"/movies/menu.swf", "\\\\.\\COM1", nullptr},
+      {"/movies/menu.swf", "file:////server/share/a.txt", nullptr},
+      {"\\\\nas\\movies\\menu.swf", "part2.swf", "\\\\nas\\movies\\part2.swf"},
+      {"file://nas/movies/menu.swf", "part2.swf", "//nas/movies/part2.swf"},
       {"/movies/menu.swf", "http://example.com/a.txt", nullptr},
       {"/movies/menu.swf", "https://example.com/a.txt", nullptr},
       {"/movies/menu.swf", "ftp://example.com/a.txt", nullptr},
@@ -76,6 +83,10 @@ TEST(LocalUrl, ToolsReadFilesBesideTheMovie) {
   EXPECT_TRUE(swfrender::readLocalUrl(movie, "file://" + (dir / "data.txt").string(), out));
   EXPECT_FALSE(swfrender::readLocalUrl(movie, "missing.txt", out));
   EXPECT_FALSE(swfrender::readLocalUrl(movie, "sub", out));  // a folder
+  // A pipe with no writer would keep a read waiting for ever.
+  ASSERT_EQ(::mkfifo((dir / "pipe").string().c_str(), 0600), 0);
+  EXPECT_FALSE(swfrender::readLocalUrl(movie, "pipe", out));
+  EXPECT_FALSE(swfrender::readLocalUrl(movie, "/dev/zero", out));
   EXPECT_FALSE(swfrender::readLocalUrl(movie, "big.bin", out));
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(swfrender::readLocalUrl(movie, "http://localhost/data.txt", out));
