@@ -6,7 +6,7 @@
 // extractor use the same numbers. The build reads these two lines, so keep
 // their form. When a stub with the whole engine outgrows its S, raise S here
 // to the next multiple of 4096.
-inline constexpr std::uint32_t kPlayerStubSize = 880640;  // Birchlantern.exe
+inline constexpr std::uint32_t kPlayerStubSize = 921600;  // Birchlantern.exe
 inline constexpr std::uint32_t kSaverStubSize = 98304;    // Dunmoss.scr
 
 // The sizes S had in earlier releases, oldest first: executables built by
@@ -20,4 +20,5 @@ inline constexpr std::uint32_t kEarlierStubSizes[] = {
     729088,  // the player before the chained scanner and per-shape painters
     749568,  // the player before filters, text formats and hit tests by shape
     806912,  // the player before BitmapData and the faster strokes, bitmaps, masks and filters
+    856064,  // the player before loading files, BitmapData's effects and registered classes
 };
