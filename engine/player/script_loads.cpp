@@ -66,15 +66,16 @@ Format formatOf(const std::vector<std::uint8_t>& b) {
 
 // A decoded picture as the premultiplied pixels a clip shows.
 std::shared_ptr<render::PixelStore> pictureOf(ImageDecoder* decoder, const std::vector<std::uint8_t>& bytes) {
-  constexpr int kSide = render::PixelStore::kMaxSide;
+  constexpr int kSide = render::PixelStore::kMaxPictureSide;
   DecodedImage image;
-  if (!decoder || !decoder->decode(bytes, std::size_t{kSide} * kSide, image)) return nullptr;
+  if (!decoder || !decoder->decode(bytes, static_cast<std::size_t>(render::PixelStore::kMaxPicturePixels), image))
+    return nullptr;
   if (image.width <= 0 || image.height <= 0 || image.width > kSide || image.height > kSide ||
       image.pixels.size() != std::size_t(image.width) * std::size_t(image.height))
     return nullptr;
   bool transparent = false;
   for (std::uint32_t p : image.pixels) transparent |= p >> 24 != 0xFF;
-  auto store = render::PixelStore::make(image.width, image.height, transparent, 0);
+  auto store = render::PixelStore::makePicture(image.width, image.height, transparent);
   if (!store) return nullptr;
   render::Surface& s = store->surfaceForDrawing();
   for (int y = 0; y < image.height; ++y)

@@ -28,8 +28,8 @@ std::int64_t PixelStore::livePixels() { return live.load(); }
 
 void PixelStore::changed() { version_ = ++versions; }
 
-bool PixelStore::reserve(int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+bool PixelStore::reserve(int width, int height, int maxSide) {
+  if (width < 1 || height < 1 || width > maxSide || height > maxSide) return false;
   std::int64_t n = std::int64_t{width} * height;
   if (live.fetch_add(n) + n > kMaxLivePixels) {
     live.fetch_sub(n);
@@ -69,6 +69,11 @@ std::shared_ptr<PixelStore> PixelStore::make(int width, int height, bool transpa
   std::shared_ptr<PixelStore> s(new PixelStore(width, height, transparent));
   std::fill(s->pixels_.begin(), s->pixels_.end(), s->stored(argb));
   return s;
+}
+
+std::shared_ptr<PixelStore> PixelStore::makePicture(int width, int height, bool transparent) {
+  if (std::int64_t{width} * height > kMaxPicturePixels || !reserve(width, height, kMaxPictureSide)) return nullptr;
+  return std::shared_ptr<PixelStore>(new PixelStore(width, height, transparent));
 }
 
 std::shared_ptr<PixelStore> PixelStore::copyOf(const Surface& from, bool transparent) {

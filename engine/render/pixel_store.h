@@ -17,6 +17,10 @@ namespace engine::render {
 class PixelStore {
  public:
   static constexpr int kMaxSide = 2880;
+  // A picture a movie loads (a photo into a clip) may be larger than a
+  // script's bitmaps.
+  static constexpr int kMaxPictureSide = 8192;
+  static constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 25;
   // Pixels all stores together may hold (a gigabyte): past it, making one
   // fails, so a script that makes bitmaps in a loop cannot take the
   // machine's memory. About 32 of the largest.
@@ -28,6 +32,8 @@ class PixelStore {
 
   // Null unless 1 <= width, height <= kMaxSide and the pixels fit.
   static std::shared_ptr<PixelStore> make(int width, int height, bool transparent, std::uint32_t argb);
+  // Blank pixels for a loaded picture, up to the picture limits.
+  static std::shared_ptr<PixelStore> makePicture(int width, int height, bool transparent);
   // A copy of premultiplied pixels (a movie's bitmap); null when too large.
   static std::shared_ptr<PixelStore> copyOf(const Surface& from, bool transparent);
 
@@ -73,7 +79,7 @@ class PixelStore {
 
  private:
   PixelStore(int width, int height, bool transparent);
-  static bool reserve(int width, int height);
+  static bool reserve(int width, int height, int maxSide = kMaxSide);
   std::uint32_t stored(std::uint32_t argb) const;  // premultiplied, opaque unless transparent
   void changed();
 

@@ -94,3 +94,36 @@ TEST(PictureLoads, PicturesReplaceAClipsContentAndTheLoaderTellsEachStep) {
   };
   EXPECT_EQ(host.lines, expected);
 }
+
+// A photo may be larger than a script's bitmaps can be: it still shows,
+// at its own size; one past the picture limit loads nothing.
+TEST(PictureLoads, PhotosLargerThanBitmapsStillShow) {
+  struct Case {
+    int width;
+    const char* shown;
+  };
+  const Case cases[] = {{3000, "3000"}, {8193, "0"}};
+  for (const Case& c : cases) {
+    test_images::Pixels wide{c.width, 2, {}};
+    for (int i = 0; i < c.width * 2; ++i) wide.rgba.insert(wide.rgba.end(), {0, 0, 255, 255});
+    FilesHost host;
+    host.files["wide.png"] = test_images::png(wide);
+    Asm a;
+    emptyClipAt(a, "holder", 1, 0, 0);
+    a.callMethod("holder", "loadMovie", {Item("wide.png")}).op(op::kPop);
+    swfwriter::MovieWriter::Header h = stage(50, 50);
+    h.version = 7;
+    swfwriter::MovieWriter m(h);
+    m.tag(kDoAction, code(a));
+    m.showFrame();
+    m.showFrame();
+    m.tag(kDoAction, code(Asm().getVar("holder").push({Item("_width")}).op(op::kGetMember).op(op::kTrace).op(op::kStop)));
+    m.showFrame();
+    engine::Player player(&host);
+    player.setImageDecoder(&decoder);
+    ASSERT_TRUE(player.load(m.bytes()).ok());
+    player.advance();
+    player.advance();
+    EXPECT_EQ(host.lines, std::vector<std::string>{std::string("0: ") + c.shown}) << c.width;
+  }
+}
