@@ -82,18 +82,25 @@ ScriptStage::ScriptStage(const swf::Movie& movie, ClipContext& context, Host* ho
 
 ScriptStage::~ScriptStage() = default;
 
+// Scripts ask for the same clip over and over (the one they run in, their
+// target): the last answer is kept until a clip comes or goes.
 Clip* ScriptStage::find(script::ClipId id) const {
+  if (id == lastFound_.first) return lastFound_.second;
   auto it = clips_.find(id);
-  return it == clips_.end() ? nullptr : it->second;
+  Clip* c = it == clips_.end() ? nullptr : it->second;
+  lastFound_ = {id, c};
+  return c;
 }
 
 void ScriptStage::clipCreated(Clip& clip) {
+  lastFound_ = {};
   clips_[clip.id()] = &clip;
   if (clip.parent()) return;
   root_ = &clip;
 }
 
 void ScriptStage::clipRemoved(Clip& clip) {
+  lastFound_ = {};
   clips_.erase(clip.id());
   loadedBytes_.erase(clip.id());
   // No clip may go on pointing at it as its mask.

@@ -233,6 +233,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
   std::unique_ptr<script::Vm> vm_;
   Clip* root_ = nullptr;
   std::unordered_map<ClipId, Clip*> clips_;
+  mutable std::pair<ClipId, Clip*> lastFound_{};  // find()'s last answer; id 0 is no clip
   std::unordered_map<ClipId, script::SoundLevels> soundLevels_;  // kNoClip: the movie's
   // Init actions and initialize events go before the frame's actions.
   Queue init_, queue_;
