@@ -1,5 +1,7 @@
 #include "engine/player/local_url.h"
 
+#include "engine/swf/folded.h"
+
 namespace engine {
 namespace {
 
@@ -24,15 +26,7 @@ std::size_t schemeLength(std::string_view url) {
   return 0;
 }
 
-bool equalsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
+using swf::equalsFolded;
 
 // Escapes decoded; a NUL, written or escaped, ends the name, as the C
 // strings Flash Player passed it on in did.

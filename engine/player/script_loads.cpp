@@ -6,21 +6,11 @@
 #include "engine/player/script_stage.h"
 #include "engine/render/pixel_store.h"
 #include "engine/swf/clip_actions.h"
+#include "engine/swf/folded.h"
 
 namespace engine {
-namespace {
 
-bool startsWithFolded(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using swf::startsWithFolded;
 
 bool ScriptStage::readUrl(std::string_view url, std::vector<std::uint8_t>& out) {
   return host_ && host_->readUrl(url, out);

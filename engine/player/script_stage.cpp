@@ -10,6 +10,7 @@
 #include "engine/player/hit_test.h"
 #include "engine/render/pixel_store.h"
 #include "engine/swf/clip_actions.h"
+#include "engine/swf/folded.h"
 #include "engine/swf/tags.h"
 
 namespace engine {
@@ -21,17 +22,9 @@ constexpr std::int64_t kMaxScriptDepth = 2'130'690'044;
 using script::ClipProperty;
 using script::Value;
 
-bool startsWithFolded(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
-bool equalsFolded(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithFolded(a, b); }
+using swf::equalsFolded;
+using swf::startsWithFolded;
 
 // "_level3": where loadMovieNum sends a movie, never a browser window.
 bool namesLevel(std::string_view target) {

@@ -447,14 +447,9 @@ Value loadBitmap(Vm& vm, CallInfo& call) {
   return newBitmap(vm, std::move(pixels));
 }
 
-ClipId clipOf(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
-}
-
 // MovieClip.attachBitmap(bitmap, depth[, pixelSnapping, smoothing])
 Value attachBitmap(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   Object* b = bitmapObject(call.arg(0));
   if (!c || !b || !b->pixels || call.args.size() < 2) return Value();
   vm.host().attachBitmap(c, b->pixels, intArg(vm, call, 1), vm.toBoolean(call.arg(3)));
@@ -463,7 +458,7 @@ Value attachBitmap(Vm& vm, CallInfo& call) {
 
 // MovieClip.beginBitmapFill(bitmap[, matrix, repeat = true, smoothing = false])
 Value beginBitmapFill(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   Object* b = bitmapObject(call.arg(0));
   if (!c || !b || !b->pixels) return Value();
   DrawCommand cmd;

@@ -15,11 +15,6 @@ constexpr std::array<const char*, 15> kNames = {"normal",     "normal", "layer",
                                                 "lighten",    "darken", "difference", "add",  "subtract",
                                                 "invert",     "alpha",  "erase",  "overlay",  "hardlight"};
 
-ClipId clipOfThis(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
-}
-
 Value blendModeGet(Vm& vm, CallInfo& call) {
   ClipId c = clipOfThis(vm, call);
   if (!c) return Value();

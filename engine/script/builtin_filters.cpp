@@ -377,11 +377,6 @@ Value fromFilter(Vm& vm, const swf::Filter& f) {
   return Value(o);
 }
 
-ClipId clipOfThis(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
-}
-
 // Reading gives new objects each time: changing one changes nothing until
 // the array is set again.
 Value clipFiltersGet(Vm& vm, CallInfo& call) {

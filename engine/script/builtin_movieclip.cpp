@@ -6,23 +6,17 @@
 namespace engine::script {
 namespace {
 
-// The display object behind `this`, or kNoClip when it is gone.
-ClipId clipOf(Vm& vm, CallInfo& call) {
-  Object* o = call.thisObject();
-  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
-}
-
 int intArg(Vm& vm, CallInfo& call, std::size_t i) { return toInt32(numberArg(vm, call, i, 0)); }
 
 template <void (DisplayObjectBridge::*Op)(ClipId)>
 Value timeline(Vm& vm, CallInfo& call) {
-  if (ClipId c = clipOf(vm, call)) (vm.host().*Op)(c);
+  if (ClipId c = clipOfThis(vm, call)) (vm.host().*Op)(c);
   return Value();
 }
 
 template <bool Play>
 Value gotoAnd(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c || call.args.empty()) return Value();
   const Value& frame = call.args[0];
   double n = frame.isString() ? stringToNumber(frame.string(), 7) : vm.toNumber(frame);
@@ -70,7 +64,7 @@ bool readGradientStops(Vm& vm, Object* colors, Object* alphas, Object* ratios, G
 // The matrix comes as {a, b, c, d, tx, ty}, as the older {a, b, d, e, g, h}
 // of a unit square, or as a box {matrixType: "box", x, y, w, h, r}.
 Value beginGradientFill(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   DrawCommand cmd;
   cmd.op = DrawOp::BeginGradientFill;
@@ -109,7 +103,7 @@ Value beginGradientFill(Vm& vm, CallInfo& call) {
 }
 
 Value setMask(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   Object* mask = call.arg(0).object();
   bool isClip = mask && mask->kind == ObjectKind::Clip && vm.host().exists(mask->clip);
@@ -134,18 +128,18 @@ namespace {
 Value clipValue(Vm& vm, ClipId c) { return c ? Value(vm.clipObject(c)) : Value(); }
 
 Value duplicateMovieClip(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c || call.args.size() < 2) return Value();
   return clipValue(vm, vm.host().duplicate(c, vm.toString(call.args[0]), intArg(vm, call, 1)));
 }
 
 Value removeMovieClip(Vm& vm, CallInfo& call) {
-  if (ClipId c = clipOf(vm, call)) vm.host().remove(c);
+  if (ClipId c = clipOfThis(vm, call)) vm.host().remove(c);
   return Value();
 }
 
 Value attachMovie(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c || call.args.size() < 3) return Value();
   Object* init = call.arg(3).object();
   Vm::AttachInit outer = vm.attachInit();
@@ -160,7 +154,7 @@ Value attachMovie(Vm& vm, CallInfo& call) {
 }
 
 Value createEmptyMovieClip(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c || call.args.size() < 2) return Value();
   return clipValue(vm, vm.host().createEmptyMovieClip(c, vm.toString(call.args[0]), intArg(vm, call, 1)));
 }
@@ -168,7 +162,7 @@ Value createEmptyMovieClip(Vm& vm, CallInfo& call) {
 // Place and size are whole pixels (100.5 places at 100). Flash Player 8
 // gives the new field back; older players return nothing.
 Value createTextField(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c || call.args.size() < 6) return Value();
   ClipId made = vm.host().createTextField(c, vm.toString(call.args[0]), intArg(vm, call, 1), intArg(vm, call, 2),
                                           intArg(vm, call, 3), intArg(vm, call, 4), intArg(vm, call, 5));
@@ -176,7 +170,7 @@ Value createTextField(Vm& vm, CallInfo& call) {
 }
 
 Value swapDepths(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   if (Object* other = call.arg(0).object(); other && other->kind == ObjectKind::Clip) vm.host().swapWith(c, other->clip);
   else if (call.arg(0).isNumber()) vm.host().swapDepths(c, intArg(vm, call, 0));
@@ -184,22 +178,22 @@ Value swapDepths(Vm& vm, CallInfo& call) {
 }
 
 Value getDepth(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   return c ? Value(vm.host().depth(c)) : Value();
 }
 
 Value getBytesLoaded(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   return c ? Value(vm.host().bytesLoaded(c)) : Value();
 }
 
 Value getBytesTotal(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   return c ? Value(vm.host().bytesTotal(c)) : Value();
 }
 
 Value hitTest(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value(false);
   if (call.args.size() >= 2)
     return Value(vm.host().hitTestPoint(c, vm.toNumber(call.args[0]), vm.toNumber(call.args[1]),
@@ -210,7 +204,7 @@ Value hitTest(Vm& vm, CallInfo& call) {
 }
 
 Value getBounds(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   ClipId space = c;
   if (Object* o = call.arg(0).object(); o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip)) space = o->clip;
@@ -226,7 +220,7 @@ Value getBounds(Vm& vm, CallInfo& call) {
 
 template <bool ToGlobal>
 Value convertPoint(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   Object* point = call.arg(0).object();
   if (!c || !point) return Value();
   Value xv = vm.get(Value(point), "x"), yv = vm.get(Value(point), "y");
@@ -240,18 +234,18 @@ Value convertPoint(Vm& vm, CallInfo& call) {
 }
 
 Value getInstanceAtDepth(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   // undefined names no depth; anything else counts as a number (NaN as 0).
   if (!c || call.args.empty() || call.args[0].isUndefined()) return Value();
   return clipValue(vm, vm.host().instanceAtDepth(c, intArg(vm, call, 0)));
 }
 
 Value getNextHighestDepth(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   return c ? Value(vm.host().nextHighestDepth(c)) : Value();
 }
 
-Value getSwfVersion(Vm& vm, CallInfo& call) { return clipOf(vm, call) ? Value(vm.version()) : Value(-1); }
+Value getSwfVersion(Vm& vm, CallInfo& call) { return clipOfThis(vm, call) ? Value(vm.version()) : Value(-1); }
 
 Value getUrl(Vm& vm, CallInfo& call) {
   UrlRequest req;
@@ -260,7 +254,7 @@ Value getUrl(Vm& vm, CallInfo& call) {
   std::string method = call.arg(2).isUndefined() ? "" : vm.toString(call.arg(2));
   for (char& ch : method) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
   req.method = method == "get" ? UrlMethod::Get : method == "post" ? UrlMethod::Post : UrlMethod::None;
-  req.from = clipOf(vm, call);
+  req.from = clipOfThis(vm, call);
   vm.host().getUrl(req);
   return Value();
 }
@@ -268,7 +262,7 @@ Value getUrl(Vm& vm, CallInfo& call) {
 // loadMovie(url, method) and unloadMovie(): a load into this very clip.
 template <bool unload>
 Value loadInto(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   UrlRequest req;
   if (!unload) {
@@ -286,7 +280,7 @@ Value loadInto(Vm& vm, CallInfo& call) {
 
 // loadVariables(url, method): the file's name=value pairs become this clip's variables.
 Value loadVariables(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   UrlRequest req;
   req.url = vm.toString(call.arg(0));
@@ -298,7 +292,7 @@ Value loadVariables(Vm& vm, CallInfo& call) {
 }
 
 Value startDrag(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   DragOptions drag;
   drag.lockCenter = vm.toBoolean(call.arg(0));
@@ -320,7 +314,7 @@ Value stopDrag(Vm& vm, CallInfo&) {
 
 template <DrawOp Op, int MaxArgs>
 Value draw(Vm& vm, CallInfo& call) {
-  ClipId c = clipOf(vm, call);
+  ClipId c = clipOfThis(vm, call);
   if (!c) return Value();
   DrawCommand cmd;
   cmd.op = Op;

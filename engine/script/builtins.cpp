@@ -98,6 +98,11 @@ Object* nativeInstance(const CallInfo& call, std::uint16_t cls) {
   return o && o->nativeClass == cls ? o : nullptr;
 }
 
+ClipId clipOfThis(Vm& vm, const CallInfo& call) {
+  Object* o = call.thisObject();
+  return o && o->kind == ObjectKind::Clip && vm.host().exists(o->clip) ? o->clip : kNoClip;
+}
+
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback) {
   return i < call.args.size() && !call.args[i].isUndefined() ? vm.toNumber(call.args[i]) : fallback;
 }

@@ -60,6 +60,8 @@ void addFlagsToAll(Object* o, std::uint16_t flags);
 Object* defineMethodWithPrototype(Vm& vm, Object* on, std::string_view name, NativeFunction fn,
                                   std::uint16_t flags = kDontEnum | kDontDelete);
 double numberArg(Vm& vm, const CallInfo& call, std::size_t i, double fallback);
+// The display object behind `this`, or kNoClip when it is gone.
+ClipId clipOfThis(Vm& vm, const CallInfo& call);
 std::vector<Value> elementsOf(Vm& vm, Object* array);
 // The object at `_global.flash.<name>`, made on first use.
 Object* flashPackage(Vm& vm, std::string_view name);

@@ -4,26 +4,13 @@
 // constructor on it.
 #include "engine/script/builtins.h"
 #include "engine/script/interpreter.h"
+#include "engine/swf/folded.h"
 
 namespace engine::script {
-namespace {
-
-// Linkage names match as the player's exports do, without regard to case.
-bool equalsFoldedAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void Vm::registerClass(std::string_view linkage, Object* constructor) {
   for (auto it = classes_.begin(); it != classes_.end(); ++it) {
-    if (!equalsFoldedAscii(it->first, linkage)) continue;
+    if (!swf::equalsFolded(it->first, linkage)) continue;
     if (constructor) it->second = constructor;
     else classes_.erase(it);
     return;
@@ -33,7 +20,7 @@ void Vm::registerClass(std::string_view linkage, Object* constructor) {
 
 Object* Vm::registeredClass(std::string_view linkage) const {
   for (const auto& [name, constructor] : classes_)
-    if (equalsFoldedAscii(name, linkage)) return constructor;
+    if (swf::equalsFolded(name, linkage)) return constructor;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/script/interpreter.h"
 #include "engine/script/operators.h"
 #include "engine/script/text.h"
+#include "engine/swf/folded.h"
 
 namespace engine::script {
 namespace {
@@ -14,15 +15,8 @@ namespace {
 // Flash gives up on a prototype chain longer than this: the script stops.
 constexpr int kMaxProtoHops = 257;
 
-bool equalsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
+using swf::equalsFolded;
+
 
 // Clip property names are never case sensitive.
 int clipPropertyIndex(std::string_view name) {

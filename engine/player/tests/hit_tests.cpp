@@ -41,6 +41,12 @@ void placeNamed(swfwriter::MovieWriter& m, std::uint16_t character, std::uint16_
   m.tag(swfwriter::tag::PlaceObject2, swfwriter::placeObject2(p));
 }
 
+void click(engine::Player& p, int x, int y) {
+  p.mouseMove(x, y);
+  p.mouseDown();
+  p.mouseUp();
+}
+
 Asm& traceDropTarget(Asm& a) {
   return a.getVar("item").push({Item("_droptarget")}).op(op::kGetMember).op(op::kTrace);
 }
@@ -101,17 +107,12 @@ TEST(HitTest, ButtonsAndClipsTakeTheMouseOverTheirShapes) {
   engine::Player p(&host);
   ASSERT_TRUE(p.load(m.bytes()).ok());
   p.setViewSize(80, 40);
-  auto click = [&](int x, int y) {
-    p.mouseMove(x, y);
-    p.mouseDown();
-    p.mouseUp();
-  };
-  click(7, 7);   // the button's box corner
-  click(20, 20); // the button's hole
-  click(47, 7);  // the clip's box corner
+  click(p, 7, 7);   // the button's box corner
+  click(p, 20, 20); // the button's hole
+  click(p, 47, 7);  // the clip's box corner
   EXPECT_TRUE(host.lines.empty());
-  click(10, 20);
-  click(50, 20);
+  click(p, 10, 20);
+  click(p, 50, 20);
   EXPECT_EQ(host.lines, (std::vector<std::string>{"button", "clip"}));
 }
 
@@ -175,14 +176,9 @@ TEST(HitTest, MaskedPartsTakeNoClicks) {
   engine::Player p(&host);
   ASSERT_TRUE(p.load(m.bytes()).ok());
   p.setViewSize(80, 40);
-  auto click = [&](int x, int y) {
-    p.mouseMove(x, y);
-    p.mouseDown();
-    p.mouseUp();
-  };
-  click(30, 20);  // the button, under the mask's empty half
-  click(70, 20);  // the clip, outside its mask
-  click(10, 20);
-  click(50, 20);
+  click(p, 30, 20);  // the button, under the mask's empty half
+  click(p, 70, 20);  // the clip, outside its mask
+  click(p, 10, 20);
+  click(p, 50, 20);
   EXPECT_EQ(host.lines, (std::vector<std::string>{"true", "button", "clip"}));
 }

@@ -44,13 +44,15 @@ Asm& createField(Asm& a, const char* name, int depth) {
       .op(op::kPop);
 }
 
+// What a version 8 movie of the actions traces, under a host of `Host`'s kind.
+template <class Host = TraceHost>
 std::vector<std::string> traces(const Asm& a) {
   swfwriter::MovieWriter::Header h = stage(100, 50);
   h.version = 8;
   swfwriter::MovieWriter m(h);
   m.tag(swfwriter::tag::DoAction, a.bytes());
   m.showFrame();
-  TraceHost host;
+  Host host;
   engine::Player player(&host);
   EXPECT_TRUE(player.load(m.bytes()).ok());
   return host.lines;
@@ -254,15 +256,6 @@ TEST(TextFormats, TextExtentMeasuresInTheFormat) {
       if (field != fields[5]) a.push({Item(" ")}).op(op::kAdd2);
     }
     a.op(op::kTrace);
-    swfwriter::MovieWriter::Header h = stage(100, 50);
-    h.version = 8;
-    swfwriter::MovieWriter m(h);
-    m.tag(swfwriter::tag::DoAction, a.bytes());
-    m.showFrame();
-    BoxFontHost host;
-    engine::Player player(&host);
-    ASSERT_TRUE(player.load(m.bytes()).ok());
-    ASSERT_EQ(host.lines.size(), 1u);
-    EXPECT_EQ(host.lines[0], c.expected) << c.text << " " << c.size << " " << c.wrap;
+    EXPECT_EQ(traces<BoxFontHost>(a), std::vector<std::string>{c.expected}) << c.text << " " << c.size << " " << c.wrap;
   }
 }
