@@ -202,6 +202,21 @@ std::size_t EditText::splitAt(std::size_t position) {
   return runs_.size();
 }
 
+void EditText::replaceText(std::size_t begin, std::size_t end, std::string_view utf8) {
+  const std::size_t first = splitAt(begin), last = splitAt(end);
+  const TextFormat format = first < runs_.size() ? runs_[first].format : first > 0 ? runs_[first - 1].format : newFormat_;
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
+  TextRun added{std::string(utf8), format};
+  std::replace(added.text.begin(), added.text.end(), '\n', '\r');  // as text set any other way
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), std::move(added));
+  joinRuns();
+  // The characters are the field's text now, should it be formatted afresh.
+  source_ = plainText(runs_);
+  sourceIsHtml_ = false;
+  edited_ = true;
+  changed();
+}
+
 void EditText::joinRuns() {
   std::vector<TextRun> joined;
   for (TextRun& r : runs_) {

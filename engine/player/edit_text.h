@@ -63,6 +63,9 @@ class EditText {
   // The paragraphs [begin, end) touches, from the first one's start to the
   // end of the last one (with its newline).
   void paragraphsAround(std::size_t& begin, std::size_t& end) const;
+  // The characters [begin, end) replaced by `utf8`, which takes the format
+  // of the first of them (of the one before, at the end of the text).
+  void replaceText(std::size_t begin, std::size_t end, std::string_view utf8);
   // Changes the format of the characters [begin, end) by `change(format)`.
   template <class Change>
   void formatRange(std::size_t begin, std::size_t end, Change&& change) {

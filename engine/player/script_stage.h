@@ -139,6 +139,7 @@ class ScriptStage final : public script::ScriptHost, public TimelineListener {
                      const script::TextFormatValues& values) override;
   bool newTextFormat(script::ClipId clip, script::TextFormatValues& out) override;
   void setNewTextFormat(script::ClipId clip, const script::TextFormatValues& values) override;
+  void replaceText(script::ClipId clip, std::int32_t begin, std::int32_t end, std::string_view text) override;
   bool textExtent(const script::TextFormatValues& values, std::string_view text, double wrapWidth,
                   script::TextExtent& out) override;
 

@@ -386,6 +386,14 @@ void ScriptStage::setNewTextFormat(script::ClipId id, const script::TextFormatVa
   f->setNewFormat(format);
 }
 
+void ScriptStage::replaceText(script::ClipId id, std::int32_t begin, std::int32_t end, std::string_view text) {
+  EditText* f = field(id);
+  if (!f) return;
+  clampRange(*f, begin, end);
+  if (end < begin) return;
+  f->replaceText(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), text);
+}
+
 // Laid out as in a field of no border with device text, one line per
 // paragraph unless a width wraps it; the field adds its gutter, two pixels
 // each side, around the text (or takes the width given).

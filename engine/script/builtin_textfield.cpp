@@ -52,6 +52,17 @@ Value setTextFormat(Vm& vm, CallInfo& call) {
   return Value();
 }
 
+// replaceText(beginIndex, endIndex, newText): the characters between
+// replaced, the new ones in the format of the first they replace.
+Value replaceText(Vm& vm, CallInfo& call) {
+  ClipId f = fieldOf(vm, call);
+  if (!f || call.args.size() < 3) return Value();
+  const std::int32_t begin = position(vm, call.args[0]), end = position(vm, call.args[1]);
+  const std::string text = vm.toString(call.args[2]);
+  if (!vm.failed()) vm.host().replaceText(f, begin, end, text);
+  return Value();
+}
+
 Value getNewTextFormat(Vm& vm, CallInfo& call) {
   ClipId f = fieldOf(vm, call);
   TextFormatValues values;
@@ -144,6 +155,7 @@ void installTextField(Vm& vm) {
   vm.defineNative(proto, "setTextFormat", setTextFormat);
   vm.defineNative(proto, "getNewTextFormat", getNewTextFormat);
   vm.defineNative(proto, "setNewTextFormat", setNewTextFormat);
+  vm.defineNative(proto, "replaceText", replaceText, kDontEnum | kDontDelete | kVersion7);
   vm.defineNative(proto, "getDepth", getDepth);
   installStyleSheet(vm, c);
 }

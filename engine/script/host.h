@@ -191,6 +191,7 @@ class DisplayObjectBridge {
   virtual void setTextFormat(ClipId, std::int32_t /*begin*/, std::int32_t /*end*/, const TextFormatValues&) {}
   virtual bool newTextFormat(ClipId, TextFormatValues& /*out*/) { return false; }
   virtual void setNewTextFormat(ClipId, const TextFormatValues&) {}
+  virtual void replaceText(ClipId, std::int32_t /*begin*/, std::int32_t /*end*/, std::string_view /*text*/) {}
   // What `text` takes in a format, laid out on one line per paragraph or,
   // given a width, wrapped to it; false when nothing can measure it.
   virtual bool textExtent(const TextFormatValues&, std::string_view /*text*/, double /*wrapWidth*/,

@@ -259,3 +259,34 @@ TEST(TextFormats, TextExtentMeasuresInTheFormat) {
     EXPECT_EQ(traces<BoxFontHost>(a), std::vector<std::string>{c.expected}) << c.text << " " << c.size << " " << c.wrap;
   }
 }
+
+// replaceText swaps the characters between two positions (kept to the
+// text) for new ones in the format of the first it replaces.
+TEST(TextFormats, ReplaceTextSwapsARangeInItsFormat) {
+  struct Case {
+    int begin, end;
+    const char* text;
+    const char* expected;  // the text, then the colour of its first character
+  };
+  const Case cases[] = {
+      {0, 5, "HELLO", "HELLO world 16711680"},
+      {6, 6, "big ", "hello big world 16711680"},
+      {-3, 2, "x", "xllo world 16711680"},
+      {6, 99, "you", "hello you 16711680"},
+      {4, 2, "x", "hello world 16711680"},  // backwards: nothing
+      {0, 0, "a\nb", "a\rbhello world 16711680"},
+  };
+  for (const Case& c : cases) {
+    Asm a;
+    createField(a, "t", 1);
+    setMember(a, "t", "text", Item("hello world"));
+    newTextFormat(a, "red");
+    setMember(a, "red", "color", Item(0xFF0000));
+    call(a, "t", "setTextFormat", {0, 1}, "red").op(op::kPop);
+    a.push({Item(c.text), Item(c.end), Item(c.begin), Item(3)}).getVar("t").push({Item("replaceText")});
+    a.op(op::kCallMethod).op(op::kPop);
+    a.getVar("t").push({Item("text")}).op(op::kGetMember).push({Item(" ")}).op(op::kAdd2);
+    call(a, "t", "getTextFormat", {0}).push({Item("color")}).op(op::kGetMember).op(op::kAdd2).op(op::kTrace);
+    EXPECT_EQ(traces(a), std::vector<std::string>{c.expected}) << c.begin << " " << c.end << " " << c.text;
+  }
+}
