@@ -92,11 +92,17 @@ sound::SoundData* MovieSounds::data(const swf::SoundDefinition& d) {
   return decoded_.back().second.get();
 }
 
+// Many timelines may ask in one step (thousands of sprites): each request
+// costs the same however many came before.
 void MovieSounds::request(Pending p) {
+  auto [it, fresh] = requested_.try_emplace(p.timeline);
+  Requested& r = it->second;
   // A frame run earlier in this step that went back carries that over.
-  for (const Pending& q : pending_)
-    if (q.timeline == p.timeline && q.back) p.back = true;
-  std::erase_if(pending_, [&p](const Pending& q) { return q.timeline == p.timeline && q.frame != p.frame; });
+  if (!fresh) p.back = p.back || r.back;
+  if (fresh || r.frame != p.frame) r.epoch = ++epochs_;
+  r.frame = p.frame;
+  r.back = p.back;
+  p.epoch = r.epoch;
   pending_.push_back(p);
 }
 
@@ -108,10 +114,8 @@ void MovieSounds::streamFrame(Timeline t, const swf::Timeline& timeline, std::ui
   // A timeline that loops or jumps back starts its stream over, even while
   // the blocks read ahead still reach that frame's number.
   bool back = false;
-  auto last = std::find_if(lastStreamFrame_.begin(), lastStreamFrame_.end(), [t](const auto& e) { return e.first == t; });
-  if (last == lastStreamFrame_.end()) {
-    lastStreamFrame_.emplace_back(t, frame);
-  } else {
+  auto [last, fresh] = lastStreamFrame_.try_emplace(t, frame);
+  if (!fresh) {
     back = frame <= last->second;
     last->second = frame;
   }
@@ -121,7 +125,11 @@ void MovieSounds::streamFrame(Timeline t, const swf::Timeline& timeline, std::ui
 void MovieSounds::flush() {
   std::vector<Pending> work;
   work.swap(pending_);
+  std::unordered_map<Timeline, Requested> requested;
+  requested.swap(requested_);
   for (const Pending& p : work) {
+    auto r = requested.find(p.timeline);
+    if (r == requested.end() || r->second.epoch != p.epoch) continue;
     if (p.streamOf) {
       ensureStream(p.timeline, *p.streamOf, p.frame, p.back);
       continue;
@@ -171,6 +179,7 @@ void MovieSounds::stopAll() {
   mixer_.stopAll();
   streams_.clear();
   pending_.clear();
+  requested_.clear();
 }
 
 void MovieSounds::buttonSound(std::uint16_t button, int transition) {
@@ -214,8 +223,8 @@ void MovieSounds::timelineStopped(Timeline t) {
 
 void MovieSounds::timelineGone(Timeline t) {
   if (!streams_.empty()) stopStream(t);
-  std::erase_if(lastStreamFrame_, [t](const auto& e) { return e.first == t; });
-  if (!pending_.empty()) std::erase_if(pending_, [t](const Pending& p) { return p.timeline == t; });
+  lastStreamFrame_.erase(t);
+  requested_.erase(t);  // its requests are passed over
 }
 
 const MovieSounds::Stream* MovieSounds::streamOf(Timeline t) const {

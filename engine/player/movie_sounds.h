@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/sound/decoder.h"
@@ -60,6 +61,14 @@ class MovieSounds {
     const swf::ControlTag* tag;         // a start, or
     const swf::Timeline* streamOf;      // a stream frame
     bool back = false;                  // the timeline went back to it: the stream starts over
+    std::uint32_t epoch = 0;            // the timeline's request it belongs to (see requested_)
+  };
+  // What a timeline asked for in this step: only its last frame's requests
+  // count, those of one epoch; an earlier frame's, or a gone timeline's,
+  // are passed over when the step is flushed.
+  struct Requested {
+    std::uint32_t frame = 0, epoch = 0;
+    bool back = false;
   };
   struct Stream {
     Timeline timeline;
@@ -81,8 +90,10 @@ class MovieSounds {
   std::vector<std::pair<std::uint16_t, std::unique_ptr<sound::SoundData>>> decoded_;
   sound::Mixer mixer_;
   std::vector<Pending> pending_;
+  std::unordered_map<Timeline, Requested> requested_;
+  std::uint32_t epochs_ = 0;
   std::vector<Stream> streams_;
-  std::vector<std::pair<Timeline, std::uint32_t>> lastStreamFrame_;  // by timeline with stream blocks
+  std::unordered_map<Timeline, std::uint32_t> lastStreamFrame_;  // by timeline with stream blocks
 };
 
 sound::Format formatOf(const swf::SoundFormat& f);
