@@ -6,7 +6,7 @@
 // extractor use the same numbers. The build reads these two lines, so keep
 // their form. When a stub with the whole engine outgrows its S, raise S here
 // to the next multiple of 4096.
-inline constexpr std::uint32_t kPlayerStubSize = 921600;  // Birchlantern.exe
+inline constexpr std::uint32_t kPlayerStubSize = 925696;  // Birchlantern.exe
 inline constexpr std::uint32_t kSaverStubSize = 98304;    // Dunmoss.scr
 
 // The sizes S had in earlier releases, oldest first: executables built by
