@@ -237,12 +237,12 @@ std::int32_t CoverageScanner::bucketRows() {
   return last;
 }
 
-void CoverageScanner::scanRows(FillRule rule, RowSink sink, void* context) {
+void CoverageScanner::scanRows(FillRule rule, const RowSink& sink) {
   if (edges_.empty()) return;
   if (rule == FillRule::NonZero)
-    scanRule<true>(sink, context);
+    scanRule<true>(sink);
   else
-    scanRule<false>(sink, context);
+    scanRule<false>(sink);
 }
 
 // Rows of up to this many edges may be two chains of them.
@@ -254,7 +254,7 @@ constexpr std::size_t kIntervalEdges = 8;
 constexpr std::int32_t kOverlapPixels = 32;
 
 template <bool NonZero>
-void CoverageScanner::scanRule(RowSink sink, void* context) {
+void CoverageScanner::scanRule(const RowSink& sink) {
   const std::int32_t lastStart = bucketRows();
   const std::int32_t width = area_.x1 - area_.x0;
   runs_.resize(2 * std::size_t(width) + 2);  // a row changes coverage at most twice per pixel
@@ -268,7 +268,7 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
         active_.push_back(continuation(i));
     if (samples_ == 4 && active_.size() == 2) {
-      const std::int32_t done = scanTwoChains<NonZero>(row, lastStart, sink, context);
+      const std::int32_t done = scanTwoChains<NonZero>(row, lastStart, sink);
       if (done) {
         row += done - 1;  // the loop's step takes up the row that stopped them
         continue;
@@ -290,7 +290,7 @@ void CoverageScanner::scanRule(RowSink sink, void* context) {
       }
     }
     runs.from(width, 0);
-    if (runs.end) sink(context, row, runs_.data(), runs.end);
+    if (runs.end) sink.rows(sink.context, row, runs_.data(), runs.end);
   }
   active_.clear();
 }
@@ -341,7 +341,7 @@ inline bool CoverageScanner::leaveTwo(std::int32_t sub1) {
 // or ends, or one it does not take, its edges as they were; returns the
 // rows done.
 template <bool NonZero>
-std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context) {
+std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastStart, const RowSink& sink) {
 #if defined(__SSE2__) || defined(_M_X64)
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
   const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
@@ -362,7 +362,7 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     RunBuilder runs{out, area_.x0, 16};
     if (!emitTwoPartial(row, runs)) return -1;
     const bool both = active_.size() == 2;
-    if (runs.end) sink(context, row, out, runs.end);
+    if (runs.end) sink.rows(sink.context, row, out, runs.end);
     return both ? 1 : 0;
   };
   if (active_[0].top > row << 2 || active_[1].top > row << 2) {
@@ -417,14 +417,23 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       extremes(u, v, loMin, loMax, hiMin, hiMax);
     }
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
-    std::int32_t count;  // the row's runs
+    std::int32_t count;  // the row's runs; none (-1) where it goes as ends
+    RowEnds rowEnds;
     if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
-      // As in emitEnds.
+      // As in emitEnds; an end of one pixel leaves the pixel inside it full.
       const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
       const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
-      RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
-      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
-      count = runs.end;
+      const std::int32_t inner0 = l + ((16 - l0) & -(a1 - a0)), inner1 = r - (r1 & -(b1 - b0));
+      if (b1 - a0 >= sink.endsFrom - 1) {
+        rowEnds.x = area_.x0 + a0, rowEnds.n = b1 - a0 + 1;
+        _mm_store_si128(reinterpret_cast<__m128i*>(rowEnds.cover),
+                        _mm_slli_epi32(_mm_setr_epi32(l0, a1 > a0 ? inner0 : 16, b1 > b0 ? inner1 : 16, r1), 4));
+        count = -1;
+      } else {
+        RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
+        writeEnds(a0, a1, b0, b1, l0, inner0, r1, inner1, 16, runs);
+        count = runs.end;
+      }
     } else {
       Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
@@ -441,12 +450,15 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     e.x = eNext;
     f.x = fNext;
     const bool both = leaveTwo(sub1);
-    if (count) sink(context, row, out, count);
+    if (count > 0)
+      sink.rows(sink.context, row, out, count);
+    else if (count < 0)
+      sink.ends(sink.context, row, rowEnds);
     if (!both) return row + 1 - from;
   }
   return row - from;
 #else
-  (void)row, (void)lastStart, (void)sink, (void)context;
+  (void)row, (void)lastStart, (void)sink;
   return 0;
 #endif
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -38,12 +40,20 @@ class CoverageScanner {
   // p[0] to p[1] and p[1] to p[2]: the same as two addEdge calls.
   void addEdges(const Point* p);
 
+  // sink(y, runs, count) takes each row's runs. A sink that also has
+  // ends(y, const RowEnds&) and endsFrom() takes the rows of one interval
+  // with narrow ends and at least endsFrom() pixels that way instead.
   template <class Sink> void scan(FillRule rule, Sink& sink) {
-    using Call = void (*)(void*, std::int32_t, const CoverageRun*, int);
-    Call call = [](void* s, std::int32_t y, const CoverageRun* runs, int count) {
-      (*static_cast<Sink*>(s))(y, runs, count);
-    };
-    scanRows(rule, call, &sink);
+    RowSink s{[](void* c, std::int32_t y, const CoverageRun* runs, int count) { (*static_cast<Sink*>(c))(y, runs, count); },
+              nullptr, INT32_MAX, &sink};
+    if constexpr (requires(Sink& k, const RowEnds& e) {
+                    k.ends(0, e);
+                    k.endsFrom();
+                  }) {
+      s.ends = [](void* c, std::int32_t y, const RowEnds& e) { static_cast<Sink*>(c)->ends(y, e); };
+      s.endsFrom = std::max(sink.endsFrom(), 4);
+    }
+    scanRows(rule, s);
   }
 
  private:
@@ -68,12 +78,18 @@ class CoverageScanner {
     std::int32_t at;  // the first sample column turned, 0 .. the area's width in samples
     std::int32_t dir;
   };
-  using RowSink = void (*)(void*, std::int32_t, const CoverageRun*, int);
+  // A sink, its type left behind: the scanner itself is compiled once.
+  struct RowSink {
+    void (*rows)(void*, std::int32_t, const CoverageRun*, int);
+    void (*ends)(void*, std::int32_t, const RowEnds&);
+    std::int32_t endsFrom;
+    void* context;
+  };
 
   struct RunBuilder;
 
-  void scanRows(FillRule rule, RowSink sink, void* context);
-  template <bool NonZero> void scanRule(RowSink sink, void* context);
+  void scanRows(FillRule rule, const RowSink& sink);
+  template <bool NonZero> void scanRule(const RowSink& sink);
   void push(Edge e);
   Edge continuation(std::int32_t i) const;
   void handOverAll(std::int32_t row);
@@ -82,7 +98,7 @@ class CoverageScanner {
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   template <bool NonZero>
-  std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, RowSink sink, void* context);
+  std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, const RowSink& sink);
   bool leaveTwo(std::int32_t sub1);
   bool emitTwoPartial(std::int32_t row, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);

@@ -70,6 +70,26 @@ inline __m128i maskedCover4(std::uint32_t bytes, __m128i cover16) {
 
 inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load2(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void store2(std::uint32_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+// The two pixels at each end of a row of ends at once, each at its own
+// coverage: left holds pixels x and x + 1, right x + n - 2 and x + n - 1,
+// src their colours in the same lanes. Full ones of a colour row take
+// blendOver()'s rounding, as the run between them does.
+template <bool colours>
+inline void blendEnds4(std::uint32_t* left, std::uint32_t* right, __m128i src, const RowEnds& e) {
+  const __m128i d = _mm_unpacklo_epi64(load2(left), load2(right));
+  const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(e.cover));
+  __m128i out = cover4(d, src, _mm_or_si128(c, _mm_slli_epi32(c, 16)));
+  if constexpr (colours) {
+    const __m128i full = _mm_cmpeq_epi32(c, _mm_set1_epi32(256));
+    out = _mm_or_si128(_mm_and_si128(full, over4(d, src)), _mm_andnot_si128(full, out));
+  }
+  store2(left, out);
+  store2(right, _mm_unpackhi_epi64(out, out));
+}
+
 
 // The last four are blended first, from the pixels as they were, and
 // stored last: where they overlap the loop's they are the same colours,
@@ -131,6 +151,14 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
       blendColors(row + i, colors + i, r->n, r->cover);
   }
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+// A row of ends in colours starting at its first pixel (at least 8).
+inline void paintColorEnds(std::uint32_t* px, const std::uint32_t* colors, const RowEnds& e) {
+  blendColors4<true>(px + 2, colors + 2, e.n - 4, 256);
+  blendEnds4<true>(px, px + e.n - 2, _mm_unpacklo_epi64(load2(colors), load2(colors + e.n - 2)), e);
+}
+#endif
 
 // Rows through a mask or into a layer (rarer): pixel by pixel. `colors`
 // starts at pixel x0; `color` is the solid colour or nullptr; `mask` is the
@@ -209,6 +237,16 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
                    [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
   paintColorRow(row + x0, colors, x0, r, end);
 }
+
+template <class Gradient>
+void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds& e) {
+  const auto& prepared = *std::launder(reinterpret_cast<const Prepared<Gradient>*>(p.gradient_));
+  const Gradient& g = prepared.gradient;
+  std::uint32_t* colors = p.colors_;
+  lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({e.x + 0.5f, y + 0.5f})), e.n,
+                [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
+  paintColorEnds(row + e.x, colors, e);
+}
 #endif
 
 SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,
@@ -221,6 +259,11 @@ SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* col
     row_ = maskedRow;
     return;
   }
+#if defined(__SSE2__) || defined(_M_X64)
+  // Colour rows of ends want four pixels between them for the loop there.
+  if (row_ == solidRow) ends_ = solidEnds, endsFrom_ = 4;
+  if (row_ == colorRow) ends_ = colorEnds, endsFrom_ = 8;
+#endif
 #if ENGINE_RENDER_GRADIENT_LANES
   if ((paint.kind == Paint::Kind::Linear || paint.kind == Paint::Kind::Radial) && paint.ramp) {
     lanes::withGradient(paint, [&](auto g) {
@@ -228,6 +271,7 @@ SpanPainter::SpanPainter(Surface& target, const Paint& paint, std::uint32_t* col
       static_assert(sizeof(Prepared<Gradient>) <= sizeof(gradient_) && alignof(Prepared<Gradient>) <= 16);
       new (gradient_) Prepared<Gradient>(g);
       row_ = gradientRow<Gradient>;
+      ends_ = gradientEnds<Gradient>;
     });
   }
 #endif
@@ -237,6 +281,23 @@ void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const 
                            const CoverageRun* end) {
   paintSolidRow(row, r, end, p.paint_.color);
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+void SpanPainter::solidEnds(const SpanPainter& p, std::uint32_t* row, int, const RowEnds& e) {
+  std::uint32_t* px = row + e.x;
+  const std::uint32_t color = p.paint_.color;
+  blendSolid(px + 2, e.n - 4, color, 256);
+  blendEnds4<false>(px, px + e.n - 2, _mm_set1_epi32(int(color)), e);
+}
+
+void SpanPainter::colorEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds& e) {
+  fetchSpan(p.paint_, e.x, y, e.n, p.colors_);
+  paintColorEnds(row + e.x, p.colors_, e);
+}
+#else
+void SpanPainter::solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&) {}
+void SpanPainter::colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&) {}
+#endif
 
 void SpanPainter::colorRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                            const CoverageRun* end) {
@@ -271,18 +332,34 @@ void SpanPainter::maskedRow(const SpanPainter& p, std::uint32_t* row, int y, con
   paintMaskedRow(row, p.colors_, x0, r, end, solid ? &p.paint_.color : nullptr, mask, p.add_);
 }
 
+namespace {
+
+// The next call is most likely the next row over about the same columns
+// (the target is larger than the caches): its ends are asked for now.
+inline void prefetchBelow(const Surface& target, const std::uint32_t* row, int y, int x0, int x1) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (y + 1 < target.height) {
+    const std::uint32_t* next = row + target.stride;
+    _mm_prefetch(reinterpret_cast<const char*>(next + x0), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(next + x1), _MM_HINT_T0);
+  }
+#else
+  (void)target, (void)row, (void)y, (void)x0, (void)x1;
+#endif
+}
+
+}  // namespace
+
 void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
-#if defined(__SSE2__) || defined(_M_X64)
-  // The next call is most likely the next row over about the same columns
-  // (the target is larger than the caches): its ends are asked for now.
-  if (y + 1 < target_.height) {
-    const std::uint32_t* next = row + target_.stride;
-    _mm_prefetch(reinterpret_cast<const char*>(next + runs[0].x), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(next + runs[count - 1].x + runs[count - 1].n - 1), _MM_HINT_T0);
-  }
-#endif
+  prefetchBelow(target_, row, y, runs[0].x, runs[count - 1].x + runs[count - 1].n - 1);
   row_(*this, row, y, runs, runs + count);
+}
+
+void SpanPainter::ends(int y, const RowEnds& e) {
+  std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
+  prefetchBelow(target_, row, y, e.x, e.x + e.n - 1);
+  ends_(*this, row, y, e);
 }
 
 }  // namespace engine::render

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "engine/render/coverage_run.h"
@@ -20,6 +21,10 @@ class SpanPainter {
   SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,
               bool add = false, IntRect* box = nullptr);
   void operator()(int y, const CoverageRun* runs, int count);
+  // Rows of one interval with narrow ends, from this many pixels on (the
+  // painters that take them; INT32_MAX for the others).
+  void ends(int y, const RowEnds& ends);
+  int endsFrom() const { return endsFrom_; }
 
  private:
   using Row = void (*)(const SpanPainter&, std::uint32_t* row, int y, const CoverageRun* runs,
@@ -30,6 +35,11 @@ class SpanPainter {
   static void maskedRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
   template <class Gradient>
   static void gradientRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
+  using Ends = void (*)(const SpanPainter&, std::uint32_t* row, int y, const RowEnds& ends);
+  static void solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&);
+  static void colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&);
+  template <class Gradient>
+  static void gradientEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&);
 
   Surface& target_;
   const Paint& paint_;
@@ -38,6 +48,8 @@ class SpanPainter {
   bool add_;
   IntRect* box_;
   Row row_;
+  Ends ends_ = nullptr;
+  int endsFrom_ = INT32_MAX;
   // The gradient and its tables, set up for its rows (a type of the row
   // painter's).
   alignas(16) unsigned char gradient_[2304];

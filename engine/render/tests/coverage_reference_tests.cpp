@@ -229,6 +229,31 @@ TEST(CoverageReference, EveryPixelMatchesAPlainSampler) {
         };
         scanner.scan(rule, sink);
         ASSERT_EQ(fromRuns, expected) << "scene " << scene << " grid " << q.grid;
+        // Again, taking the rows of narrow ends as such where it can.
+        struct EndsSink {
+          std::vector<std::uint8_t>& out;
+          int width;
+          void operator()(std::int32_t y, const CoverageRun* runs, int count) {
+            for (int i = 0; i < count; ++i)
+              std::fill_n(&out[std::size_t(y) * width + runs[i].x], runs[i].n,
+                          std::uint8_t((runs[i].cover * 255 + 128) >> 8));
+          }
+          void ends(std::int32_t y, const RowEnds& e) {
+            const CoverageRun runs[] = {{e.x, 1, e.cover[0]},
+                                        {e.x + 1, 1, e.cover[1]},
+                                        {e.x + 2, e.n - 4, 256},
+                                        {e.x + e.n - 2, 1, e.cover[2]},
+                                        {e.x + e.n - 1, 1, e.cover[3]}};
+            ASSERT_TRUE(e.n >= 4 && e.x >= 0 && e.x + e.n <= width);
+            for (const CoverageRun& r : runs) ASSERT_TRUE(r.cover > 0 && r.cover <= 256);
+            (*this)(y, runs, 5);
+          }
+          int endsFrom() const { return 4; }
+        };
+        std::vector<std::uint8_t> fromEnds(mask.size());
+        EndsSink endsSink{fromEnds, width};
+        scanner.scan(rule, endsSink);
+        ASSERT_EQ(fromEnds, expected) << "scene " << scene << " grid " << q.grid << " (ends)";
       }
   }
 }

@@ -32,7 +32,8 @@ std::vector<CoverageRun> randomRuns(Random& rnd, int x, int width) {
 // Every row must come out as its fetched colours blended run by run:
 // blend() below full coverage and for runs of one, blendOver() for longer
 // runs at 256 (a solid colour: blend() throughout), nothing between runs.
-// Each kind of paint has a row function of its own.
+// Each kind of paint has a row function of its own, and some one for rows
+// of ends too.
 TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
   // A ramp with every alpha, its channels up to the alpha (the sums'
   // worst case) or random below it.
@@ -97,7 +98,31 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
       // Even rows: a pixel per run, pixel x at coverage (x + y) % 257, so
       // that every alpha meets every coverage. Odd rows: random runs.
       std::vector<CoverageRun> runs;
-      if (y % 2 == 0) {
+      // Every third row of those painters that take them: a row of ends,
+      // checked as its runs, a full end pixel joining the run between.
+      RowEnds ends{};
+      const bool asEnds = y % 3 == 2 && painter.endsFrom() <= width - 8;
+      if (asEnds) {
+        const auto some = [&] { return std::uint32_t(1 + rnd.below(255)); };  // partial
+        const bool fullIn0 = rnd.below(2), fullIn1 = rnd.below(2);
+        ends.x = rnd.below(8);
+        ends.n = painter.endsFrom() + rnd.below(width - ends.x - painter.endsFrom() + 1);
+        ends.cover[1] = fullIn0 ? 256 : some(), ends.cover[2] = fullIn1 ? 256 : some();
+        ends.cover[0] = fullIn0 && rnd.below(4) == 0 ? 256 : some();
+        ends.cover[3] = fullIn1 && rnd.below(4) == 0 ? 256 : some();
+        const int at[4] = {ends.x, ends.x + 1, ends.x + ends.n - 2, ends.x + ends.n - 1};
+        for (int i = 0; i < 4; ++i) {
+          if (i == 2) runs.push_back({ends.x + 2, ends.n - 4, 256});
+          runs.push_back({at[i], 1, ends.cover[i]});
+        }
+        std::vector<CoverageRun> joined;
+        for (const CoverageRun& r : runs)
+          if (r.n > 0 && !joined.empty() && joined.back().cover == r.cover)
+            joined.back().n += r.n;
+          else if (r.n > 0)
+            joined.push_back(r);
+        runs = joined;
+      } else if (y % 2 == 0) {
         for (int x = 0; x < width; ++x) runs.push_back({x, 1, std::uint32_t((x + y) % 257)});
       } else {
         int x0 = rnd.below(8);
@@ -115,11 +140,14 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
             row[x] = r.cover < 256 || r.n == 1 || k.kind == Paint::Kind::Solid ? blend(row[x], fetched[x - x0], r.cover)
                                                                                : blendOver(row[x], fetched[x - x0]);
         }
-      painter(y, runs.data(), int(runs.size()));
+      if (asEnds)
+        painter.ends(y, ends);
+      else
+        painter(y, runs.data(), int(runs.size()));
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
             << "kind " << int(k.kind) << " spread " << int(k.spread) << " alpha " << k.alphaMul << " at " << x << ","
-            << y;
+            << y << " ends " << asEnds << " " << ends.x << "+" << ends.n << " " << ends.cover[0] << "," << ends.cover[1] << "," << ends.cover[2] << "," << ends.cover[3];
     }
   }
 }
