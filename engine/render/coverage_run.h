@@ -10,13 +10,14 @@ struct CoverageRun {
 };
 
 // A row of one interval with narrow ends, the commonest row of all: pixels
-// [x, x + n), n at least the sink's `endsFrom`, all fully covered (256) but
-// for the two at each end, whose coverage is cover[0] (x), cover[1]
-// (x + 1), cover[2] (x + n - 2) and cover[3] (x + n - 1); an inner one of
-// those may be full too.
+// [x, x + n), all fully covered (256) but for `reach` (2 or 4) pixels at
+// each end, whose coverage is in `cover`: x, x + 1, x + n - 2, x + n - 1
+// for 2; x .. x + 3 and x + n - 4 .. x + n - 1 for 4. Coverage grows over
+// the left end and shrinks over the right one (some of those may be full
+// too). n is at least the sink's `endsFrom`, 4 more for a reach of 4.
 struct RowEnds {
-  std::int32_t x, n;
-  alignas(16) std::uint32_t cover[4];  // stored and loaded as one vector
+  std::int32_t x, n, reach;
+  alignas(16) std::uint32_t cover[8];  // stored and loaded as vectors
 };
 
 }  // namespace engine::render

@@ -75,6 +75,32 @@ EndSums endSums(__m128i u, __m128i v, std::int32_t k0, std::int32_t k1) {
 #endif
 
 #if defined(__SSE2__) || defined(_M_X64)
+// The coverage (samples times 16) of pixels a0 .. a0 + 3 and b1 - 3 .. b1
+// of a row whose sub-scanlines' intervals are [lo, hi), lane by lane, with
+// a0 the pixel of the least lo and b1 that of the greatest hi - 1. A
+// sub-scanline's samples in pixel q, clamp(4 q + 4 - lo, 0, 4), are
+// F(4 q + 4) - F(4 q) for F(t) = max(t - lo, 0), and F(4 a0) = 0; on the
+// right, clamp(hi - 4 q, 0, 4) = H(4 q) - H(4 q + 4) for H(t) = max(hi -
+// t, 0), and H(4 b1 + 4) = 0. So one sum over the sub-scanlines per lane,
+// less its neighbour's.
+void wideEnds(__m128i lo, __m128i hi, std::int32_t a0, std::int32_t b1, std::uint32_t* cover) {
+  const __m128i steps = _mm_set_epi32(12, 8, 4, 0);
+  const __m128i left = _mm_add_epi32(_mm_set1_epi32(4 * a0 + 4), steps);
+  const __m128i right = _mm_add_epi32(_mm_set1_epi32(4 * b1 - 12), steps);
+  auto positive = [](__m128i d) { return _mm_andnot_si128(_mm_srai_epi32(d, 31), d); };
+  __m128i f = _mm_setzero_si128(), h = _mm_setzero_si128();
+  auto add = [&](__m128i l, __m128i r) {
+    f = _mm_add_epi32(f, positive(_mm_sub_epi32(left, l)));
+    h = _mm_add_epi32(h, positive(_mm_sub_epi32(r, right)));
+  };
+  add(_mm_shuffle_epi32(lo, 0x00), _mm_shuffle_epi32(hi, 0x00));
+  add(_mm_shuffle_epi32(lo, 0x55), _mm_shuffle_epi32(hi, 0x55));
+  add(_mm_shuffle_epi32(lo, 0xAA), _mm_shuffle_epi32(hi, 0xAA));
+  add(_mm_shuffle_epi32(lo, 0xFF), _mm_shuffle_epi32(hi, 0xFF));
+  _mm_store_si128(reinterpret_cast<__m128i*>(cover), _mm_slli_epi32(_mm_sub_epi32(f, _mm_slli_si128(f, 4)), 4));
+  _mm_store_si128(reinterpret_cast<__m128i*>(cover + 4), _mm_slli_epi32(_mm_sub_epi32(h, _mm_srli_si128(h, 4)), 4));
+}
+
 // a, b = min(a, b), max(a, b), lane by lane.
 void order(__m128i& a, __m128i& b) {
   const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
@@ -425,7 +451,7 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
       const std::int32_t inner0 = l + ((16 - l0) & -(a1 - a0)), inner1 = r - (r1 & -(b1 - b0));
       if (b1 - a0 >= sink.endsFrom - 1) {
-        rowEnds.x = area_.x0 + a0, rowEnds.n = b1 - a0 + 1;
+        rowEnds.x = area_.x0 + a0, rowEnds.n = b1 - a0 + 1, rowEnds.reach = 2;
         _mm_store_si128(reinterpret_cast<__m128i*>(rowEnds.cover),
                         _mm_slli_epi32(_mm_setr_epi32(l0, a1 > a0 ? inner0 : 16, b1 > b0 ? inner1 : 16, r1), 4));
         count = -1;
@@ -434,6 +460,12 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
         writeEnds(a0, a1, b0, b1, l0, inner0, r1, inner1, 16, runs);
         count = runs.end;
       }
+    } else if (a1 < b0 && a1 - a0 <= 3 && b1 - b0 <= 3 && b1 - a0 - 3 >= sink.endsFrom) {
+      // Ends of up to four pixels, as in emitWideEnds: four pixels from
+      // each end, the full ones inside them included.
+      rowEnds.x = area_.x0 + a0, rowEnds.n = b1 - a0 + 1, rowEnds.reach = 4;
+      wideEnds(u, v, a0, b1, rowEnds.cover);
+      count = -1;
     } else {
       Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);

@@ -42,7 +42,8 @@ class CoverageScanner {
 
   // sink(y, runs, count) takes each row's runs. A sink that also has
   // ends(y, const RowEnds&) and endsFrom() takes the rows of one interval
-  // with narrow ends and at least endsFrom() pixels that way instead.
+  // with narrow ends and at least endsFrom() pixels (4 more for ends of up
+  // to four pixels) that way instead.
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     RowSink s{[](void* c, std::int32_t y, const CoverageRun* runs, int count) { (*static_cast<Sink*>(c))(y, runs, count); },
               nullptr, INT32_MAX, &sink};

@@ -73,23 +73,27 @@ inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_c
 inline __m128i load2(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store2(std::uint32_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
-// The two pixels at each end of a row of ends at once, each at its own
-// coverage: left holds pixels x and x + 1, right x + n - 2 and x + n - 1,
-// src their colours in the same lanes. Full ones of a colour row take
+// End pixels of a row of ends, four at once, each at its own coverage
+// (cover: four lanes), src their colours. Full ones of a colour row take
 // blendOver()'s rounding, as the run between them does.
 template <bool colours>
-inline void blendEnds4(std::uint32_t* left, std::uint32_t* right, __m128i src, const RowEnds& e) {
-  const __m128i d = _mm_unpacklo_epi64(load2(left), load2(right));
-  const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(e.cover));
+inline __m128i coverEnds4(__m128i d, __m128i src, const std::uint32_t* cover) {
+  const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(cover));
   __m128i out = cover4(d, src, _mm_or_si128(c, _mm_slli_epi32(c, 16)));
   if constexpr (colours) {
     const __m128i full = _mm_cmpeq_epi32(c, _mm_set1_epi32(256));
     out = _mm_or_si128(_mm_and_si128(full, over4(d, src)), _mm_andnot_si128(full, out));
   }
+  return out;
+}
+// The two pixels at each end of a row of ends of reach 2: left holds
+// pixels x and x + 1, right x + n - 2 and x + n - 1.
+template <bool colours>
+inline void blendEnds4(std::uint32_t* left, std::uint32_t* right, __m128i src, const RowEnds& e) {
+  const __m128i out = coverEnds4<colours>(_mm_unpacklo_epi64(load2(left), load2(right)), src, e.cover);
   store2(left, out);
   store2(right, _mm_unpackhi_epi64(out, out));
 }
-
 
 // The last four are blended first, from the pixels as they were, and
 // stored last: where they overlap the loop's they are the same colours,
@@ -153,10 +157,18 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-// A row of ends in colours starting at its first pixel (at least 8).
+// A row of ends in colours starting at its first pixel (at least 8, or 12
+// for a reach of 4: four pixels between the ends).
 inline void paintColorEnds(std::uint32_t* px, const std::uint32_t* colors, const RowEnds& e) {
-  blendColors4<true>(px + 2, colors + 2, e.n - 4, 256);
-  blendEnds4<true>(px, px + e.n - 2, _mm_unpacklo_epi64(load2(colors), load2(colors + e.n - 2)), e);
+  if (e.reach == 2) {
+    blendColors4<true>(px + 2, colors + 2, e.n - 4, 256);
+    blendEnds4<true>(px, px + e.n - 2, _mm_unpacklo_epi64(load2(colors), load2(colors + e.n - 2)), e);
+    return;
+  }
+  std::uint32_t* right = px + e.n - 4;
+  blendColors4<true>(px + 4, colors + 4, e.n - 8, 256);
+  store4(px, coverEnds4<true>(load4(px), load4(colors), e.cover));
+  store4(right, coverEnds4<true>(load4(right), load4(colors + e.n - 4), e.cover + 4));
 }
 #endif
 
@@ -286,8 +298,16 @@ void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const 
 void SpanPainter::solidEnds(const SpanPainter& p, std::uint32_t* row, int, const RowEnds& e) {
   std::uint32_t* px = row + e.x;
   const std::uint32_t color = p.paint_.color;
-  blendSolid(px + 2, e.n - 4, color, 256);
-  blendEnds4<false>(px, px + e.n - 2, _mm_set1_epi32(int(color)), e);
+  const __m128i solid = _mm_set1_epi32(int(color));
+  if (e.reach == 2) {
+    blendSolid(px + 2, e.n - 4, color, 256);
+    blendEnds4<false>(px, px + e.n - 2, solid, e);
+    return;
+  }
+  std::uint32_t* right = px + e.n - 4;
+  blendSolid(px + 4, e.n - 8, color, 256);
+  store4(px, coverEnds4<false>(load4(px), solid, e.cover));
+  store4(right, coverEnds4<false>(load4(right), solid, e.cover + 4));
 }
 
 void SpanPainter::colorEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds& e) {

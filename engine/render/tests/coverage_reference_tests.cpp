@@ -239,14 +239,14 @@ TEST(CoverageReference, EveryPixelMatchesAPlainSampler) {
                           std::uint8_t((runs[i].cover * 255 + 128) >> 8));
           }
           void ends(std::int32_t y, const RowEnds& e) {
-            const CoverageRun runs[] = {{e.x, 1, e.cover[0]},
-                                        {e.x + 1, 1, e.cover[1]},
-                                        {e.x + 2, e.n - 4, 256},
-                                        {e.x + e.n - 2, 1, e.cover[2]},
-                                        {e.x + e.n - 1, 1, e.cover[3]}};
-            ASSERT_TRUE(e.n >= 4 && e.x >= 0 && e.x + e.n <= width);
+            const int k = e.reach;
+            ASSERT_TRUE((k == 2 || k == 4) && e.n >= 2 * k && e.x >= 0 && e.x + e.n <= width);
+            std::vector<CoverageRun> runs;
+            for (int i = 0; i < k; ++i) runs.push_back({e.x + i, 1, e.cover[i]});
+            runs.push_back({e.x + k, e.n - 2 * k, 256});
+            for (int i = 0; i < k; ++i) runs.push_back({e.x + e.n - k + i, 1, e.cover[k + i]});
             for (const CoverageRun& r : runs) ASSERT_TRUE(r.cover > 0 && r.cover <= 256);
-            (*this)(y, runs, 5);
+            (*this)(y, runs.data(), int(runs.size()));
           }
           int endsFrom() const { return 4; }
         };

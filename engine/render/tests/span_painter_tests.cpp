@@ -101,20 +101,22 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
       // Every third row of those painters that take them: a row of ends,
       // checked as its runs, a full end pixel joining the run between.
       RowEnds ends{};
-      const bool asEnds = y % 3 == 2 && painter.endsFrom() <= width - 8;
+      const bool asEnds = y % 3 == 2 && painter.endsFrom() <= width - 16;
       if (asEnds) {
-        const auto some = [&] { return std::uint32_t(1 + rnd.below(255)); };  // partial
-        const bool fullIn0 = rnd.below(2), fullIn1 = rnd.below(2);
+        // Coverage grows over the left end and shrinks over the right one:
+        // each end's pixels from a random one inwards are full.
+        const int k = ends.reach = y % 4 < 2 ? 2 : 4;
+        const int least = painter.endsFrom() + (k == 4 ? 4 : 0);
         ends.x = rnd.below(8);
-        ends.n = painter.endsFrom() + rnd.below(width - ends.x - painter.endsFrom() + 1);
-        ends.cover[1] = fullIn0 ? 256 : some(), ends.cover[2] = fullIn1 ? 256 : some();
-        ends.cover[0] = fullIn0 && rnd.below(4) == 0 ? 256 : some();
-        ends.cover[3] = fullIn1 && rnd.below(4) == 0 ? 256 : some();
-        const int at[4] = {ends.x, ends.x + 1, ends.x + ends.n - 2, ends.x + ends.n - 1};
-        for (int i = 0; i < 4; ++i) {
-          if (i == 2) runs.push_back({ends.x + 2, ends.n - 4, 256});
-          runs.push_back({at[i], 1, ends.cover[i]});
+        ends.n = least + rnd.below(width - ends.x - least + 1);
+        const int full0 = rnd.below(k + 1), full1 = rnd.below(k + 1);  // where the full pixels start (end)
+        for (int i = 0; i < k; ++i) {
+          ends.cover[i] = i >= full0 ? 256 : std::uint32_t(1 + rnd.below(255));
+          ends.cover[k + i] = i < k - full1 ? 256 : std::uint32_t(1 + rnd.below(255));
         }
+        for (int i = 0; i < k; ++i) runs.push_back({ends.x + i, 1, ends.cover[i]});
+        runs.push_back({ends.x + k, ends.n - 2 * k, 256});
+        for (int i = 0; i < k; ++i) runs.push_back({ends.x + ends.n - k + i, 1, ends.cover[k + i]});
         std::vector<CoverageRun> joined;
         for (const CoverageRun& r : runs)
           if (r.n > 0 && !joined.empty() && joined.back().cover == r.cover)
@@ -147,7 +149,7 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
             << "kind " << int(k.kind) << " spread " << int(k.spread) << " alpha " << k.alphaMul << " at " << x << ","
-            << y << " ends " << asEnds << " " << ends.x << "+" << ends.n << " " << ends.cover[0] << "," << ends.cover[1] << "," << ends.cover[2] << "," << ends.cover[3];
+            << y << (asEnds ? " (ends)" : "");
     }
   }
 }
