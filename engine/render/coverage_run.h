@@ -9,7 +9,8 @@ struct CoverageRun {
   std::uint32_t cover;
 };
 
-// A row of one interval with narrow ends, the commonest row of all: pixels
+// An interval of a row with narrow ends (one of them, the commonest row of
+// all; two where the row has a dent or a hole, a pixel or more apart): pixels
 // [x, x + n), all fully covered (256) but for `reach` (2 or 4) pixels at
 // each end, whose coverage is in `cover`: x, x + 1, x + n - 2, x + n - 1
 // for 2; x .. x + 3 and x + n - 4 .. x + n - 1 for 4. Coverage grows over

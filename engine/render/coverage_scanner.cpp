@@ -101,6 +101,34 @@ void wideEnds(__m128i lo, __m128i hi, std::int32_t a0, std::int32_t b1, std::uin
   _mm_store_si128(reinterpret_cast<__m128i*>(cover + 4), _mm_slli_epi32(_mm_sub_epi32(h, _mm_srli_si128(h, 4)), 4));
 }
 
+// The row of one interval per sub-scanline, [lo, hi) lane by lane, as
+// ends (x from the area's left), if it is one: ends apart, of up to two
+// pixels each and at least endsFrom pixels in all, or of up to four and
+// four more. a0, a1: the pixels of the least and greatest lo; b0, b1:
+// those of the least and greatest hi - 1.
+[[gnu::always_inline]] inline bool rowEndsOf(__m128i lo, __m128i hi, std::int32_t a0, std::int32_t a1,
+                                             std::int32_t b0, std::int32_t b1, std::int32_t endsFrom, RowEnds& e) {
+  if (a1 >= b0) return false;
+  if (a1 - a0 <= 1 && b1 - b0 <= 1) {
+    if (b1 - a0 < endsFrom - 1) return false;
+    // As in emitEnds; an end of one pixel leaves the pixel inside it full.
+    const EndSums sums = endSums(lo, hi, 4 * a0 + 4, 4 * b1);
+    const std::int32_t l0 = sums.l0, r1 = sums.r1;
+    const std::int32_t inner0 = a1 > a0 ? sums.l + 16 - l0 : 16, inner1 = b1 > b0 ? sums.v - 16 * b0 - r1 : 16;
+    e.reach = 2;
+    _mm_store_si128(reinterpret_cast<__m128i*>(e.cover), _mm_slli_epi32(_mm_setr_epi32(l0, inner0, inner1, r1), 4));
+  } else if (a1 - a0 <= 3 && b1 - b0 <= 3 && b1 - a0 - 3 >= endsFrom) {
+    // As in emitWideEnds: four pixels from each end, the full ones inside
+    // them included.
+    e.reach = 4;
+    wideEnds(lo, hi, a0, b1, e.cover);
+  } else {
+    return false;
+  }
+  e.x = a0, e.n = b1 - a0 + 1;
+  return true;
+}
+
 // a, b = min(a, b), max(a, b), lane by lane.
 void order(__m128i& a, __m128i& b) {
   const __m128i swap = _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b));
@@ -307,8 +335,15 @@ void CoverageScanner::scanRule(const RowSink& sink) {
     } else {
       // Two edges not over all four sub-scanlines may still be two chains.
       handOverAll(row);
+      RowEnds ends[2];
+      int endsCount = 0;
       bool done = (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
-                  (active_.size() >= 4 && active_.size() <= kIntervalEdges && emitTwoIntervals<NonZero>(row, runs));
+                  (active_.size() >= 4 && active_.size() <= kIntervalEdges &&
+                   emitTwoIntervals<NonZero>(row, runs, sink.endsFrom, ends, endsCount));
+      if (endsCount) {
+        sink.ends(sink.context, row, ends, endsCount);
+        continue;
+      }
       if (!done) gatherCrossings(row);
       if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
         runs = {runs_.data(), area_.x0, 16};
@@ -445,27 +480,16 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
     std::int32_t count;  // the row's runs; none (-1) where it goes as ends
     RowEnds rowEnds;
-    if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
-      // As in emitEnds; an end of one pixel leaves the pixel inside it full.
+    if (rowEndsOf(u, v, a0, a1, b0, b1, sink.endsFrom, rowEnds)) {
+      rowEnds.x += area_.x0;
+      count = -1;
+    } else if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+      // As in emitEnds.
       const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
       const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
-      const std::int32_t inner0 = l + ((16 - l0) & -(a1 - a0)), inner1 = r - (r1 & -(b1 - b0));
-      if (b1 - a0 >= sink.endsFrom - 1) {
-        rowEnds.x = area_.x0 + a0, rowEnds.n = b1 - a0 + 1, rowEnds.reach = 2;
-        _mm_store_si128(reinterpret_cast<__m128i*>(rowEnds.cover),
-                        _mm_slli_epi32(_mm_setr_epi32(l0, a1 > a0 ? inner0 : 16, b1 > b0 ? inner1 : 16, r1), 4));
-        count = -1;
-      } else {
-        RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
-        writeEnds(a0, a1, b0, b1, l0, inner0, r1, inner1, 16, runs);
-        count = runs.end;
-      }
-    } else if (a1 < b0 && a1 - a0 <= 3 && b1 - b0 <= 3 && b1 - a0 - 3 >= sink.endsFrom) {
-      // Ends of up to four pixels, as in emitWideEnds: four pixels from
-      // each end, the full ones inside them included.
-      rowEnds.x = area_.x0 + a0, rowEnds.n = b1 - a0 + 1, rowEnds.reach = 4;
-      wideEnds(u, v, a0, b1, rowEnds.cover);
-      count = -1;
+      RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
+      count = runs.end;
     } else {
       Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
@@ -485,7 +509,7 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     if (count > 0)
       sink.rows(sink.context, row, out, count);
     else if (count < 0)
-      sink.ends(sink.context, row, rowEnds);
+      sink.ends(sink.context, row, &rowEnds, 1);
     if (!both) return row + 1 - from;
   }
   return row - from;
@@ -680,7 +704,8 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
 // two ends each. Every edge's crossings go into four lanes kept sorted,
 // the least four of each sub-scanline.
 template <bool NonZero>
-bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
+bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::int32_t endsFrom, RowEnds* ends,
+                                       int& endsCount) {
 #if defined(__SSE2__) || defined(_M_X64)
   const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
@@ -787,6 +812,19 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs) {
     ends->full = 16;
   }
   if ((b.loMin >> 2) <= ((a.hiMax - 1) >> 2)) return notched();
+  // Two rows of ends, a pixel or more apart (so that no run would join the
+  // two), where the sink takes them.
+  auto asEnds = [&](const Ends& i, RowEnds& out) {
+    return rowEndsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i.lo)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(i.hi)), i.loMin >> 2, i.loMax >> 2,
+                     (i.hiMin - 1) >> 2, (i.hiMax - 1) >> 2, endsFrom, out);
+  };
+  if (asEnds(a, ends[0]) && asEnds(b, ends[1]) && ends[1].x > ends[0].x + ends[0].n) {
+    ends[0].x += area_.x0, ends[1].x += area_.x0;
+    endsCount = 2;
+    moveOn(nextX, sub1);
+    return true;
+  }
   RunBuilder second{runs.runs, runs.x0, runs.weight};
   if (!emitEndsApart(a, runs)) return notched();
   second.runs += runs.end;

@@ -41,17 +41,17 @@ class CoverageScanner {
   void addEdges(const Point* p);
 
   // sink(y, runs, count) takes each row's runs. A sink that also has
-  // ends(y, const RowEnds&) and endsFrom() takes the rows of one interval
-  // with narrow ends and at least endsFrom() pixels (4 more for ends of up
-  // to four pixels) that way instead.
+  // ends(y, const RowEnds* ends, count) and endsFrom() takes the rows of
+  // one or two intervals with narrow ends (each at least endsFrom() pixels,
+  // 4 more for ends of up to four pixels) that way instead, left to right.
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     RowSink s{[](void* c, std::int32_t y, const CoverageRun* runs, int count) { (*static_cast<Sink*>(c))(y, runs, count); },
               nullptr, INT32_MAX, &sink};
-    if constexpr (requires(Sink& k, const RowEnds& e) {
-                    k.ends(0, e);
+    if constexpr (requires(Sink& k, const RowEnds* e) {
+                    k.ends(0, e, 1);
                     k.endsFrom();
                   }) {
-      s.ends = [](void* c, std::int32_t y, const RowEnds& e) { static_cast<Sink*>(c)->ends(y, e); };
+      s.ends = [](void* c, std::int32_t y, const RowEnds* e, int count) { static_cast<Sink*>(c)->ends(y, e, count); };
       s.endsFrom = std::max(sink.endsFrom(), 4);
     }
     scanRows(rule, s);
@@ -82,7 +82,7 @@ class CoverageScanner {
   // A sink, its type left behind: the scanner itself is compiled once.
   struct RowSink {
     void (*rows)(void*, std::int32_t, const CoverageRun*, int);
-    void (*ends)(void*, std::int32_t, const RowEnds&);
+    void (*ends)(void*, std::int32_t, const RowEnds*, int);
     std::int32_t endsFrom;
     void* context;
   };
@@ -104,7 +104,8 @@ class CoverageScanner {
   bool emitTwoPartial(std::int32_t row, RunBuilder& runs);
   void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
-  template <bool NonZero> bool emitTwoIntervals(std::int32_t row, RunBuilder& runs);
+  template <bool NonZero>
+  bool emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::int32_t endsFrom, RowEnds* ends, int& endsCount);
   struct Ends;
   static bool emitEnds(const Ends& ends, RunBuilder& runs);
   static bool emitEndsApart(const Ends& ends, RunBuilder& runs);

@@ -250,14 +250,16 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
   paintColorRow(row + x0, colors, x0, r, end);
 }
 
+// The same for rows of ends, the colours from the first one's first pixel.
 template <class Gradient>
-void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds& e) {
+void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds* e, int count) {
   const auto& prepared = *std::launder(reinterpret_cast<const Prepared<Gradient>*>(p.gradient_));
   const Gradient& g = prepared.gradient;
   std::uint32_t* colors = p.colors_;
-  lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({e.x + 0.5f, y + 0.5f})), e.n,
-                [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
-  paintColorEnds(row + e.x, colors, e);
+  const int x0 = e[0].x;
+  lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})),
+                e[count - 1].x + e[count - 1].n - x0, [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
+  for (int i = 0; i < count; ++i) paintColorEnds(row + e[i].x, colors + (e[i].x - x0), e[i]);
 }
 #endif
 
@@ -295,28 +297,31 @@ void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const 
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-void SpanPainter::solidEnds(const SpanPainter& p, std::uint32_t* row, int, const RowEnds& e) {
-  std::uint32_t* px = row + e.x;
+void SpanPainter::solidEnds(const SpanPainter& p, std::uint32_t* row, int, const RowEnds* ends, int count) {
   const std::uint32_t color = p.paint_.color;
   const __m128i solid = _mm_set1_epi32(int(color));
-  if (e.reach == 2) {
-    blendSolid(px + 2, e.n - 4, color, 256);
-    blendEnds4<false>(px, px + e.n - 2, solid, e);
-    return;
+  for (const RowEnds* e = ends; e < ends + count; ++e) {
+    std::uint32_t* px = row + e->x;
+    if (e->reach == 2) {
+      blendSolid(px + 2, e->n - 4, color, 256);
+      blendEnds4<false>(px, px + e->n - 2, solid, *e);
+      continue;
+    }
+    std::uint32_t* right = px + e->n - 4;
+    blendSolid(px + 4, e->n - 8, color, 256);
+    store4(px, coverEnds4<false>(load4(px), solid, e->cover));
+    store4(right, coverEnds4<false>(load4(right), solid, e->cover + 4));
   }
-  std::uint32_t* right = px + e.n - 4;
-  blendSolid(px + 4, e.n - 8, color, 256);
-  store4(px, coverEnds4<false>(load4(px), solid, e.cover));
-  store4(right, coverEnds4<false>(load4(right), solid, e.cover + 4));
 }
 
-void SpanPainter::colorEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds& e) {
-  fetchSpan(p.paint_, e.x, y, e.n, p.colors_);
-  paintColorEnds(row + e.x, p.colors_, e);
+void SpanPainter::colorEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds* e, int count) {
+  const int x0 = e[0].x;
+  fetchSpan(p.paint_, x0, y, e[count - 1].x + e[count - 1].n - x0, p.colors_);
+  for (int i = 0; i < count; ++i) paintColorEnds(row + e[i].x, p.colors_ + (e[i].x - x0), e[i]);
 }
 #else
-void SpanPainter::solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&) {}
-void SpanPainter::colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&) {}
+void SpanPainter::solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int) {}
+void SpanPainter::colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int) {}
 #endif
 
 void SpanPainter::colorRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
@@ -376,10 +381,10 @@ void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   row_(*this, row, y, runs, runs + count);
 }
 
-void SpanPainter::ends(int y, const RowEnds& e) {
+void SpanPainter::ends(int y, const RowEnds* e, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
-  prefetchBelow(target_, row, y, e.x, e.x + e.n - 1);
-  ends_(*this, row, y, e);
+  prefetchBelow(target_, row, y, e[0].x, e[count - 1].x + e[count - 1].n - 1);
+  ends_(*this, row, y, e, count);
 }
 
 }  // namespace engine::render

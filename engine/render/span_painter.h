@@ -21,9 +21,9 @@ class SpanPainter {
   SpanPainter(Surface& target, const Paint& paint, std::uint32_t* colors, const std::uint8_t* mask,
               bool add = false, IntRect* box = nullptr);
   void operator()(int y, const CoverageRun* runs, int count);
-  // Rows of one interval with narrow ends, from this many pixels on (the
-  // painters that take them; INT32_MAX for the others).
-  void ends(int y, const RowEnds& ends);
+  // Rows of one or two intervals with narrow ends, from this many pixels
+  // on (the painters that take them; INT32_MAX for the others).
+  void ends(int y, const RowEnds* ends, int count);
   int endsFrom() const { return endsFrom_; }
 
  private:
@@ -35,11 +35,11 @@ class SpanPainter {
   static void maskedRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
   template <class Gradient>
   static void gradientRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
-  using Ends = void (*)(const SpanPainter&, std::uint32_t* row, int y, const RowEnds& ends);
-  static void solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&);
-  static void colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&);
+  using Ends = void (*)(const SpanPainter&, std::uint32_t* row, int y, const RowEnds* ends, int count);
+  static void solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int);
+  static void colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int);
   template <class Gradient>
-  static void gradientEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds&);
+  static void gradientEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int);
 
   Surface& target_;
   const Paint& paint_;

@@ -98,28 +98,34 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
       // Even rows: a pixel per run, pixel x at coverage (x + y) % 257, so
       // that every alpha meets every coverage. Odd rows: random runs.
       std::vector<CoverageRun> runs;
-      // Every third row of those painters that take them: a row of ends,
-      // checked as its runs, a full end pixel joining the run between.
-      RowEnds ends{};
-      const bool asEnds = y % 3 == 2 && painter.endsFrom() <= width - 16;
-      if (asEnds) {
+      // Every third row of those painters that take them: a row of one or
+      // two intervals of ends, checked as its runs, a full end pixel joining
+      // the run between.
+      RowEnds ends[2]{};
+      const int endsCount = y % 3 != 2 || painter.endsFrom() > width / 2 - 16 ? 0 : 1 + y / 3 % 2;
+      const bool asEnds = endsCount > 0;
+      for (int j = 0, x = rnd.below(8); j < endsCount; ++j) {
         // Coverage grows over the left end and shrinks over the right one:
         // each end's pixels from a random one inwards are full.
-        const int k = ends.reach = y % 4 < 2 ? 2 : 4;
+        RowEnds& e = ends[j];
+        const int k = e.reach = (y + j) % 4 < 2 ? 2 : 4;
         const int least = painter.endsFrom() + (k == 4 ? 4 : 0);
-        ends.x = rnd.below(8);
-        ends.n = least + rnd.below(width - ends.x - least + 1);
+        e.x = x;
+        e.n = least + rnd.below(width / 2 - 8 - least + 1);
+        x += e.n + 1 + rnd.below(8);
         const int full0 = rnd.below(k + 1), full1 = rnd.below(k + 1);  // where the full pixels start (end)
         for (int i = 0; i < k; ++i) {
-          ends.cover[i] = i >= full0 ? 256 : std::uint32_t(1 + rnd.below(255));
-          ends.cover[k + i] = i < k - full1 ? 256 : std::uint32_t(1 + rnd.below(255));
+          e.cover[i] = i >= full0 ? 256 : std::uint32_t(1 + rnd.below(255));
+          e.cover[k + i] = i < k - full1 ? 256 : std::uint32_t(1 + rnd.below(255));
         }
-        for (int i = 0; i < k; ++i) runs.push_back({ends.x + i, 1, ends.cover[i]});
-        runs.push_back({ends.x + k, ends.n - 2 * k, 256});
-        for (int i = 0; i < k; ++i) runs.push_back({ends.x + ends.n - k + i, 1, ends.cover[k + i]});
+        for (int i = 0; i < k; ++i) runs.push_back({e.x + i, 1, e.cover[i]});
+        runs.push_back({e.x + k, e.n - 2 * k, 256});
+        for (int i = 0; i < k; ++i) runs.push_back({e.x + e.n - k + i, 1, e.cover[k + i]});
+      }
+      if (asEnds) {
         std::vector<CoverageRun> joined;
         for (const CoverageRun& r : runs)
-          if (r.n > 0 && !joined.empty() && joined.back().cover == r.cover)
+          if (r.n > 0 && !joined.empty() && joined.back().cover == r.cover && joined.back().x + joined.back().n == r.x)
             joined.back().n += r.n;
           else if (r.n > 0)
             joined.push_back(r);
@@ -143,7 +149,7 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
                                                                                : blendOver(row[x], fetched[x - x0]);
         }
       if (asEnds)
-        painter.ends(y, ends);
+        painter.ends(y, ends, endsCount);
       else
         painter(y, runs.data(), int(runs.size()));
       for (int x = 0; x < width; ++x)
