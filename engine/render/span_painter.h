@@ -39,8 +39,8 @@ class SpanPainter {
   IntRect* box_;
   Row row_;
   // The gradient and its tables, set up for its rows (a type of the row
-  // painter's).
-  alignas(16) unsigned char gradient_[2304];
+  // painter's), and its colours made ready to blend.
+  alignas(16) unsigned char gradient_[2304 + 4096];
 };
 
 // Grows `box` to hold the runs of row y.
