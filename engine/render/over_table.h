@@ -34,11 +34,9 @@ inline __m128i overTable4(const OverTable& t, const std::uint32_t* index, __m128
     return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(table + index[a + 1])));
   };
   const __m128i zero = _mm_setzero_si128();
-  __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), pair(t.keep, 0));
-  __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), pair(t.keep, 2));
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, pair(t.color, 0)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, pair(t.color, 2)), 8);
-  return _mm_packus_epi16(lo, hi);
+  __m128i lo = _mm_add_epi16(pair(t.color, 0), _mm_mullo_epi16(pair(t.keep, 0), _mm_unpacklo_epi8(d, zero)));
+  __m128i hi = _mm_add_epi16(pair(t.color, 2), _mm_mullo_epi16(pair(t.keep, 2), _mm_unpackhi_epi8(d, zero)));
+  return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
 }
 
 }  // namespace engine::render

@@ -223,12 +223,13 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
     if (n == 1) {
       dst[i] = blendPixel(dst[i], ramp[index[i]], r->cover);
     } else if (r->cover >= 256 && n >= 4) {
-      // The last four first, from the pixels as they were (as blendColors4).
+      // The last four first, from the pixels as they were (as blendColors4),
+      // and the loop's groups up to them.
       auto four = [&](int k) { return overTable4(prepared.over, index + k, load4(dst + k)); };
-      const __m128i last = four(i + n - 4);
-#pragma GCC unroll 2
-      for (int k = i; k + 4 <= i + n; k += 4) store4(dst + k, four(k));
-      store4(dst + i + n - 4, last);
+      const int lastK = i + n - 4;
+      const __m128i last = four(lastK);
+      for (int k = i; k < lastK; k += 4) store4(dst + k, four(k));
+      store4(dst + lastK, last);
     } else {
       for (int k = i; k < i + n; ++k) index[k] = ramp[index[k]];
       blendColors(dst + i, index + i, n, r->cover);
