@@ -228,6 +228,7 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
       auto four = [&](int k) { return overTable4(prepared.over, index + k, load4(dst + k)); };
       const int lastK = i + n - 4;
       const __m128i last = four(lastK);
+#pragma GCC unroll 2
       for (int k = i; k < lastK; k += 4) store4(dst + k, four(k));
       store4(dst + lastK, last);
     } else {
