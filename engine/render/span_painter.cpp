@@ -118,7 +118,7 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
   }
 }
 
-// `colors` and `row` start at pixel x0. (Inlined: the gradient rows then
+// `colors` and `row` start at pixel x0. (Inlined: the colour rows then
 // save and restore registers once.)
 [[gnu::always_inline]] inline void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0,
                                                  const CoverageRun* r, const CoverageRun* end) {
