@@ -8,6 +8,7 @@
 #endif
 
 #include "engine/render/gradient_lanes.h"
+#include "engine/render/over_table.h"
 #include "engine/render/paint_fetch.h"
 #include "engine/render/span_blend.h"
 #include "engine/render/pixel.h"
@@ -141,7 +142,7 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
   }
 }
 
-// `colors` and `row` start at pixel x0. (Inlined: the gradient rows then
+// `colors` and `row` start at pixel x0. (Inlined: the colour rows then
 // save and restore registers once.)
 [[gnu::always_inline]] inline void paintColorRow(std::uint32_t* row, const std::uint32_t* colors, int x0,
                                                  const CoverageRun* r, const CoverageRun* end) {
@@ -225,29 +226,56 @@ void growBox(IntRect& box, int y, const CoverageRun* runs, int count) {
 #if ENGINE_RENDER_GRADIENT_LANES
 namespace {
 
-// A gradient and its step tables, made once for all rows of a shape.
+// A gradient, its step tables and its colours ready to blend, made once
+// for all rows of a shape.
 template <class Gradient>
 struct Prepared {
-  explicit Prepared(const Gradient& g) : gradient(g) { g.fill(steps); }
+  explicit Prepared(const Gradient& g) : gradient(g) {
+    g.fill(steps);
+    fillOverTable(g.ramp, over);
+  }
   Gradient gradient;
   typename Gradient::Steps steps;
+  OverTable over;
 };
 
 }  // namespace
 
-// The whole span's colours first, then the blends: the colours are long
-// stored when the blends load them. (Blending each group of four as its
-// colours are looked up measured slower: one long chain of latencies.)
+// The span's ramp indices first, into the colour buffer, then the runs:
+// fully covered ones (a row's interior, mostly) blended from the table by
+// their indices, edge pixels from their indices' colours, and the other
+// runs' indices turned into colours in place. (Two loops of short chains:
+// looking up and blending each group of four as its indices are made would
+// be one long chain of latencies.)
 template <class Gradient>
 void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                               const CoverageRun* end) {
   const auto& prepared = *std::launder(reinterpret_cast<const Prepared<Gradient>*>(p.gradient_));
   const Gradient& g = prepared.gradient;
   const int x0 = r->x;
-  std::uint32_t* colors = p.colors_;
+  std::uint32_t* index = p.colors_;
   lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})), end[-1].x + end[-1].n - x0,
-                   [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
-  paintColorRow(row + x0, colors, x0, r, end);
+                [&](int i, __m128i v) { store4(index + i, v); });
+  const std::uint32_t* ramp = g.ramp;
+  std::uint32_t* dst = row + x0;
+  for (; r < end; ++r) {
+    const int i = r->x - x0, n = r->n;
+    if (n == 1) {
+      dst[i] = blendPixel(dst[i], ramp[index[i]], r->cover);
+    } else if (r->cover >= 256 && n >= 4) {
+      // The last four first, from the pixels as they were (as blendColors4),
+      // and the loop's groups up to them.
+      auto four = [&](int k) { return overTable4(prepared.over, index + k, load4(dst + k)); };
+      const int lastK = i + n - 4;
+      const __m128i last = four(lastK);
+#pragma GCC unroll 2
+      for (int k = i; k < lastK; k += 4) store4(dst + k, four(k));
+      store4(dst + lastK, last);
+    } else {
+      for (int k = i; k < i + n; ++k) index[k] = ramp[index[k]];
+      blendColors(dst + i, index + i, n, r->cover);
+    }
+  }
 }
 
 // The same for rows of ends, the colours from the first one's first pixel.

@@ -51,8 +51,8 @@ class SpanPainter {
   Ends ends_ = nullptr;
   int endsFrom_ = INT32_MAX;
   // The gradient and its tables, set up for its rows (a type of the row
-  // painter's).
-  alignas(16) unsigned char gradient_[2304];
+  // painter's), and its colours made ready to blend.
+  alignas(16) unsigned char gradient_[2304 + 4096];
 };
 
 // Grows `box` to hold the runs of row y.
