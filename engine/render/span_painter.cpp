@@ -247,6 +247,22 @@ struct Prepared {
 // runs' indices turned into colours in place. (Two loops of short chains:
 // looking up and blending each group of four as its indices are made would
 // be one long chain of latencies.)
+namespace {
+
+// blendOver() of n >= 4 whole pixels from the table by their indices: the
+// last four first, from the pixels as they were (as blendColors4), and the
+// loop's groups up to them.
+inline void overRun(const OverTable& table, const std::uint32_t* index, std::uint32_t* dst, int n) {
+  auto four = [&](int k) { return overTable4(table, index + k, load4(dst + k)); };
+  const int lastK = n - 4;
+  const __m128i last = four(lastK);
+#pragma GCC unroll 2
+  for (int k = 0; k < lastK; k += 4) store4(dst + k, four(k));
+  store4(dst + lastK, last);
+}
+
+}  // namespace
+
 template <class Gradient>
 void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                               const CoverageRun* end) {
@@ -263,14 +279,7 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
     if (n == 1) {
       dst[i] = blendPixel(dst[i], ramp[index[i]], r->cover);
     } else if (r->cover >= 256 && n >= 4) {
-      // The last four first, from the pixels as they were (as blendColors4),
-      // and the loop's groups up to them.
-      auto four = [&](int k) { return overTable4(prepared.over, index + k, load4(dst + k)); };
-      const int lastK = i + n - 4;
-      const __m128i last = four(lastK);
-#pragma GCC unroll 2
-      for (int k = i; k < lastK; k += 4) store4(dst + k, four(k));
-      store4(dst + lastK, last);
+      overRun(prepared.over, index + i, dst + i, n);
     } else {
       for (int k = i; k < i + n; ++k) index[k] = ramp[index[k]];
       blendColors(dst + i, index + i, n, r->cover);
@@ -278,16 +287,33 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
   }
 }
 
-// The same for rows of ends, the colours from the first one's first pixel.
+// The same for rows of ends, the indices from the first one's first pixel:
+// the runs between the ends from the table, the end pixels from their
+// indices' colours.
 template <class Gradient>
-void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds* e, int count) {
+void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds* ends, int count) {
   const auto& prepared = *std::launder(reinterpret_cast<const Prepared<Gradient>*>(p.gradient_));
   const Gradient& g = prepared.gradient;
-  std::uint32_t* colors = p.colors_;
-  const int x0 = e[0].x;
+  std::uint32_t* const index = p.colors_;
+  const int x0 = ends[0].x;
   lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})),
-                e[count - 1].x + e[count - 1].n - x0, [&](int i, __m128i index) { lanes::store4(g.ramp, index, colors + i); });
-  for (int i = 0; i < count; ++i) paintColorEnds(row + e[i].x, colors + (e[i].x - x0), e[i]);
+                ends[count - 1].x + ends[count - 1].n - x0, [&](int i, __m128i v) { store4(index + i, v); });
+  const std::uint32_t* ramp = g.ramp;
+  for (const RowEnds* e = ends; e < ends + count; ++e) {
+    const std::uint32_t* at = index + (e->x - x0);
+    std::uint32_t* px = row + e->x;
+    const int k = e->reach, n = e->n;
+    overRun(prepared.over, at + k, px + k, n - 2 * k);
+    auto colours = [&](int a, int b, int c, int d) {
+      return _mm_setr_epi32(int(ramp[at[a]]), int(ramp[at[b]]), int(ramp[at[c]]), int(ramp[at[d]]));
+    };
+    if (k == 2) {
+      blendEnds4<true>(px, px + n - 2, colours(0, 1, n - 2, n - 1), *e);
+      continue;
+    }
+    store4(px, coverEnds4<true>(load4(px), colours(0, 1, 2, 3), e->cover));
+    store4(px + n - 4, coverEnds4<true>(load4(px + n - 4), colours(n - 4, n - 3, n - 2, n - 1), e->cover + 4));
+  }
 }
 #endif
 
