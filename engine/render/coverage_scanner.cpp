@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -119,6 +120,28 @@ void CoverageScanner::begin(IntRect area, int samples) {
   heads_.clear();
 }
 
+namespace {
+
+// Room for n more edges, out of the way of the edges' fast path. The chains'
+// heads, never more than the edges, get as much: then appending to either
+// needs no check of its own.
+template <class Edges> [[gnu::noinline]] void growFor(Edges& edges, std::vector<std::int32_t>& heads, std::size_t n) {
+  edges.reserve(std::max(2 * edges.capacity(), edges.size() + n));
+  heads.reserve(edges.capacity());
+}
+template <class Edges> inline void makeRoom(Edges& edges, std::vector<std::int32_t>& heads, std::size_t n) {
+  if (edges.capacity() - edges.size() < n) [[unlikely]]
+    growFor(edges, heads, n);
+}
+template <class Vector, class T> [[gnu::always_inline]] inline void append(Vector& v, const T& value) {
+#if defined(__GNUC__)
+  if (v.size() == v.capacity()) __builtin_unreachable();  // made room for
+#endif
+  v.push_back(value);
+}
+
+}  // namespace
+
 void CoverageScanner::addEdge(Point a, Point b) {
   const float ss = float(samples_);
   std::int32_t dir = 1;
@@ -132,76 +155,118 @@ void CoverageScanner::addEdge(Point a, Point b) {
   // 1 / ss is exact (ss is 4 or 1): the same y as dividing, without a
   // second division waiting on the first.
   double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
+  makeRoom(edges_, heads_, 1);
   push({toFixed(x), toFixed(dxdy), s0, s1, -1, std::int8_t(dir), 0, false});
 }
 
 // Appends an edge, linked to the one added before it where one continues
 // the other: the same direction, one's bottom the other's top, as the
 // edges of a flattened curve meet. Either order down a chain gives the
-// same crossings on every sub-scanline.
-inline void CoverageScanner::push(Edge e) {
-  if (!edges_.empty()) {
+// same crossings on every sub-scanline. The caller has made room for it.
+[[gnu::always_inline]] inline void CoverageScanner::push(Edge e) {
+  const std::int32_t index = std::int32_t(edges_.size());
+  if (index) {
     Edge& p = edges_.back();
     if (e.dir == p.dir && (e.dir > 0 ? p.bottom == e.top : e.bottom == p.top)) {
       if (e.dir > 0) {
         p.link = 1, e.continues = true;
       } else {
-        // p, added last, was a chain's first edge until now.
+        // p, added last, was a chain's first edge until now: e takes its place.
         e.link = -1, p.continues = true;
-        heads_.pop_back();
+        heads_.back() = index;
       }
+      append(edges_, e);
+      return;
     }
   }
-  if (!e.continues) heads_.push_back(std::int32_t(edges_.size()));
-  edges_.push_back(e);
+  append(heads_, index);
+  append(edges_, e);
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// floor(v) of two doubles as int64, for |v| < 2^51: adding 1.5 * 2^52
+// rounds to the nearest integer, which then sits in the low bits; one
+// less where that rounded up. The same values as floorToInt.
+// The constants of addEdges, each in both lanes, loaded as they lie
+// (set1 builds each one from a scalar).
+struct alignas(16) Lanes {
+  double v[2];
+  __m128d load() const { return _mm_load_pd(v); }
+};
+constexpr Lanes kMagic{{6755399441055744.0, 6755399441055744.0}}, kHalf{{0.5, 0.5}}, kScale{{65536, 65536}};
+constexpr Lanes kLeast{{-double(1 << 28), -double(1 << 28)}}, kMost{{double(1 << 28), double(1 << 28)}};
+constexpr Lanes kRowHeight[2] = {{{1.0, 1.0}}, {{0.25, 0.25}}};  // of a sub-scanline, 1 or 4 per row
+constexpr Lanes kSamples[2] = {{{1.0, 1.0}}, {{4.0, 4.0}}};
+
+__m128i floor2(__m128d v) {
+  const __m128d magic = kMagic.load();
+  const __m128d t = _mm_add_pd(v, magic);
+  const __m128i nearest = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(magic));
+  return _mm_add_epi64(nearest, _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(t, magic), v)));
+}
+
+}  // namespace
+#endif
 
 // Two edges at once: their double arithmetic, the same operations as
 // addEdge's, in the two halves of SSE2 registers, so that the two chains
-// of division, multiplies and adds overlap.
+// of division, multiplies and adds overlap; each edge record is put
+// together in two registers.
 void CoverageScanner::addEdges(const Point* p) {
 #if defined(__SSE2__) || defined(_M_X64)
   const float ss = float(samples_);
   // Each edge from its upper end down (x, y of both in one register), without
-  // branches: which way an edge goes varies.
+  // branches: which way an edge goes varies. up: lanes 0, 1 the first
+  // edge's, 2, 3 the second's.
   const __m128 from = _mm_loadu_ps(&p[0].x), to = _mm_loadu_ps(&p[1].x);
   __m128 up = _mm_cmpgt_ps(from, to);
   up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
   const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
   const __m128 b = _mm_or_ps(_mm_and_ps(up, from), _mm_andnot_ps(up, to));
-  const int flipped = _mm_movemask_ps(up);
-  const std::int32_t dir0 = flipped & 1 ? -1 : 1, dir1 = flipped & 4 ? -1 : 1;
   // The first sub-scanlines at or below the ends, ceil(y ss - 0.5), of
-  // a0, a1, b0, b1.
+  // a0, a1, b0, b1, the tops no higher than the area's, the bottoms no lower.
   const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(ss)),
                                _mm_set1_ps(0.5f));
   const __m128i truncated = _mm_cvttps_epi32(ys);
-  alignas(16) std::int32_t sub[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(sub),
-                  _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys))));
+  const __m128i sub = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys)));
   const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
-  const std::int32_t s00 = std::max(sub[0], top), s10 = std::max(sub[1], top);
-  const std::int32_t s01 = std::min(sub[2], bottom), s11 = std::min(sub[3], bottom);
-  const bool use0 = s00 < s01, use1 = s10 < s11;
-  if (!use0 && !use1) return;
+  const __m128i limits = _mm_setr_epi32(top, top, bottom, bottom);
+  const __m128i keep = _mm_xor_si128(_mm_cmpgt_epi32(sub, limits), _mm_setr_epi32(0, 0, -1, -1));
+  const __m128i s = _mm_or_si128(_mm_and_si128(keep, sub), _mm_andnot_si128(keep, limits));
+  // Lanes 0, 1: s00 < s01 and s10 < s11.
+  const int used = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(3, 2, 3, 2)), s))) & 3;
+  if (!used) return;
   // An edge not used may divide by zero here: its lanes are dropped.
   const __m128d ax = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)));
   const __m128d ay = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 3, 1)));
   const __m128d bx = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 2, 0)));
   const __m128d by = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 3, 1)));
-  const double limit = double(1 << 28);
+  const bool high = samples_ == 4;
   __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
-  dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_set1_pd(-limit)), _mm_set1_pd(limit));
-  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(_mm_set_epi32(0, 0, s10, s00)), _mm_set1_pd(0.5)),
-                               _mm_set1_pd(samples_ == 4 ? 0.25 : 1.0));
-  const __m128d x = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), _mm_set1_pd(ss)),
-                               _mm_set1_pd(0.5));
-  const __m128d scale = _mm_set1_pd(65536), half = _mm_set1_pd(0.5);
-  double xs[2], steps[2];
-  _mm_storeu_pd(xs, _mm_add_pd(_mm_mul_pd(x, scale), half));
-  _mm_storeu_pd(steps, _mm_add_pd(_mm_mul_pd(dxdy, scale), half));
-  if (use0) push({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, -1, std::int8_t(dir0), 0, false});
-  if (use1) push({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, -1, std::int8_t(dir1), 0, false});
+  dxdy = _mm_min_pd(_mm_max_pd(dxdy, kLeast.load()), kMost.load());
+  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(s), kHalf.load()), kRowHeight[high].load());
+  const __m128d x = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), kSamples[high].load()),
+                               kHalf.load());
+  // Crossings within the far clamp: far below 2^51 in 32.16 fixed point.
+  const __m128i xs = floor2(_mm_add_pd(_mm_mul_pd(x, kScale.load()), kHalf.load()));
+  const __m128i steps = floor2(_mm_add_pd(_mm_mul_pd(dxdy, kScale.load()), kHalf.load()));
+  // The records' second halves: top, bottom, next = -1, dir (1 or -1 in
+  // its low byte; link and continues 0).
+  const __m128i tail = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_setr_epi32(0, 0xFE, 0, 0xFE)),
+                                    _mm_setr_epi32(-1, 1, -1, 1));
+  const __m128i spans = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 1, 2, 0));
+  static_assert(sizeof(Edge) == 32 && offsetof(Edge, step) == 8 && offsetof(Edge, top) == 16 &&
+                offsetof(Edge, next) == 24 && offsetof(Edge, dir) == 28 && offsetof(Edge, continues) == 30);
+  Edge e[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[0]), _mm_unpacklo_epi64(xs, steps));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[0]) + 1, _mm_unpacklo_epi64(spans, tail));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[1]), _mm_unpackhi_epi64(xs, steps));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[1]) + 1, _mm_unpackhi_epi64(spans, tail));
+  makeRoom(edges_, heads_, 2);
+  if (used & 1) push(e[0]);
+  if (used & 2) push(e[1]);
 #else
   addEdge(p[0], p[1]);
   addEdge(p[1], p[2]);
