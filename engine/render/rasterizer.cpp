@@ -119,12 +119,40 @@ void Rasterizer::quadTo(Point control, Point p) {
   // A quadratic's chord error over a step h is |p0 - 2c + p2| h^2 / 4.
   float steps = std::ceil(std::sqrt(std::sqrt(dx * dx + dy * dy) / (4 * kTolerance)));
   int n = steps < 1 ? 1 : steps > kMaxCurveSteps ? kMaxCurveSteps : int(steps);
-  Point between[4];
-  for (int i = 1; i < n; i += 4) {
-    curvePoints(from, control, p, i, n, between);
-    for (int k = 0; k < 4 && i + k < n; ++k) appendPoint(between[k]);
+  static_assert(kMaxCurveSteps + 3 <= kCurveRoom);
+  for (int i = 1; i < n; i += 4) curvePoints(from, control, p, i, n, &curve_[i - 1]);
+  curve_[n - 1] = p;
+  appendPoints(curve_, n);
+}
+
+// The same as appendPoint for each. Past a contour's first two points,
+// which may be a dot's, that only drops a point equal to the last: that
+// much here, with room made for them all at once.
+void Rasterizer::appendPoints(const Point* q, int count) {
+  int k = 0;
+  std::vector<Point>& points = path_.points;
+  auto settled = [&] {
+    if (!open_) return false;
+    const std::uint32_t n = path_.contours.back().count;
+    if (n != 2) return n > 2;
+    const Point& a = points[points.size() - 2];
+    return a.x != points.back().x || a.y != points.back().y;
+  };
+  while (k < count && !settled()) appendPoint(q[k++]);
+  if (k == count) return;
+  if (points.capacity() - points.size() < std::size_t(count - k)) [[unlikely]]
+    points.reserve(std::max(2 * points.capacity(), points.size() + std::size_t(count - k)));
+  Point last = points.back();
+  for (; k < count; ++k) {
+    if (q[k].x == last.x && q[k].y == last.y) continue;
+#if defined(__GNUC__)
+    if (points.size() == points.capacity()) __builtin_unreachable();  // room made above
+#endif
+    points.push_back(q[k]);
+    last = q[k];
   }
-  appendPoint(p);
+  path_.contours.back().count = std::uint32_t(points.size()) - path_.contours.back().first;
+  current_ = last;
 }
 
 void Rasterizer::closePath() {

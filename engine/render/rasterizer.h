@@ -76,6 +76,7 @@ class Rasterizer {
   // Buffers are kept between fills, so a steady frame allocates nothing.
   void beginContour(Point p);
   void appendPoint(Point p);
+  void appendPoints(const Point* points, int count);
   void buildEdges(const Path& path);
   bool setArea(int width, int height);
   void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add);
@@ -90,6 +91,8 @@ class Rasterizer {
   StrokeScratch strokeScratch_;
   bool open_ = false;  // the last contour takes further segments
   Point start_{}, current_{};
+  static constexpr int kCurveRoom = 260;
+  Point curve_[kCurveRoom];  // a curve's points, flattened
   CoverageScanner scanner_;
   bool layering_ = false;
   std::vector<std::uint32_t> layer_;  // premultiplied, target-sized, zero outside layerBox_
