@@ -1,6 +1,7 @@
 #include "engine/render/coverage_scanner.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstddef>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -118,6 +119,8 @@ void CoverageScanner::begin(IntRect area, int samples) {
   shift_ = samples == 4 ? 2 : 0;
   edges_.clear();
   heads_.clear();
+  std::fill_n(low_, 4, FLT_MAX);
+  std::fill_n(high_, 4, -FLT_MAX);
 }
 
 namespace {
@@ -144,6 +147,7 @@ template <class Vector, class T> [[gnu::always_inline]] inline void append(Vecto
 
 void CoverageScanner::addEdge(Point a, Point b) {
   const float ss = float(samples_);
+  low_[0] = std::min({low_[0], a.x, b.x}), high_[0] = std::max({high_[0], a.x, b.x});
   std::int32_t dir = 1;
   if (a.y > b.y) std::swap(a, b), dir = -1;
   // Sub-scanline s samples at y = (s + 0.5) / ss.
@@ -221,6 +225,8 @@ void CoverageScanner::addEdges(const Point* p) {
   // branches: which way an edge goes varies. up: lanes 0, 1 the first
   // edge's, 2, 3 the second's.
   const __m128 from = _mm_loadu_ps(&p[0].x), to = _mm_loadu_ps(&p[1].x);
+  _mm_store_ps(low_, _mm_min_ps(_mm_load_ps(low_), _mm_min_ps(from, to)));
+  _mm_store_ps(high_, _mm_max_ps(_mm_load_ps(high_), _mm_max_ps(from, to)));
   __m128 up = _mm_cmpgt_ps(from, to);
   up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
   const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
@@ -278,19 +284,30 @@ void CoverageScanner::addEdges(const Point* p) {
 // starts in.
 std::int32_t CoverageScanner::bucketRows() {
   std::int32_t first = INT_MAX, last = INT_MIN;
-  // An edge's crossings only grow or only shrink: its extremes are its
-  // first and last.
-  std::int64_t least = INT64_MAX, most = INT64_MIN;
-  for (const Edge& e : edges_) {
-    const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
-    least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
-  }
   for (const std::int32_t i : heads_) {
     const std::int32_t row = edges_[std::size_t(i)].top >> shift_;
     first = std::min(first, row), last = std::max(last, row);
   }
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
-  inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
+  // An edge's crossings lie between its ends' columns, give or take the
+  // fixed point's rounding: half a step at the start and per sub-scanline
+  // after. Where the points keep that far within the area, so do all
+  // crossings; otherwise they are looked at.
+  const double ss = samples_, columns0 = double(area_.x0) * ss, columns1 = double(area_.x1) * ss;
+  const double slack = (0.5 + 0.5 * double(area_.y1 - area_.y0) * ss) / 65536 + 1.0 / 1024;
+  const double leftmost = double(std::min(low_[0], low_[2])) * ss - 0.5 - slack;
+  const double rightmost = double(std::max(high_[0], high_[2])) * ss - 0.5 + slack;
+  inside_ = leftmost > columns0 - 1 && rightmost <= columns1;
+  if (!inside_) {
+    // An edge's crossings only grow or only shrink: its extremes are its
+    // first and last.
+    std::int64_t least = INT64_MAX, most = INT64_MIN;
+    for (const Edge& e : edges_) {
+      const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
+      least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
+    }
+    const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
+    inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
+  }
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
   for (const std::int32_t i : heads_) {
