@@ -113,10 +113,27 @@ void extremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std:
 
 }  // namespace
 
+// addEdges' constants, loaded as they lie (the compiler builds constants
+// it can see from scalars, two instructions each).
+struct alignas(16) CoverageScanner::EdgeConstants {
+  float samples[4], half[4];
+  double magic[2], halfD[2], scale[2], least[2], most[2], rowHeight[2], samplesD[2];
+  std::int32_t dirMask[4], dirBits[4];
+};
+
 void CoverageScanner::begin(IntRect area, int samples) {
   area_ = area;
   samples_ = samples;
   shift_ = samples == 4 ? 2 : 0;
+  static constexpr double kMagic = 6755399441055744.0, kSlope = 1 << 28;
+  static constexpr EdgeConstants kConstants[2] = {
+      {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {kMagic, kMagic}, {0.5, 0.5}, {65536, 65536}, {-kSlope, -kSlope},
+       {kSlope, kSlope}, {1, 1}, {1, 1}, {0, 0xFE, 0, 0xFE}, {-1, 1, -1, 1}},
+      {{4, 4, 4, 4}, {0.5f, 0.5f, 0.5f, 0.5f}, {kMagic, kMagic}, {0.5, 0.5}, {65536, 65536}, {-kSlope, -kSlope},
+       {kSlope, kSlope}, {0.25, 0.25}, {4, 4}, {0, 0xFE, 0, 0xFE}, {-1, 1, -1, 1}}};
+  constants_ = &kConstants[samples == 4];
+  limits_[0] = limits_[1] = area.y0 * samples;
+  limits_[2] = limits_[3] = area.y1 * samples;
   edges_.clear();
   heads_.clear();
   std::fill_n(low_, 4, FLT_MAX);
@@ -193,19 +210,7 @@ namespace {
 // floor(v) of two doubles as int64, for |v| < 2^51: adding 1.5 * 2^52
 // rounds to the nearest integer, which then sits in the low bits; one
 // less where that rounded up. The same values as floorToInt.
-// The constants of addEdges, each in both lanes, loaded as they lie
-// (set1 builds each one from a scalar).
-struct alignas(16) Lanes {
-  double v[2];
-  __m128d load() const { return _mm_load_pd(v); }
-};
-constexpr Lanes kMagic{{6755399441055744.0, 6755399441055744.0}}, kHalf{{0.5, 0.5}}, kScale{{65536, 65536}};
-constexpr Lanes kLeast{{-double(1 << 28), -double(1 << 28)}}, kMost{{double(1 << 28), double(1 << 28)}};
-constexpr Lanes kRowHeight[2] = {{{1.0, 1.0}}, {{0.25, 0.25}}};  // of a sub-scanline, 1 or 4 per row
-constexpr Lanes kSamples[2] = {{{1.0, 1.0}}, {{4.0, 4.0}}};
-
-__m128i floor2(__m128d v) {
-  const __m128d magic = kMagic.load();
+__m128i floor2(__m128d v, __m128d magic) {
   const __m128d t = _mm_add_pd(v, magic);
   const __m128i nearest = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(magic));
   return _mm_add_epi64(nearest, _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(t, magic), v)));
@@ -220,7 +225,7 @@ __m128i floor2(__m128d v) {
 // together in two registers.
 void CoverageScanner::addEdges(const Point* p) {
 #if defined(__SSE2__) || defined(_M_X64)
-  const float ss = float(samples_);
+  const EdgeConstants& k = *constants_;
   // Each edge from its upper end down (x, y of both in one register), without
   // branches: which way an edge goes varies. up: lanes 0, 1 the first
   // edge's, 2, 3 the second's.
@@ -233,12 +238,11 @@ void CoverageScanner::addEdges(const Point* p) {
   const __m128 b = _mm_or_ps(_mm_and_ps(up, from), _mm_andnot_ps(up, to));
   // The first sub-scanlines at or below the ends, ceil(y ss - 0.5), of
   // a0, a1, b0, b1, the tops no higher than the area's, the bottoms no lower.
-  const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(ss)),
-                               _mm_set1_ps(0.5f));
+  const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_load_ps(k.samples)),
+                               _mm_load_ps(k.half));
   const __m128i truncated = _mm_cvttps_epi32(ys);
   const __m128i sub = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys)));
-  const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
-  const __m128i limits = _mm_setr_epi32(top, top, bottom, bottom);
+  const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(limits_));
   const __m128i keep = _mm_xor_si128(_mm_cmpgt_epi32(sub, limits), _mm_setr_epi32(0, 0, -1, -1));
   const __m128i s = _mm_or_si128(_mm_and_si128(keep, sub), _mm_andnot_si128(keep, limits));
   // Lanes 0, 1: s00 < s01 and s10 < s11.
@@ -249,19 +253,19 @@ void CoverageScanner::addEdges(const Point* p) {
   const __m128d ay = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 3, 1)));
   const __m128d bx = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 2, 0)));
   const __m128d by = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 3, 1)));
-  const bool high = samples_ == 4;
+  const __m128d half = _mm_load_pd(k.halfD), scale = _mm_load_pd(k.scale), magic = _mm_load_pd(k.magic);
   __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
-  dxdy = _mm_min_pd(_mm_max_pd(dxdy, kLeast.load()), kMost.load());
-  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(s), kHalf.load()), kRowHeight[high].load());
-  const __m128d x = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), kSamples[high].load()),
-                               kHalf.load());
+  dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_load_pd(k.least)), _mm_load_pd(k.most));
+  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(s), half), _mm_load_pd(k.rowHeight));
+  const __m128d x =
+      _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), _mm_load_pd(k.samplesD)), half);
   // Crossings within the far clamp: far below 2^51 in 32.16 fixed point.
-  const __m128i xs = floor2(_mm_add_pd(_mm_mul_pd(x, kScale.load()), kHalf.load()));
-  const __m128i steps = floor2(_mm_add_pd(_mm_mul_pd(dxdy, kScale.load()), kHalf.load()));
+  const __m128i xs = floor2(_mm_add_pd(_mm_mul_pd(x, scale), half), magic);
+  const __m128i steps = floor2(_mm_add_pd(_mm_mul_pd(dxdy, scale), half), magic);
   // The records' second halves: top, bottom, next = -1, dir (1 or -1 in
   // its low byte; link and continues 0).
-  const __m128i tail = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_setr_epi32(0, 0xFE, 0, 0xFE)),
-                                    _mm_setr_epi32(-1, 1, -1, 1));
+  const __m128i tail = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_load_si128(reinterpret_cast<const __m128i*>(k.dirMask))),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(k.dirBits)));
   const __m128i spans = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 1, 2, 0));
   static_assert(sizeof(Edge) == 32 && offsetof(Edge, step) == 8 && offsetof(Edge, top) == 16 &&
                 offsetof(Edge, next) == 24 && offsetof(Edge, dir) == 28 && offsetof(Edge, continues) == 30);
@@ -271,8 +275,46 @@ void CoverageScanner::addEdges(const Point* p) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[1]), _mm_unpackhi_epi64(xs, steps));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[1]) + 1, _mm_unpackhi_epi64(spans, tail));
   makeRoom(edges_, heads_, 2);
-  if (used & 1) push(e[0]);
-  if (used & 2) push(e[1]);
+  // Where the previous edge ends (in the order added) against where this
+  // one starts: the same as push's test, from the values at hand.
+  const int flipped = _mm_movemask_ps(up);  // bit 0: the first edge goes up, bit 2: the second
+  auto pushEdge = [&](Edge& edge, bool upward, std::int32_t startSub) {
+    const std::int32_t index = std::int32_t(edges_.size());
+    if (index) {
+      Edge& prev = edges_.back();
+      if (prev.dir == (upward ? -1 : 1) && (upward ? prev.top : prev.bottom) == startSub) {
+        if (!upward) {
+          prev.link = 1, edge.continues = true;
+        } else {
+          edge.link = -1, prev.continues = true;
+          heads_.back() = index;
+        }
+        append(edges_, edge);
+        return;
+      }
+    }
+    append(heads_, index);
+    append(edges_, edge);
+  };
+  // A downward edge starts at its top, an upward one at its bottom.
+  const __m128i starts = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2))),
+                                      _mm_andnot_si128(_mm_castps_si128(up), _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0))));
+  const bool up0 = flipped & 1, up1 = flipped & 4;
+  if (used & 1) pushEdge(e[0], up0, _mm_cvtsi128_si32(starts));
+  if (used == 3 && up0 == up1) {
+    // Both used and the same way: the second continues the first, from
+    // p[1]'s sub-scanline, within the area for both.
+    const std::int32_t index = std::int32_t(edges_.size());
+    if (!up1) {
+      edges_.back().link = 1, e[1].continues = true;
+    } else {
+      e[1].link = -1, edges_.back().continues = true;
+      heads_.back() = index;
+    }
+    append(edges_, e[1]);
+  } else if (used & 2) {
+    pushEdge(e[1], up1, _mm_cvtsi128_si32(_mm_shuffle_epi32(starts, _MM_SHUFFLE(2, 2, 2, 2))));
+  }
 #else
   addEdge(p[0], p[1]);
   addEdge(p[1], p[2]);
