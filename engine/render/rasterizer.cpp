@@ -119,10 +119,58 @@ void Rasterizer::quadTo(Point control, Point p) {
   // A quadratic's chord error over a step h is |p0 - 2c + p2| h^2 / 4.
   float steps = std::ceil(std::sqrt(std::sqrt(dx * dx + dy * dy) / (4 * kTolerance)));
   int n = steps < 1 ? 1 : steps > kMaxCurveSteps ? kMaxCurveSteps : int(steps);
+  flatten(control, p, n);
+}
+
+// The curve from the current point in n steps; control and p clamped.
+void Rasterizer::flatten(Point control, Point p, int n) {
   static_assert(kMaxCurveSteps + 3 <= kCurveRoom);
+  const Point from = current_;
   for (int i = 1; i < n; i += 4) curvePoints(from, control, p, i, n, &curve_[i - 1]);
   curve_[n - 1] = p;
   appendPoints(curve_, n);
+}
+
+void Rasterizer::quadsTo(const Point* curves, int count) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // The step counts of four curves at once (their square roots and
+  // divisions overlap), each as quadTo works it out: a curve starts where
+  // the one before it ends, at the current point for the first.
+  for (int j = 0; j < count; j += 4) {
+    const int m = std::min(4, count - j);
+    alignas(16) float cx[4], cy[4], px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+      const int at = j + std::min(k, m - 1);
+      cx[k] = curves[2 * at].x, cy[k] = curves[2 * at].y, px[k] = curves[2 * at + 1].x, py[k] = curves[2 * at + 1].y;
+    }
+    const __m128 far = _mm_set1_ps(kFar), near = _mm_set1_ps(-kFar);
+    auto clamp = [&](const float* v) { return _mm_min_ps(_mm_max_ps(_mm_load_ps(v), near), far); };
+    const __m128 c_x = clamp(cx), c_y = clamp(cy), p_x = clamp(px), p_y = clamp(py);
+    // Ends one lane along, the current point first.
+    alignas(16) float ends[8];
+    _mm_store_ps(ends, p_x), _mm_store_ps(ends + 4, p_y);
+    const __m128 f_x = _mm_setr_ps(current_.x, ends[0], ends[1], ends[2]);
+    const __m128 f_y = _mm_setr_ps(current_.y, ends[4], ends[5], ends[6]);
+    const __m128 two = _mm_set1_ps(2);
+    const __m128 dx = _mm_add_ps(_mm_sub_ps(f_x, _mm_mul_ps(two, c_x)), p_x);
+    const __m128 dy = _mm_add_ps(_mm_sub_ps(f_y, _mm_mul_ps(two, c_y)), p_y);
+    const __m128 root = _mm_sqrt_ps(
+        _mm_div_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy))), _mm_set1_ps(4 * kTolerance)));
+    // ceil of a root no greater than 257 (above, the count is the most
+    // anyway), then kept to 1 .. kMaxCurveSteps.
+    const __m128 v = _mm_min_ps(root, _mm_set1_ps(kMaxCurveSteps + 1));
+    __m128 up = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+    up = _mm_add_ps(up, _mm_and_ps(_mm_cmplt_ps(up, v), _mm_set1_ps(1)));
+    up = _mm_min_ps(_mm_max_ps(up, _mm_set1_ps(1)), _mm_set1_ps(kMaxCurveSteps));
+    alignas(16) std::int32_t n[4];
+    alignas(16) float ccx[4], ccy[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), _mm_cvttps_epi32(up));
+    _mm_store_ps(ccx, c_x), _mm_store_ps(ccy, c_y);
+    for (int k = 0; k < m; ++k) flatten({ccx[k], ccy[k]}, {ends[k], ends[4 + k]}, n[k]);
+  }
+#else
+  for (int k = 0; k < count; ++k) quadTo(curves[2 * k], curves[2 * k + 1]);
+#endif
 }
 
 // The same as appendPoint for each. Past a contour's first two points,
