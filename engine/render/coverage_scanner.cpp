@@ -268,52 +268,61 @@ void CoverageScanner::addEdges(const Point* p) {
                                     _mm_load_si128(reinterpret_cast<const __m128i*>(k.dirBits)));
   const __m128i spans = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 1, 2, 0));
   static_assert(sizeof(Edge) == 32 && offsetof(Edge, step) == 8 && offsetof(Edge, top) == 16 &&
-                offsetof(Edge, next) == 24 && offsetof(Edge, dir) == 28 && offsetof(Edge, continues) == 30);
-  Edge e[2];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[0]), _mm_unpacklo_epi64(xs, steps));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[0]) + 1, _mm_unpacklo_epi64(spans, tail));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[1]), _mm_unpackhi_epi64(xs, steps));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&e[1]) + 1, _mm_unpackhi_epi64(spans, tail));
+                offsetof(Edge, next) == 24 && offsetof(Edge, dir) == 28 && offsetof(Edge, link) == 29 &&
+                offsetof(Edge, continues) == 30);
+  const __m128i lo0 = _mm_unpacklo_epi64(xs, steps), hi0 = _mm_unpacklo_epi64(spans, tail);
+  const __m128i lo1 = _mm_unpackhi_epi64(xs, steps), hi1 = _mm_unpackhi_epi64(spans, tail);
   makeRoom(edges_, heads_, 2);
+  // A record goes out whole from its two registers, its own link or
+  // continues set in them first: patching it in memory and reading it
+  // back whole would wait for the patch to reach the cache.
+  auto store = [&](__m128i lo, __m128i hi) __attribute__((always_inline)) {
+    Edge e;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&e), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&e) + 1, hi);
+    append(edges_, e);
+  };
+  const __m128i continues = _mm_setr_epi32(0, 0, 0, 1 << 16), linkBack = _mm_setr_epi32(0, 0, 0, 0xFF << 8);
   // Where the previous edge ends (in the order added) against where this
   // one starts: the same as push's test, from the values at hand.
-  const int flipped = _mm_movemask_ps(up);  // bit 0: the first edge goes up, bit 2: the second
-  auto pushEdge = [&](Edge& edge, bool upward, std::int32_t startSub) {
+  auto pushEdge = [&](__m128i lo, __m128i hi, bool upward, std::int32_t startSub) __attribute__((always_inline)) {
     const std::int32_t index = std::int32_t(edges_.size());
     if (index) {
       Edge& prev = edges_.back();
       if (prev.dir == (upward ? -1 : 1) && (upward ? prev.top : prev.bottom) == startSub) {
         if (!upward) {
-          prev.link = 1, edge.continues = true;
+          prev.link = 1, hi = _mm_or_si128(hi, continues);
         } else {
-          edge.link = -1, prev.continues = true;
+          hi = _mm_or_si128(hi, linkBack), prev.continues = true;
           heads_.back() = index;
         }
-        append(edges_, edge);
+        store(lo, hi);
         return;
       }
     }
     append(heads_, index);
-    append(edges_, edge);
+    store(lo, hi);
   };
   // A downward edge starts at its top, an upward one at its bottom.
+  const int flipped = _mm_movemask_ps(up);  // bit 0: the first edge goes up, bit 2: the second
   const __m128i starts = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2))),
                                       _mm_andnot_si128(_mm_castps_si128(up), _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0))));
   const bool up0 = flipped & 1, up1 = flipped & 4;
-  if (used & 1) pushEdge(e[0], up0, _mm_cvtsi128_si32(starts));
+  if (used & 1) pushEdge(lo0, hi0, up0, _mm_cvtsi128_si32(starts));
   if (used == 3 && up0 == up1) {
     // Both used and the same way: the second continues the first, from
     // p[1]'s sub-scanline, within the area for both.
     const std::int32_t index = std::int32_t(edges_.size());
     if (!up1) {
-      edges_.back().link = 1, e[1].continues = true;
+      edges_.back().link = 1;
+      store(lo1, _mm_or_si128(hi1, continues));
     } else {
-      e[1].link = -1, edges_.back().continues = true;
+      edges_.back().continues = true;
       heads_.back() = index;
+      store(lo1, _mm_or_si128(hi1, linkBack));
     }
-    append(edges_, e[1]);
   } else if (used & 2) {
-    pushEdge(e[1], up1, _mm_cvtsi128_si32(_mm_shuffle_epi32(starts, _MM_SHUFFLE(2, 2, 2, 2))));
+    pushEdge(lo1, hi1, up1, _mm_cvtsi128_si32(_mm_shuffle_epi32(starts, _MM_SHUFFLE(2, 2, 2, 2))));
   }
 #else
   addEdge(p[0], p[1]);
