@@ -191,12 +191,32 @@ void Rasterizer::appendPoints(const Point* q, int count) {
   if (points.capacity() - points.size() < std::size_t(count - k)) [[unlikely]]
     points.reserve(std::max(2 * points.capacity(), points.size() + std::size_t(count - k)));
   Point last = points.back();
-  for (; k < count; ++k) {
-    if (q[k].x == last.x && q[k].y == last.y) continue;
+  auto append = [&](Point p) {
 #if defined(__GNUC__)
     if (points.size() == points.capacity()) __builtin_unreachable();  // room made above
 #endif
-    points.push_back(q[k]);
+    points.push_back(p);
+  };
+#if defined(__SSE2__) || defined(_M_X64)
+  // Four at a time where none of them repeats the one before it, as a
+  // curve's points seldom do; a four with a repeat goes one by one.
+  for (; k + 4 <= count; k += 4) {
+    const __m128 a = _mm_loadu_ps(&q[k].x), b = _mm_loadu_ps(&q[k + 2].x);
+    const __m128 before = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&last))), a);
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(a, before)) |
+                     _mm_movemask_ps(_mm_cmpeq_ps(b, _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2)))) << 4;
+    if ((same & same >> 1 & 0x55) == 0) {
+      append(q[k]), append(q[k + 1]), append(q[k + 2]), append(q[k + 3]);
+      last = q[k + 3];
+      continue;
+    }
+    for (int i = k; i < k + 4; ++i)
+      if (q[i].x != last.x || q[i].y != last.y) append(q[i]), last = q[i];
+  }
+#endif
+  for (; k < count; ++k) {
+    if (q[k].x == last.x && q[k].y == last.y) continue;
+    append(q[k]);
     last = q[k];
   }
   path_.contours.back().count = std::uint32_t(points.size()) - path_.contours.back().first;
