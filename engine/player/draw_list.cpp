@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -20,6 +23,41 @@ bool sameTransform(const ColorTransform& a, const ColorTransform& b) {
 
 // Device bounds of a twip rectangle, grown by a pixel for anti-aliasing.
 IntRect deviceBounds(const swf::TwipRect& r, const Matrix& m, int width, int height) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Every item of every frame has one: the four corners at once. Where a
+  // corner is not a number, or the surface is beyond float's whole
+  // numbers, the corners one by one below.
+  if (width < (1 << 24) && height < (1 << 24)) {
+    const float x0 = static_cast<float>(r.xMin), x1 = static_cast<float>(r.xMax);
+    const float y0 = static_cast<float>(r.yMin), y1 = static_cast<float>(r.yMax);
+    const __m128 px = _mm_setr_ps(x0, x1, x0, x1), py = _mm_setr_ps(y0, y0, y1, y1);
+    const __m128 xs = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.a), px), _mm_mul_ps(_mm_set1_ps(m.c), py)),
+                                 _mm_set1_ps(m.tx));
+    const __m128 ys = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.b), px), _mm_mul_ps(_mm_set1_ps(m.d), py)),
+                                 _mm_set1_ps(m.ty));
+    if (!_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(xs, xs), _mm_cmpunord_ps(ys, ys)))) {
+      // Lanes: least x, least y, greatest x, greatest y.
+      __m128 lo = _mm_min_ps(_mm_unpacklo_ps(xs, ys), _mm_unpackhi_ps(xs, ys));
+      __m128 hi = _mm_max_ps(_mm_unpacklo_ps(xs, ys), _mm_unpackhi_ps(xs, ys));
+      lo = _mm_min_ps(lo, _mm_movehl_ps(lo, lo));
+      hi = _mm_max_ps(hi, _mm_movehl_ps(hi, hi));
+      const float whole = 1 << 24;  // beyond it all are whole, and clamp to the same
+      __m128 v = _mm_min_ps(_mm_max_ps(_mm_movelh_ps(lo, hi), _mm_set1_ps(-whole)), _mm_set1_ps(whole));
+      // floor for the least, ceil for the greatest; then a pixel more.
+      const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+      const __m128 low = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+      const __m128 down = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(t, v), low), _mm_set1_ps(1));
+      const __m128 up = _mm_andnot_ps(low, _mm_and_ps(_mm_cmplt_ps(t, v), _mm_set1_ps(1)));
+      v = _mm_add_ps(_mm_add_ps(_mm_sub_ps(t, down), up), _mm_setr_ps(-1, -1, 1, 1));
+      const __m128 most = _mm_setr_ps(static_cast<float>(width), static_cast<float>(height), static_cast<float>(width),
+                                      static_cast<float>(height));
+      alignas(16) std::int32_t out[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                      _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), most)));
+      return {out[0], out[1], out[2], out[3]};
+    }
+  }
+#endif
   Point corners[4] = {m.apply({static_cast<float>(r.xMin), static_cast<float>(r.yMin)}),
                       m.apply({static_cast<float>(r.xMax), static_cast<float>(r.yMin)}),
                       m.apply({static_cast<float>(r.xMin), static_cast<float>(r.yMax)}),

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/blend.h"
 #include "engine/render/filters.h"
@@ -18,6 +21,22 @@ std::uint32_t premultipliedOpaque(Rgba c) {
 }
 
 bool overlaps(const IntRect& a, const IntRect& b) { return !intersect(a, b).empty(); }
+
+// A frame's background: sixteen pixels a step (the compiler's own loop
+// stores four a step).
+void fillRow(std::uint32_t* p, int n, std::uint32_t color) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+  for (; n >= 16; n -= 16, p += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), c);
+  }
+  for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
+#endif
+  for (; n > 0; --n) *p++ = color;
+}
 
 std::uint32_t scalePixel(std::uint32_t p, int by) {
   std::uint32_t out = 0;
@@ -252,7 +271,7 @@ void Player::render(render::Surface& target) {
   rasterizer_.setQuality(high ? render::Quality::High : render::Quality::Low);
   std::uint32_t bg = premultipliedOpaque(backgroundColor());
   for (int y = area.y0; y < area.y1; ++y)
-    std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + area.x0, area.x1 - area.x0, bg);
+    fillRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + area.x0, area.x1 - area.x0, bg);
   rasterizer_.setClip(area);
   rasterizer_.setMask(nullptr);
   if (movie_) renderItems(target, area);

@@ -89,6 +89,15 @@ bool ShapeDrawer::emit(const swf::ShapeStore& store, const swf::Shape& shape, co
                        const Matrix& m, bool closeRings) {
   const std::uint32_t* refs = store.refs.data() + path.firstRef;
   swf::TwipPoint contourStart, at;
+  // Curves in a row go to the rasterizer together (it works out their
+  // steps side by side); anything else sends those first.
+  constexpr int kBatch = 8;
+  Point curves[2 * kBatch];
+  int batched = 0;
+  auto flush = [&] {
+    if (batched) ras_.quadsTo(curves, batched);
+    batched = 0;
+  };
   for (std::uint32_t i = 0; i < path.refCount; ++i) {
     std::uint32_t ref = refs[i];
     std::uint32_t p = swf::edgeref::point(ref);
@@ -97,16 +106,22 @@ bool ShapeDrawer::emit(const swf::ShapeStore& store, const swf::Shape& shape, co
     swf::TwipPoint from = store.point(shape, (ref & swf::edgeref::kReversed) ? last : p);
     swf::TwipPoint to = store.point(shape, (ref & swf::edgeref::kReversed) ? p : last);
     if (ref & swf::edgeref::kNewContour) {
+      flush();
       if (closeRings && i > 0 && at == contourStart) ras_.closePath();
       ras_.moveTo(device(m, from));
       contourStart = from;
     }
-    if (curve)
-      ras_.quadTo(device(m, store.point(shape, p + 1)), device(m, to));
-    else
+    if (curve) {
+      curves[2 * batched] = device(m, store.point(shape, p + 1));
+      curves[2 * batched + 1] = device(m, to);
+      if (++batched == kBatch) flush();
+    } else {
+      flush();
       ras_.lineTo(device(m, to));
+    }
     at = to;
   }
+  flush();
   if (closeRings && path.refCount > 0 && at == contourStart) ras_.closePath();
   return path.refCount > 0;
 }

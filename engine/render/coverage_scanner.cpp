@@ -1,7 +1,9 @@
 #include "engine/render/coverage_scanner.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cstddef>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -165,16 +167,58 @@ void extremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std:
 
 }  // namespace
 
+// addEdges' constants, loaded as they lie (the compiler builds constants
+// it can see from scalars, two instructions each).
+struct alignas(16) CoverageScanner::EdgeConstants {
+  float samples[4], half[4];
+  double magic[2], halfD[2], scale[2], least[2], most[2], rowHeight[2], samplesD[2];
+  std::int32_t dirMask[4], dirBits[4];
+};
+
 void CoverageScanner::begin(IntRect area, int samples) {
   area_ = area;
   samples_ = samples;
   shift_ = samples == 4 ? 2 : 0;
+  static constexpr double kMagic = 6755399441055744.0, kSlope = 1 << 28;
+  static constexpr EdgeConstants kConstants[2] = {
+      {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {kMagic, kMagic}, {0.5, 0.5}, {65536, 65536}, {-kSlope, -kSlope},
+       {kSlope, kSlope}, {1, 1}, {1, 1}, {0, 0xFE, 0, 0xFE}, {-1, 1, -1, 1}},
+      {{4, 4, 4, 4}, {0.5f, 0.5f, 0.5f, 0.5f}, {kMagic, kMagic}, {0.5, 0.5}, {65536, 65536}, {-kSlope, -kSlope},
+       {kSlope, kSlope}, {0.25, 0.25}, {4, 4}, {0, 0xFE, 0, 0xFE}, {-1, 1, -1, 1}}};
+  constants_ = &kConstants[samples == 4];
+  limits_[0] = limits_[1] = area.y0 * samples;
+  limits_[2] = limits_[3] = area.y1 * samples;
   edges_.clear();
   heads_.clear();
+  std::fill_n(low_, 4, FLT_MAX);
+  std::fill_n(high_, 4, -FLT_MAX);
 }
+
+namespace {
+
+// Room for n more edges, out of the way of the edges' fast path. The chains'
+// heads, never more than the edges, get as much: then appending to either
+// needs no check of its own.
+template <class Edges> [[gnu::noinline]] void growFor(Edges& edges, std::vector<std::int32_t>& heads, std::size_t n) {
+  edges.reserve(std::max(2 * edges.capacity(), edges.size() + n));
+  heads.reserve(edges.capacity());
+}
+template <class Edges> inline void makeRoom(Edges& edges, std::vector<std::int32_t>& heads, std::size_t n) {
+  if (edges.capacity() - edges.size() < n) [[unlikely]]
+    growFor(edges, heads, n);
+}
+template <class Vector, class T> [[gnu::always_inline]] inline void append(Vector& v, const T& value) {
+#if defined(__GNUC__)
+  if (v.size() == v.capacity()) __builtin_unreachable();  // made room for
+#endif
+  v.push_back(value);
+}
+
+}  // namespace
 
 void CoverageScanner::addEdge(Point a, Point b) {
   const float ss = float(samples_);
+  low_[0] = std::min({low_[0], a.x, b.x}), high_[0] = std::max({high_[0], a.x, b.x});
   std::int32_t dir = 1;
   if (a.y > b.y) std::swap(a, b), dir = -1;
   // Sub-scanline s samples at y = (s + 0.5) / ss.
@@ -186,76 +230,154 @@ void CoverageScanner::addEdge(Point a, Point b) {
   // 1 / ss is exact (ss is 4 or 1): the same y as dividing, without a
   // second division waiting on the first.
   double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
+  makeRoom(edges_, heads_, 1);
   push({toFixed(x), toFixed(dxdy), s0, s1, -1, std::int8_t(dir), 0, false});
 }
 
 // Appends an edge, linked to the one added before it where one continues
 // the other: the same direction, one's bottom the other's top, as the
 // edges of a flattened curve meet. Either order down a chain gives the
-// same crossings on every sub-scanline.
-inline void CoverageScanner::push(Edge e) {
-  if (!edges_.empty()) {
+// same crossings on every sub-scanline. The caller has made room for it.
+[[gnu::always_inline]] inline void CoverageScanner::push(Edge e) {
+  const std::int32_t index = std::int32_t(edges_.size());
+  if (index) {
     Edge& p = edges_.back();
     if (e.dir == p.dir && (e.dir > 0 ? p.bottom == e.top : e.bottom == p.top)) {
       if (e.dir > 0) {
         p.link = 1, e.continues = true;
       } else {
-        // p, added last, was a chain's first edge until now.
+        // p, added last, was a chain's first edge until now: e takes its place.
         e.link = -1, p.continues = true;
-        heads_.pop_back();
+        heads_.back() = index;
       }
+      append(edges_, e);
+      return;
     }
   }
-  if (!e.continues) heads_.push_back(std::int32_t(edges_.size()));
-  edges_.push_back(e);
+  append(heads_, index);
+  append(edges_, e);
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// floor(v) of two doubles as int64, for |v| < 2^51: adding 1.5 * 2^52
+// rounds to the nearest integer, which then sits in the low bits; one
+// less where that rounded up. The same values as floorToInt.
+__m128i floor2(__m128d v, __m128d magic) {
+  const __m128d t = _mm_add_pd(v, magic);
+  const __m128i nearest = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(magic));
+  return _mm_add_epi64(nearest, _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(t, magic), v)));
+}
+
+}  // namespace
+#endif
 
 // Two edges at once: their double arithmetic, the same operations as
 // addEdge's, in the two halves of SSE2 registers, so that the two chains
-// of division, multiplies and adds overlap.
+// of division, multiplies and adds overlap; each edge record is put
+// together in two registers.
 void CoverageScanner::addEdges(const Point* p) {
 #if defined(__SSE2__) || defined(_M_X64)
-  const float ss = float(samples_);
+  const EdgeConstants& k = *constants_;
   // Each edge from its upper end down (x, y of both in one register), without
-  // branches: which way an edge goes varies.
+  // branches: which way an edge goes varies. up: lanes 0, 1 the first
+  // edge's, 2, 3 the second's.
   const __m128 from = _mm_loadu_ps(&p[0].x), to = _mm_loadu_ps(&p[1].x);
+  _mm_store_ps(low_, _mm_min_ps(_mm_load_ps(low_), _mm_min_ps(from, to)));
+  _mm_store_ps(high_, _mm_max_ps(_mm_load_ps(high_), _mm_max_ps(from, to)));
   __m128 up = _mm_cmpgt_ps(from, to);
   up = _mm_shuffle_ps(up, up, _MM_SHUFFLE(3, 3, 1, 1));
   const __m128 a = _mm_or_ps(_mm_and_ps(up, to), _mm_andnot_ps(up, from));
   const __m128 b = _mm_or_ps(_mm_and_ps(up, from), _mm_andnot_ps(up, to));
-  const int flipped = _mm_movemask_ps(up);
-  const std::int32_t dir0 = flipped & 1 ? -1 : 1, dir1 = flipped & 4 ? -1 : 1;
   // The first sub-scanlines at or below the ends, ceil(y ss - 0.5), of
-  // a0, a1, b0, b1.
-  const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(ss)),
-                               _mm_set1_ps(0.5f));
+  // a0, a1, b0, b1, the tops no higher than the area's, the bottoms no lower.
+  const __m128 ys = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), _mm_load_ps(k.samples)),
+                               _mm_load_ps(k.half));
   const __m128i truncated = _mm_cvttps_epi32(ys);
-  alignas(16) std::int32_t sub[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(sub),
-                  _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys))));
-  const std::int32_t top = area_.y0 * samples_, bottom = area_.y1 * samples_;
-  const std::int32_t s00 = std::max(sub[0], top), s10 = std::max(sub[1], top);
-  const std::int32_t s01 = std::min(sub[2], bottom), s11 = std::min(sub[3], bottom);
-  const bool use0 = s00 < s01, use1 = s10 < s11;
-  if (!use0 && !use1) return;
+  const __m128i sub = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), ys)));
+  const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(limits_));
+  const __m128i keep = _mm_xor_si128(_mm_cmpgt_epi32(sub, limits), _mm_setr_epi32(0, 0, -1, -1));
+  const __m128i s = _mm_or_si128(_mm_and_si128(keep, sub), _mm_andnot_si128(keep, limits));
+  // Lanes 0, 1: s00 < s01 and s10 < s11.
+  const int used = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(3, 2, 3, 2)), s))) & 3;
+  if (!used) return;
   // An edge not used may divide by zero here: its lanes are dropped.
   const __m128d ax = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)));
   const __m128d ay = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 3, 1)));
   const __m128d bx = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 2, 0)));
   const __m128d by = _mm_cvtps_pd(_mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 3, 1)));
-  const double limit = double(1 << 28);
+  const __m128d half = _mm_load_pd(k.halfD), scale = _mm_load_pd(k.scale), magic = _mm_load_pd(k.magic);
   __m128d dxdy = _mm_div_pd(_mm_sub_pd(bx, ax), _mm_sub_pd(by, ay));
-  dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_set1_pd(-limit)), _mm_set1_pd(limit));
-  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(_mm_set_epi32(0, 0, s10, s00)), _mm_set1_pd(0.5)),
-                               _mm_set1_pd(samples_ == 4 ? 0.25 : 1.0));
-  const __m128d x = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), _mm_set1_pd(ss)),
-                               _mm_set1_pd(0.5));
-  const __m128d scale = _mm_set1_pd(65536), half = _mm_set1_pd(0.5);
-  double xs[2], steps[2];
-  _mm_storeu_pd(xs, _mm_add_pd(_mm_mul_pd(x, scale), half));
-  _mm_storeu_pd(steps, _mm_add_pd(_mm_mul_pd(dxdy, scale), half));
-  if (use0) push({floorToInt(xs[0]), floorToInt(steps[0]), s00, s01, -1, std::int8_t(dir0), 0, false});
-  if (use1) push({floorToInt(xs[1]), floorToInt(steps[1]), s10, s11, -1, std::int8_t(dir1), 0, false});
+  dxdy = _mm_min_pd(_mm_max_pd(dxdy, _mm_load_pd(k.least)), _mm_load_pd(k.most));
+  const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(s), half), _mm_load_pd(k.rowHeight));
+  const __m128d x =
+      _mm_sub_pd(_mm_mul_pd(_mm_add_pd(ax, _mm_mul_pd(_mm_sub_pd(y, ay), dxdy)), _mm_load_pd(k.samplesD)), half);
+  // Crossings within the far clamp: far below 2^51 in 32.16 fixed point.
+  const __m128i xs = floor2(_mm_add_pd(_mm_mul_pd(x, scale), half), magic);
+  const __m128i steps = floor2(_mm_add_pd(_mm_mul_pd(dxdy, scale), half), magic);
+  // The records' second halves: top, bottom, next = -1, dir (1 or -1 in
+  // its low byte; link and continues 0).
+  const __m128i tail = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_load_si128(reinterpret_cast<const __m128i*>(k.dirMask))),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(k.dirBits)));
+  const __m128i spans = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 1, 2, 0));
+  static_assert(sizeof(Edge) == 32 && offsetof(Edge, step) == 8 && offsetof(Edge, top) == 16 &&
+                offsetof(Edge, next) == 24 && offsetof(Edge, dir) == 28 && offsetof(Edge, link) == 29 &&
+                offsetof(Edge, continues) == 30);
+  const __m128i lo0 = _mm_unpacklo_epi64(xs, steps), hi0 = _mm_unpacklo_epi64(spans, tail);
+  const __m128i lo1 = _mm_unpackhi_epi64(xs, steps), hi1 = _mm_unpackhi_epi64(spans, tail);
+  makeRoom(edges_, heads_, 2);
+  // A record goes out whole from its two registers, its own link or
+  // continues set in them first: patching it in memory and reading it
+  // back whole would wait for the patch to reach the cache.
+  auto store = [&](__m128i lo, __m128i hi) __attribute__((always_inline)) {
+    Edge e;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&e), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&e) + 1, hi);
+    append(edges_, e);
+  };
+  const __m128i continues = _mm_setr_epi32(0, 0, 0, 1 << 16), linkBack = _mm_setr_epi32(0, 0, 0, 0xFF << 8);
+  // Where the previous edge ends (in the order added) against where this
+  // one starts: the same as push's test, from the values at hand.
+  auto pushEdge = [&](__m128i lo, __m128i hi, bool upward, std::int32_t startSub) __attribute__((always_inline)) {
+    const std::int32_t index = std::int32_t(edges_.size());
+    if (index) {
+      Edge& prev = edges_.back();
+      if (prev.dir == (upward ? -1 : 1) && (upward ? prev.top : prev.bottom) == startSub) {
+        if (!upward) {
+          prev.link = 1, hi = _mm_or_si128(hi, continues);
+        } else {
+          hi = _mm_or_si128(hi, linkBack), prev.continues = true;
+          heads_.back() = index;
+        }
+        store(lo, hi);
+        return;
+      }
+    }
+    append(heads_, index);
+    store(lo, hi);
+  };
+  // A downward edge starts at its top, an upward one at its bottom.
+  const int flipped = _mm_movemask_ps(up);  // bit 0: the first edge goes up, bit 2: the second
+  const __m128i starts = _mm_or_si128(_mm_and_si128(_mm_castps_si128(up), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2))),
+                                      _mm_andnot_si128(_mm_castps_si128(up), _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 1, 0, 0))));
+  const bool up0 = flipped & 1, up1 = flipped & 4;
+  if (used & 1) pushEdge(lo0, hi0, up0, _mm_cvtsi128_si32(starts));
+  if (used == 3 && up0 == up1) {
+    // Both used and the same way: the second continues the first, from
+    // p[1]'s sub-scanline, within the area for both.
+    const std::int32_t index = std::int32_t(edges_.size());
+    if (!up1) {
+      edges_.back().link = 1;
+      store(lo1, _mm_or_si128(hi1, continues));
+    } else {
+      edges_.back().continues = true;
+      heads_.back() = index;
+      store(lo1, _mm_or_si128(hi1, linkBack));
+    }
+  } else if (used & 2) {
+    pushEdge(lo1, hi1, up1, _mm_cvtsi128_si32(_mm_shuffle_epi32(starts, _MM_SHUFFLE(2, 2, 2, 2))));
+  }
 #else
   addEdge(p[0], p[1]);
   addEdge(p[1], p[2]);
@@ -267,19 +389,30 @@ void CoverageScanner::addEdges(const Point* p) {
 // starts in.
 std::int32_t CoverageScanner::bucketRows() {
   std::int32_t first = INT_MAX, last = INT_MIN;
-  // An edge's crossings only grow or only shrink: its extremes are its
-  // first and last.
-  std::int64_t least = INT64_MAX, most = INT64_MIN;
-  for (const Edge& e : edges_) {
-    const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
-    least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
-  }
   for (const std::int32_t i : heads_) {
     const std::int32_t row = edges_[std::size_t(i)].top >> shift_;
     first = std::min(first, row), last = std::max(last, row);
   }
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
-  inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
+  // An edge's crossings lie between its ends' columns, give or take the
+  // fixed point's rounding: half a step at the start and per sub-scanline
+  // after. Where the points keep that far within the area, so do all
+  // crossings; otherwise they are looked at.
+  const double ss = samples_, columns0 = double(area_.x0) * ss, columns1 = double(area_.x1) * ss;
+  const double slack = (0.5 + 0.5 * double(area_.y1 - area_.y0) * ss) / 65536 + 1.0 / 1024;
+  const double leftmost = double(std::min(low_[0], low_[2])) * ss - 0.5 - slack;
+  const double rightmost = double(std::max(high_[0], high_[2])) * ss - 0.5 + slack;
+  inside_ = leftmost > columns0 - 1 && rightmost <= columns1;
+  if (!inside_) {
+    // An edge's crossings only grow or only shrink: its extremes are its
+    // first and last.
+    std::int64_t least = INT64_MAX, most = INT64_MIN;
+    for (const Edge& e : edges_) {
+      const std::int64_t end = e.x + std::int64_t(e.bottom - 1 - e.top) * e.step;
+      least = std::min(least, std::min(e.x, end)), most = std::max(most, std::max(e.x, end));
+    }
+    const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
+    inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
+  }
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
   for (const std::int32_t i : heads_) {

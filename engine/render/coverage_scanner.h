@@ -127,6 +127,13 @@ class CoverageScanner {
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
   bool inside_ = false;  // every edge's crossings within the area's columns
+  // The least and greatest of the edges' points (x in lanes 0 and 2).
+  alignas(16) float low_[4] = {}, high_[4] = {};
+  // For adding edges: the area's sub-scanlines (top, top, bottom, bottom),
+  // and the sampling's constants.
+  alignas(16) std::int32_t limits_[4] = {};
+  struct EdgeConstants;
+  const EdgeConstants* constants_ = nullptr;
   // The row's crossings: per sub-scanline a block of active_.size().
   std::vector<Crossing> crossings_;
   std::size_t stride_ = 0;

@@ -119,12 +119,108 @@ void Rasterizer::quadTo(Point control, Point p) {
   // A quadratic's chord error over a step h is |p0 - 2c + p2| h^2 / 4.
   float steps = std::ceil(std::sqrt(std::sqrt(dx * dx + dy * dy) / (4 * kTolerance)));
   int n = steps < 1 ? 1 : steps > kMaxCurveSteps ? kMaxCurveSteps : int(steps);
-  Point between[4];
-  for (int i = 1; i < n; i += 4) {
-    curvePoints(from, control, p, i, n, between);
-    for (int k = 0; k < 4 && i + k < n; ++k) appendPoint(between[k]);
+  flatten(control, p, n);
+}
+
+// The curve from the current point in n steps; control and p clamped.
+void Rasterizer::flatten(Point control, Point p, int n) {
+  static_assert(kMaxCurveSteps + 3 <= kCurveRoom);
+  const Point from = current_;
+  for (int i = 1; i < n; i += 4) curvePoints(from, control, p, i, n, &curve_[i - 1]);
+  curve_[n - 1] = p;
+  appendPoints(curve_, n);
+}
+
+void Rasterizer::quadsTo(const Point* curves, int count) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // The step counts of four curves at once (their square roots and
+  // divisions overlap), each as quadTo works it out: a curve starts where
+  // the one before it ends, at the current point for the first.
+  for (int j = 0; j < count; j += 4) {
+    const int m = std::min(4, count - j);
+    alignas(16) float cx[4], cy[4], px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+      const int at = j + std::min(k, m - 1);
+      cx[k] = curves[2 * at].x, cy[k] = curves[2 * at].y, px[k] = curves[2 * at + 1].x, py[k] = curves[2 * at + 1].y;
+    }
+    const __m128 far = _mm_set1_ps(kFar), near = _mm_set1_ps(-kFar);
+    auto clamp = [&](const float* v) { return _mm_min_ps(_mm_max_ps(_mm_load_ps(v), near), far); };
+    const __m128 c_x = clamp(cx), c_y = clamp(cy), p_x = clamp(px), p_y = clamp(py);
+    // Ends one lane along, the current point first.
+    alignas(16) float ends[8];
+    _mm_store_ps(ends, p_x), _mm_store_ps(ends + 4, p_y);
+    const __m128 f_x = _mm_setr_ps(current_.x, ends[0], ends[1], ends[2]);
+    const __m128 f_y = _mm_setr_ps(current_.y, ends[4], ends[5], ends[6]);
+    const __m128 two = _mm_set1_ps(2);
+    const __m128 dx = _mm_add_ps(_mm_sub_ps(f_x, _mm_mul_ps(two, c_x)), p_x);
+    const __m128 dy = _mm_add_ps(_mm_sub_ps(f_y, _mm_mul_ps(two, c_y)), p_y);
+    const __m128 root = _mm_sqrt_ps(
+        _mm_div_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy))), _mm_set1_ps(4 * kTolerance)));
+    // ceil of a root no greater than 257 (above, the count is the most
+    // anyway), then kept to 1 .. kMaxCurveSteps.
+    const __m128 v = _mm_min_ps(root, _mm_set1_ps(kMaxCurveSteps + 1));
+    __m128 up = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+    up = _mm_add_ps(up, _mm_and_ps(_mm_cmplt_ps(up, v), _mm_set1_ps(1)));
+    up = _mm_min_ps(_mm_max_ps(up, _mm_set1_ps(1)), _mm_set1_ps(kMaxCurveSteps));
+    alignas(16) std::int32_t n[4];
+    alignas(16) float ccx[4], ccy[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), _mm_cvttps_epi32(up));
+    _mm_store_ps(ccx, c_x), _mm_store_ps(ccy, c_y);
+    for (int k = 0; k < m; ++k) flatten({ccx[k], ccy[k]}, {ends[k], ends[4 + k]}, n[k]);
   }
-  appendPoint(p);
+#else
+  for (int k = 0; k < count; ++k) quadTo(curves[2 * k], curves[2 * k + 1]);
+#endif
+}
+
+// The same as appendPoint for each. Past a contour's first two points,
+// which may be a dot's, that only drops a point equal to the last: that
+// much here, with room made for them all at once.
+void Rasterizer::appendPoints(const Point* q, int count) {
+  int k = 0;
+  std::vector<Point>& points = path_.points;
+  auto settled = [&] {
+    if (!open_) return false;
+    const std::uint32_t n = path_.contours.back().count;
+    if (n != 2) return n > 2;
+    const Point& a = points[points.size() - 2];
+    return a.x != points.back().x || a.y != points.back().y;
+  };
+  while (k < count && !settled()) appendPoint(q[k++]);
+  if (k == count) return;
+  if (points.capacity() - points.size() < std::size_t(count - k)) [[unlikely]]
+    points.reserve(std::max(2 * points.capacity(), points.size() + std::size_t(count - k)));
+  Point last = points.back();
+  auto append = [&](Point p) {
+#if defined(__GNUC__)
+    if (points.size() == points.capacity()) __builtin_unreachable();  // room made above
+#endif
+    points.push_back(p);
+  };
+#if defined(__SSE2__) || defined(_M_X64)
+  // Four at a time where none of them repeats the one before it, as a
+  // curve's points seldom do; a four with a repeat goes one by one.
+  for (; k + 4 <= count; k += 4) {
+    const __m128 a = _mm_loadu_ps(&q[k].x), b = _mm_loadu_ps(&q[k + 2].x);
+    const __m128 before = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&last))), a);
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(a, before)) |
+                     _mm_movemask_ps(_mm_cmpeq_ps(b, _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2)))) << 4;
+    if ((same & same >> 1 & 0x55) == 0) {
+      append(q[k]), append(q[k + 1]), append(q[k + 2]), append(q[k + 3]);
+      last = q[k + 3];
+      continue;
+    }
+    for (int i = k; i < k + 4; ++i)
+      if (q[i].x != last.x || q[i].y != last.y) append(q[i]), last = q[i];
+  }
+#endif
+  for (; k < count; ++k) {
+    if (q[k].x == last.x && q[k].y == last.y) continue;
+    append(q[k]);
+    last = q[k];
+  }
+  path_.contours.back().count = std::uint32_t(points.size()) - path_.contours.back().first;
+  current_ = last;
 }
 
 void Rasterizer::closePath() {

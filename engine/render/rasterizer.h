@@ -48,6 +48,9 @@ class Rasterizer {
   void moveTo(Point p);
   void lineTo(Point p);
   void quadTo(Point control, Point p);
+  // Curves one after another, curves[2k] the k-th's control point and
+  // curves[2k + 1] its end: the same as quadTo for each, in fewer steps.
+  void quadsTo(const Point* curves, int count);
   void clear();  // forgets the path built so far
 
   // Fills the path into the surface (source-over, premultiplied) and clears it.
@@ -76,6 +79,8 @@ class Rasterizer {
   // Buffers are kept between fills, so a steady frame allocates nothing.
   void beginContour(Point p);
   void appendPoint(Point p);
+  void appendPoints(const Point* points, int count);
+  void flatten(Point control, Point p, int steps);
   void buildEdges(const Path& path);
   bool setArea(int width, int height);
   void draw(Surface& target, FillRule rule, const Path& path, const Paint& paint, bool add);
@@ -90,6 +95,8 @@ class Rasterizer {
   StrokeScratch strokeScratch_;
   bool open_ = false;  // the last contour takes further segments
   Point start_{}, current_{};
+  static constexpr int kCurveRoom = 260;
+  Point curve_[kCurveRoom];  // a curve's points, flattened
   CoverageScanner scanner_;
   bool layering_ = false;
   std::vector<std::uint32_t> layer_;  // premultiplied, target-sized, zero outside layerBox_

@@ -71,8 +71,9 @@ TwipRect readRect(Reader& r) {
   return t;
 }
 
-Matrix readMatrix(Reader& r) {
-  r.align();
+namespace {
+
+Matrix readMatrixFields(Reader& r) {
   Matrix m;
   if (r.ub(1)) {
     int n = static_cast<int>(r.ub(5));
@@ -88,6 +89,57 @@ Matrix readMatrix(Reader& r) {
   m.tx = static_cast<float>(r.sb(n));
   m.ty = static_cast<float>(r.sb(n));
   r.align();
+  return m;
+}
+
+}  // namespace
+
+// Every place tag that moves an object has one: its fields read with one
+// bit cursor of our own, stored back once. A matrix reaching past the data
+// is read field by field as before (what a short read leaves is the same).
+Matrix readMatrix(Reader& r) {
+  r.align();
+  if (!r.ok_ || r.size_ < 8) return readMatrixFields(r);
+  const std::uint8_t* data = r.data_;
+  const std::size_t size = r.size_, end = size * 8;
+  std::size_t bit = r.pos_ * 8;
+  bool ok = true;
+  auto take = [&](int n) -> std::uint32_t {  // n 1 .. 31
+    if (bit + static_cast<std::size_t>(n) > end) {
+      ok = false;
+      return 0;
+    }
+    std::size_t at = bit / 8, shift = bit % 8;
+    if (at + 8 > size) {
+      shift += (at + 8 - size) * 8;
+      at = size - 8;
+    }
+    const std::uint32_t v = static_cast<std::uint32_t>((Reader::bigEndian64(data + at) << shift) >> (64 - n));
+    bit += static_cast<std::size_t>(n);
+    return v;
+  };
+  auto signedField = [&](int n) -> std::int32_t {
+    if (n == 0) return 0;
+    std::uint32_t v = take(n);
+    if ((v >> (n - 1)) & 1u) v |= ~0u << n;
+    return static_cast<std::int32_t>(v);
+  };
+  Matrix m;
+  if (take(1)) {
+    int n = static_cast<int>(take(5));
+    m.a = signedField(n) / 65536.0f;
+    m.d = signedField(n) / 65536.0f;
+  }
+  if (take(1)) {
+    int n = static_cast<int>(take(5));
+    m.b = signedField(n) / 65536.0f;
+    m.c = signedField(n) / 65536.0f;
+  }
+  int n = static_cast<int>(take(5));
+  m.tx = static_cast<float>(signedField(n));
+  m.ty = static_cast<float>(signedField(n));
+  if (!ok) return readMatrixFields(r);
+  r.pos_ = (bit + 7) / 8;
   return m;
 }
 

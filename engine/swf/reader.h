@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/geom/geometry.h"
@@ -35,13 +36,18 @@ class Reader {
   std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
   float fixed8() { return s16() / 256.0f; }  // 8.8 signed
   std::uint32_t ub(int bits) {
-    // Fast path, inline: the field lies within eight whole bytes of data.
+    // Fast path, inline: the field lies within the data. Its bytes are read
+    // as one big-endian word of eight, the data's last eight where fewer
+    // are left (a place tag's matrix is mostly in its last eight bytes).
     std::size_t bit = bit_ ? (pos_ - 1) * 8 + static_cast<std::size_t>(bit_) : pos_ * 8;
-    if (ok_ && bits > 0 && bits <= 32 && bit / 8 + 8 <= size_) {
-      const std::uint8_t* p = data_ + bit / 8;
-      std::uint64_t word = 0;
-      for (int i = 0; i < 8; ++i) word = word << 8 | p[i];
-      std::uint32_t v = static_cast<std::uint32_t>((word << (bit % 8)) >> (64 - bits));
+    if (ok_ && bits > 0 && bits <= 32 && size_ >= 8 && bit + static_cast<std::size_t>(bits) <= size_ * 8) {
+      std::size_t at = bit / 8, shift = bit % 8;
+      if (at + 8 > size_) {
+        shift += (at + 8 - size_) * 8;
+        at = size_ - 8;
+      }
+      const std::uint64_t word = bigEndian64(data_ + at);
+      std::uint32_t v = static_cast<std::uint32_t>((word << shift) >> (64 - bits));
       bit += static_cast<std::size_t>(bits);
       pos_ = (bit + 7) / 8;
       bit_ = static_cast<int>(bit % 8);
@@ -80,9 +86,22 @@ class Reader {
   void fail() { ok_ = false; }
 
  private:
+  friend Matrix readMatrix(Reader& r);
+
   std::uint16_t u16Slow();
   std::uint32_t u32Slow();
-  std::uint32_t ubSlow(int bits);
+  [[gnu::noinline]] std::uint32_t ubSlow(int bits);
+  static std::uint64_t bigEndian64(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return __builtin_bswap64(w);
+#else
+    w = 0;
+    for (int i = 0; i < 8; ++i) w = w << 8 | p[i];
+    return w;
+#endif
+  }
 
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0, pos_ = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "engine/player/tests/player_fixture.h"
 
 namespace {
@@ -377,5 +381,39 @@ TEST(Render, GradientInstancesKeepTheirOwnColourTransforms) {
     s.render();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s.at(i * 10 + 5, 5), tinted(frame[i])) << "instance " << i;
     s.player.advance();
+  }
+}
+
+// An item's device bounds: the least and greatest of its shape's corners
+// under its matrix, floored and ceiled, a pixel more each way, kept to the
+// surface. Turned, mirrored, sheared, scaled far past the surface, placed
+// off it and on fractions of a pixel.
+TEST(Render, ItemBoundsHoldTheirCornersAndAPixelMore) {
+  const swfwriter::Matrix poses[] = {
+      {1, 1, 0, 0, 200, 200},       {1, 1, 0, 0, 207, 193},        {0.866, 0.866, 0.5, -0.5, 1500, 900},
+      {-1, -1, 0, 0, 2000, 1500},   {-1.5, 0.75, 0, 0, 1300, -40}, {1, 1, 0.75, 0, 300, 400},
+      {3000, 3000, 0, 0, 1000, 800}, {1, 1, 0, 0, -9000, -7000},   {0.001, 0.001, 0, 0, 1999, 1499},
+      {0, 0, 0, 0, 1000, 1000},     {-40, 25, 13, -7, 1000, 1000}};
+  swfwriter::MovieWriter m(stage(100, 75));
+  std::uint16_t box = m.defineRectangle({-113, 417, 29, 351}, {0, 0, 255});
+  for (std::size_t i = 0; i < std::size(poses); ++i) m.place(box, static_cast<std::uint16_t>(i + 1), poses[i]);
+  m.showFrame();
+  Screen s(m.bytes());
+  s.render();
+  const auto& items = s.player.drawList();
+  ASSERT_EQ(items.size(), std::size(poses));
+  for (const engine::DrawItem& item : items) {
+    const engine::swf::TwipRect& r = s.player.movie()->shapes.bounds(item.shape);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (std::int32_t x : {r.xMin, r.xMax})
+      for (std::int32_t y : {r.yMin, r.yMax}) {
+        engine::Point p = item.matrix.apply({static_cast<float>(x), static_cast<float>(y)});
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+    auto kept = [](float v, int most) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(most))); };
+    EXPECT_EQ(item.bounds.x0, kept(std::floor(x0) - 1, 100));
+    EXPECT_EQ(item.bounds.y0, kept(std::floor(y0) - 1, 75));
+    EXPECT_EQ(item.bounds.x1, kept(std::ceil(x1) + 1, 100));
+    EXPECT_EQ(item.bounds.y1, kept(std::ceil(y1) + 1, 75));
   }
 }

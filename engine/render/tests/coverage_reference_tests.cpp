@@ -170,6 +170,15 @@ std::vector<std::vector<Polygon>> scenes(int width, int height) {
   }
   out.push_back(chevrons);
   out.push_back({{{3.3f, 1.2f}, {12.4f, 15.37f}, {21.7f, 30.1f}, {3.9f, 30.1f}, {12.3f, 15.62f}, {20.6f, 1.2f}}});
+  // Upright sides on the surface's left and right sides, or a sample's
+  // width or a hair within or beyond them.
+  for (float d : {-0.26f, -0.13f, -0.125f, -0.01f, 0.f, 0.01f, 0.125f, 0.13f})
+    out.push_back({{{d, 2.3f}, {width * 0.6f, 1.1f}, {width - d, 3.4f}, {width - d, 30.2f}, {width * 0.5f, 33.9f},
+                    {d, 31.7f}}});
+  // Points millions of pixels away left and right: crossings whose fixed
+  // point needs far more than 32 bits, negative and positive.
+  out.push_back({{{-3.9e6f, 4.3f}, {30.2f, 11.7f}, {4.1e6f, 27.9f}, {12.6f, 33.1f}},
+                 {{-2.7e6f, 30.2f}, {3.6e6f, 31.9f}, {-1.3e6f, 34.4f}}});
   out.push_back({{{2, 2}, {9.5f, 2}, {9.5f, 9}, {2, 9}},
                  {{9.5f, 2}, {17.25f, 2}, {17.25f, 9}, {9.5f, 9}},
                  {{17.25f, 3.1f}, {23, 3.1f}, {23, 8.6f}, {17.25f, 8.6f}},

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "engine/render/tests/canvas.h"
 
@@ -181,6 +184,40 @@ TEST(Rasterizer, HostileNumbersDrawNothingWrong) {
       r.lineTo({2, 4});
       r.lineTo({v, 9});
       r.stroke(c.surface, s, p);
+    }
+}
+
+// Curves given together are the curves given one by one: the same steps
+// for each (a whole number of them exactly, tiny, ordinary, more than the
+// most, far past the clamp, not numbers), the same points after a dot or
+// a closed contour.
+TEST(Rasterizer, CurvesTogetherAsOneByOne) {
+  const Point curves[] = {{10, 10},    {27, 31},   {30000, 20},  {10, 40},        {20, 2},     {30, 12},   {30.1f, 12},  {30.2f, 12.05f}, {40, 40},  {10, 30},
+                          {2, 31},     {3, 9},     {3, 9},       {3, 9},          {1e7f, 5}, {-3e6f, 30},
+                          {NAN, 4},    {6, 6},     {25, INFINITY}, {20, 20},      {-1e38f, 1e38f}, {9, 2},
+                          {60, -40},   {30, 5},    {12, 44},     {14, 14}};
+  const int count = int(std::size(curves) / 2);
+  for (int first = 0; first < count; ++first)
+    for (int run : {1, 3, 4, 5, count}) {
+      const int n = std::min(run, count - first);
+      auto draw = [&](bool together, std::uint8_t* mask) {
+        Rasterizer r;
+        for (int start = 0; start < 3; ++start) {
+          // From a point, from a dot, after a closed contour.
+          r.moveTo({5, 5});
+          if (start == 1) r.lineTo({5, 5});
+          if (start == 2) r.lineTo({9, 5}), r.lineTo({9, 9}), r.closePath();
+          if (together)
+            r.quadsTo(curves + 2 * first, n);
+          else
+            for (int k = first; k < first + n; ++k) r.quadTo(curves[2 * k], curves[2 * k + 1]);
+          r.fillMask(mask + start * 48 * 48, 48, 48, FillRule::EvenOdd);
+        }
+      };
+      std::vector<std::uint8_t> a(3 * 48 * 48), b(3 * 48 * 48);
+      draw(true, a.data());
+      draw(false, b.data());
+      EXPECT_TRUE(a == b) << "curves " << first << " .. " << first + n - 1;
     }
 }
 

@@ -124,6 +124,48 @@ TEST(Stroke, DotGetsItsRoundCap) {
   EXPECT_EQ(c.red(14, 10), 0);
 }
 
+// A curve's points join the path as lines' would: a curve of one point
+// after a contour's start is a dot, a dot's second point gives way to the
+// next one, a curve of no length adds nothing. Each path strokes and fills
+// exactly as its plain counterpart.
+TEST(Stroke, CurvesKeepDotsAndDropRepeatedPoints) {
+  using Build = void (*)(Rasterizer&);
+  const struct {
+    const char* name;
+    Build curves, plain;
+  } cases[] = {
+      {"dot", [](Rasterizer& r) { r.moveTo({10, 10}), r.quadTo({10, 10}, {10, 10}); },
+       [](Rasterizer& r) { r.moveTo({10, 10}), r.lineTo({10, 10}); }},
+      {"dot then curve",
+       [](Rasterizer& r) { r.moveTo({5, 5}), r.lineTo({5, 5}), r.quadTo({30, 4}, {25, 25}); },
+       [](Rasterizer& r) { r.moveTo({5, 5}), r.quadTo({30, 4}, {25, 25}); }},
+      {"empty curve inside",
+       [](Rasterizer& r) {
+         r.moveTo({5, 5}), r.quadTo({30, 4}, {25, 25}), r.quadTo({25, 25}, {25, 25}), r.quadTo({4, 30}, {5, 6});
+       },
+       [](Rasterizer& r) { r.moveTo({5, 5}), r.quadTo({30, 4}, {25, 25}), r.quadTo({4, 30}, {5, 6}); }},
+      {"dot after a contour",
+       [](Rasterizer& r) {
+         r.moveTo({5, 5}), r.quadTo({30, 4}, {25, 25}), r.moveTo({8, 24}), r.quadTo({8, 24}, {8, 24});
+         r.quadTo({8, 24}, {8, 24});
+       },
+       [](Rasterizer& r) { r.moveTo({5, 5}), r.quadTo({30, 4}, {25, 25}), r.moveTo({8, 24}), r.lineTo({8, 24}); }},
+  };
+  StrokeStyle style;
+  style.width = 3;
+  for (const auto& c : cases) {
+    Canvas a(32, 32), b(32, 32), fa(32, 32), fb(32, 32);
+    Rasterizer r;
+    c.curves(r), r.stroke(a.surface, style, white());
+    c.plain(r), r.stroke(b.surface, style, white());
+    c.curves(r), r.fill(fa.surface, FillRule::NonZero, white());
+    c.plain(r), r.fill(fb.surface, FillRule::NonZero, white());
+    EXPECT_TRUE(a.pixels == b.pixels) << c.name;
+    EXPECT_TRUE(fa.pixels == fb.pixels) << c.name;
+    EXPECT_FALSE(a.pixels == Canvas(32, 32).pixels) << c.name;
+  }
+}
+
 // A round-joined, round-capped stroke is every point within half the width
 // of its centre line. Polylines that turn gently and sharply, double back,
 // cross themselves and take tiny steps, at several widths, must cover each

@@ -82,3 +82,42 @@ TEST(Reader, MatricesAndRectsAsTheWriterWritesThem) {
     EXPECT_EQ(rect.yMax, 8000);
   }
 }
+
+// A place tag's matrix ends its data, often within its last eight bytes,
+// and some tags are shorter than eight bytes: read where the data ends as
+// anywhere else, and one cut short fails as a field-by-field read does
+// (what it yields then is the fields read before the end, zeros after).
+TEST(Reader, MatricesWhereTheDataEnds) {
+  const swfwriter::Matrix matrices[] = {{}, {1, 1, 0, 0, 3, -2}, {2.5, 0.5, 0, 0, 100, -200},
+                                        {1, 1, 0.25, -0.75, -32000, 7}, {-1.5, 0.001, 7.25, -3, 1 << 20, -(1 << 20)}};
+  for (const swfwriter::Matrix& c : matrices)
+    for (std::size_t before : {0, 1, 6, 13})
+      for (std::size_t after : {0, 1, 7, 20}) {
+        swfwriter::BitWriter w;
+        for (std::size_t i = 0; i < before; ++i) w.u8(0xA5);
+        swfwriter::writeMatrix(w, c);
+        const std::size_t end = w.data().size();
+        for (std::size_t i = 0; i < after; ++i) w.u8(0x5A);
+        auto b = w.take();
+        Reader r(b.data(), b.size());
+        r.skip(before);
+        engine::Matrix m = engine::swf::readMatrix(r);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.pos(), end) << before << " " << after;
+        const float step = 1 / 65536.0f;  // 16.16
+        EXPECT_NEAR(m.a, c.scaleX, step);
+        EXPECT_NEAR(m.d, c.scaleY, step);
+        EXPECT_NEAR(m.b, c.rotate0, step);
+        EXPECT_NEAR(m.c, c.rotate1, step);
+        EXPECT_EQ(m.tx, c.translateX);
+        EXPECT_EQ(m.ty, c.translateY);
+        if (after > 0 || end - before < 2) continue;
+        // Cut short by a byte: fails; the fields before the cut as they were.
+        Reader cut(b.data(), end - 1);
+        cut.skip(before);
+        engine::Matrix short_ = engine::swf::readMatrix(cut);
+        EXPECT_FALSE(cut.ok());
+        EXPECT_EQ(short_.a, m.a);
+        EXPECT_EQ(short_.ty, 0.0f);
+      }
+}
