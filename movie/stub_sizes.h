@@ -6,7 +6,7 @@
 // extractor use the same numbers. The build reads these two lines, so keep
 // their form. When a stub with the whole engine outgrows its S, raise S here
 // to the next multiple of 4096.
-inline constexpr std::uint32_t kPlayerStubSize = 925696;  // Birchlantern.exe
+inline constexpr std::uint32_t kPlayerStubSize = 942080;  // Birchlantern.exe
 inline constexpr std::uint32_t kSaverStubSize = 98304;    // Dunmoss.scr
 
 // The sizes S had in earlier releases, oldest first: executables built by
@@ -21,4 +21,5 @@ inline constexpr std::uint32_t kEarlierStubSizes[] = {
     749568,  // the player before filters, text formats and hit tests by shape
     806912,  // the player before BitmapData and the faster strokes, bitmaps, masks and filters
     856064,  // the player before loading files, BitmapData's effects and registered classes
+    925696,  // the player before rows of ends and the gradient over table
 };
