@@ -87,13 +87,22 @@ inline __m128i coverEnds4(__m128i d, __m128i src, const std::uint32_t* cover) {
   }
   return out;
 }
-// The two pixels at each end of a row of ends of reach 2: left holds
-// pixels x and x + 1, right x + n - 2 and x + n - 1.
-template <bool colours>
-inline void blendEnds4(std::uint32_t* left, std::uint32_t* right, __m128i src, const RowEnds& e) {
-  const __m128i out = coverEnds4<colours>(_mm_unpacklo_epi64(load2(left), load2(right)), src, e.cover);
-  store2(left, out);
-  store2(right, _mm_unpackhi_epi64(out, out));
+
+// The end pixels of a row of ends starting at px: the first two and the
+// last two in one vector, or the first four and the last four. src(a, b,
+// c, d) gives the colours of those four pixels of the row.
+template <bool colours, class Src>
+inline void blendEnds(std::uint32_t* px, const RowEnds& e, Src src) {
+  const int n = e.n;
+  if (e.reach == 2) {
+    const __m128i d = _mm_unpacklo_epi64(load2(px), load2(px + n - 2));
+    const __m128i out = coverEnds4<colours>(d, src(0, 1, n - 2, n - 1), e.cover);
+    store2(px, out);
+    store2(px + n - 2, _mm_unpackhi_epi64(out, out));
+    return;
+  }
+  store4(px, coverEnds4<colours>(load4(px), src(0, 1, 2, 3), e.cover));
+  store4(px + n - 4, coverEnds4<colours>(load4(px + n - 4), src(n - 4, n - 3, n - 2, n - 1), e.cover + 4));
 }
 
 // The last four are blended first, from the pixels as they were, and
@@ -161,15 +170,10 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
 // A row of ends in colours starting at its first pixel (at least 8, or 12
 // for a reach of 4: four pixels between the ends).
 inline void paintColorEnds(std::uint32_t* px, const std::uint32_t* colors, const RowEnds& e) {
-  if (e.reach == 2) {
-    blendColors4<true>(px + 2, colors + 2, e.n - 4, 256);
-    blendEnds4<true>(px, px + e.n - 2, _mm_unpacklo_epi64(load2(colors), load2(colors + e.n - 2)), e);
-    return;
-  }
-  std::uint32_t* right = px + e.n - 4;
-  blendColors4<true>(px + 4, colors + 4, e.n - 8, 256);
-  store4(px, coverEnds4<true>(load4(px), load4(colors), e.cover));
-  store4(right, coverEnds4<true>(load4(right), load4(colors + e.n - 4), e.cover + 4));
+  blendColors4<true>(px + e.reach, colors + e.reach, e.n - 2 * e.reach, 256);
+  blendEnds<true>(px, e, [colors](int a, int b, int c, int d) {
+    return _mm_setr_epi32(int(colors[a]), int(colors[b]), int(colors[c]), int(colors[d]));
+  });
 }
 #endif
 
@@ -239,16 +243,6 @@ struct Prepared {
   OverTable over;
 };
 
-}  // namespace
-
-// The span's ramp indices first, into the colour buffer, then the runs:
-// fully covered ones (a row's interior, mostly) blended from the table by
-// their indices, edge pixels from their indices' colours, and the other
-// runs' indices turned into colours in place. (Two loops of short chains:
-// looking up and blending each group of four as its indices are made would
-// be one long chain of latencies.)
-namespace {
-
 // blendOver() of n >= 4 whole pixels from the table by their indices: the
 // last four first, from the pixels as they were (as blendColors4), and the
 // loop's groups up to them.
@@ -263,6 +257,12 @@ inline void overRun(const OverTable& table, const std::uint32_t* index, std::uin
 
 }  // namespace
 
+// The span's ramp indices first, into the colour buffer, then the runs:
+// fully covered ones (a row's interior, mostly) blended from the table by
+// their indices, edge pixels from their indices' colours, and the other
+// runs' indices turned into colours in place. (Two loops of short chains:
+// looking up and blending each group of four as its indices are made would
+// be one long chain of latencies.)
 template <class Gradient>
 void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
                               const CoverageRun* end) {
@@ -302,17 +302,10 @@ void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, 
   for (const RowEnds* e = ends; e < ends + count; ++e) {
     const std::uint32_t* at = index + (e->x - x0);
     std::uint32_t* px = row + e->x;
-    const int k = e->reach, n = e->n;
-    overRun(prepared.over, at + k, px + k, n - 2 * k);
-    auto colours = [&](int a, int b, int c, int d) {
+    overRun(prepared.over, at + e->reach, px + e->reach, e->n - 2 * e->reach);
+    blendEnds<true>(px, *e, [ramp, at](int a, int b, int c, int d) {
       return _mm_setr_epi32(int(ramp[at[a]]), int(ramp[at[b]]), int(ramp[at[c]]), int(ramp[at[d]]));
-    };
-    if (k == 2) {
-      blendEnds4<true>(px, px + n - 2, colours(0, 1, n - 2, n - 1), *e);
-      continue;
-    }
-    store4(px, coverEnds4<true>(load4(px), colours(0, 1, 2, 3), e->cover));
-    store4(px + n - 4, coverEnds4<true>(load4(px + n - 4), colours(n - 4, n - 3, n - 2, n - 1), e->cover + 4));
+    });
   }
 }
 #endif
@@ -355,16 +348,8 @@ void SpanPainter::solidEnds(const SpanPainter& p, std::uint32_t* row, int, const
   const std::uint32_t color = p.paint_.color;
   const __m128i solid = _mm_set1_epi32(int(color));
   for (const RowEnds* e = ends; e < ends + count; ++e) {
-    std::uint32_t* px = row + e->x;
-    if (e->reach == 2) {
-      blendSolid(px + 2, e->n - 4, color, 256);
-      blendEnds4<false>(px, px + e->n - 2, solid, *e);
-      continue;
-    }
-    std::uint32_t* right = px + e->n - 4;
-    blendSolid(px + 4, e->n - 8, color, 256);
-    store4(px, coverEnds4<false>(load4(px), solid, e->cover));
-    store4(right, coverEnds4<false>(load4(right), solid, e->cover + 4));
+    blendSolid(row + e->x + e->reach, e->n - 2 * e->reach, color, 256);
+    blendEnds<false>(row + e->x, *e, [solid](int, int, int, int) { return solid; });
   }
 }
 
