@@ -9,7 +9,7 @@ struct CoverageRun {
   std::uint32_t cover;
 };
 
-// An interval of a row with narrow ends (one of them, the commonest row of
+// An interval of row y with narrow ends (one of them, the commonest row of
 // all; two where the row has a dent or a hole, a pixel or more apart): pixels
 // [x, x + n), all fully covered (256) but for `reach` (2 or 4) pixels at
 // each end, whose coverage is in `cover`: x, x + 1, x + n - 2, x + n - 1
@@ -17,7 +17,7 @@ struct CoverageRun {
 // the left end and shrinks over the right one (some of those may be full
 // too). n is at least the sink's `endsFrom`, 4 more for a reach of 4.
 struct RowEnds {
-  std::int32_t x, n, reach;
+  std::int32_t x, n, reach, y;
   alignas(16) std::uint32_t cover[8];  // stored and loaded as vectors
 };
 

@@ -468,13 +468,14 @@ void CoverageScanner::scanRule(const RowSink& sink) {
     } else {
       // Two edges not over all four sub-scanlines may still be two chains.
       handOverAll(row);
-      RowEnds ends[2];
+      RowEnds* ends = endsRoom(sink);
       int endsCount = 0;
       bool done = (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
                   (active_.size() >= 4 && active_.size() <= kIntervalEdges &&
                    emitTwoIntervals<NonZero>(row, runs, sink.endsFrom, ends, endsCount));
       if (endsCount) {
-        sink.ends(sink.context, row, ends, endsCount);
+        ends[0].y = ends[1].y = row;
+        batched_ += endsCount;
         continue;
       }
       if (!done) gatherCrossings(row);
@@ -486,6 +487,7 @@ void CoverageScanner::scanRule(const RowSink& sink) {
     runs.from(width, 0);
     if (runs.end) sink.rows(sink.context, row, runs_.data(), runs.end);
   }
+  flushEnds(sink);
   active_.clear();
 }
 
@@ -611,11 +613,13 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
       extremes(u, v, loMin, loMax, hiMin, hiMax);
     }
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
-    std::int32_t count;  // the row's runs; none (-1) where it goes as ends
-    RowEnds rowEnds;
+    std::int32_t count;  // the row's runs; none where it goes as ends
+    RowEnds& rowEnds = *endsRoom(sink);
     if (rowEndsOf(u, v, a0, a1, b0, b1, sink.endsFrom, rowEnds)) {
       rowEnds.x += area_.x0;
-      count = -1;
+      rowEnds.y = row;
+      ++batched_;
+      count = 0;
     } else if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
       // As in emitEnds.
       const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
@@ -639,10 +643,7 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     e.x = eNext;
     f.x = fNext;
     const bool both = leaveTwo(sub1);
-    if (count > 0)
-      sink.rows(sink.context, row, out, count);
-    else if (count < 0)
-      sink.ends(sink.context, row, &rowEnds, 1);
+    if (count > 0) sink.rows(sink.context, row, out, count);
     if (!both) return row + 1 - from;
   }
   return row - from;

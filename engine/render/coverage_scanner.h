@@ -41,17 +41,18 @@ class CoverageScanner {
   void addEdges(const Point* p);
 
   // sink(y, runs, count) takes each row's runs. A sink that also has
-  // ends(y, const RowEnds* ends, count) and endsFrom() takes the rows of
-  // one or two intervals with narrow ends (each at least endsFrom() pixels,
-  // 4 more for ends of up to four pixels) that way instead, left to right.
+  // ends(const RowEnds* ends, count) and endsFrom() takes the rows of one
+  // or two intervals with narrow ends (each at least endsFrom() pixels, 4
+  // more for ends of up to four pixels) that way instead, several rows at
+  // a time: a row's intervals next to each other, left to right.
   template <class Sink> void scan(FillRule rule, Sink& sink) {
     RowSink s{[](void* c, std::int32_t y, const CoverageRun* runs, int count) { (*static_cast<Sink*>(c))(y, runs, count); },
               nullptr, INT32_MAX, &sink};
     if constexpr (requires(Sink& k, const RowEnds* e) {
-                    k.ends(0, e, 1);
+                    k.ends(e, 1);
                     k.endsFrom();
                   }) {
-      s.ends = [](void* c, std::int32_t y, const RowEnds* e, int count) { static_cast<Sink*>(c)->ends(y, e, count); };
+      s.ends = [](void* c, const RowEnds* e, int count) { static_cast<Sink*>(c)->ends(e, count); };
       s.endsFrom = std::max(sink.endsFrom(), 4);
     }
     scanRows(rule, s);
@@ -82,7 +83,7 @@ class CoverageScanner {
   // A sink, its type left behind: the scanner itself is compiled once.
   struct RowSink {
     void (*rows)(void*, std::int32_t, const CoverageRun*, int);
-    void (*ends)(void*, std::int32_t, const RowEnds*, int);
+    void (*ends)(void*, const RowEnds*, int);
     std::int32_t endsFrom;
     void* context;
   };
@@ -146,6 +147,19 @@ class CoverageScanner {
   std::vector<std::uint64_t> marked_;  // one bit per cell with a crossing
   std::int32_t firstWord_ = INT32_MAX, lastWord_ = -1;
   std::vector<CoverageRun> runs_;  // room for any row's
+  // Rows of ends not yet handed over: the sink takes them in batches, so
+  // that its set-up is paid once for many rows.
+  static constexpr int kBatch = 32;
+  RowEnds batch_[kBatch];
+  int batched_ = 0;
+  RowEnds* endsRoom(const RowSink& sink) {
+    if (batched_ > kBatch - 2) flushEnds(sink);
+    return batch_ + batched_;
+  }
+  void flushEnds(const RowSink& sink) {
+    if (batched_) sink.ends(sink.context, batch_, batched_);
+    batched_ = 0;
+  }
 };
 
 }  // namespace engine::render

@@ -17,6 +17,35 @@ namespace engine::render {
 
 namespace {
 
+// The next call is most likely the next row over about the same columns
+// (the target is larger than the caches): its ends are asked for now.
+inline void prefetchBelow(const Surface& target, const std::uint32_t* row, int y, int x0, int x1) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (y + 1 < target.height) {
+    const std::uint32_t* next = row + target.stride;
+    _mm_prefetch(reinterpret_cast<const char*>(next + x0), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(next + x1), _MM_HINT_T0);
+  }
+#else
+  (void)target, (void)row, (void)y, (void)x0, (void)x1;
+#endif
+}
+
+// fn(row, y, first, last) for each row of the rows of ends [e, e + count),
+// its intervals [first, last).
+template <class Fn>
+[[gnu::always_inline]] inline void eachRow(const Surface& target, const RowEnds* e, int count, Fn fn) {
+  const RowEnds* const end = e + count;
+  while (e < end) {
+    const RowEnds* last = e + 1;
+    while (last < end && last->y == e->y) ++last;
+    std::uint32_t* row = target.pixels + std::size_t(e->y) * target.stride;
+    prefetchBelow(target, row, e->y, e->x, last[-1].x + last[-1].n - 1);
+    fn(row, e->y, e, last);
+    e = last;
+  }
+}
+
 #if defined(__SSE2__) || defined(_M_X64)
 // Four pixels at a time in 16-bit lanes, the same arithmetic as blend():
 // (src * cover + dst * keep) >> 8, keep = keepShare(srcAlpha, cover).
@@ -291,22 +320,25 @@ void SpanPainter::gradientRow(const SpanPainter& p, std::uint32_t* row, int y, c
 // the runs between the ends from the table, the end pixels from their
 // indices' colours.
 template <class Gradient>
-void SpanPainter::gradientEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds* ends, int count) {
+void SpanPainter::gradientEnds(const SpanPainter& p, const RowEnds* ends, int count) {
   const auto& prepared = *std::launder(reinterpret_cast<const Prepared<Gradient>*>(p.gradient_));
   const Gradient& g = prepared.gradient;
   std::uint32_t* const index = p.colors_;
-  const int x0 = ends[0].x;
-  lanes::forRow(g, prepared.steps, g.row(p.paint_.toPaint.apply({x0 + 0.5f, y + 0.5f})),
-                ends[count - 1].x + ends[count - 1].n - x0, [&](int i, __m128i v) { store4(index + i, v); });
   const std::uint32_t* ramp = g.ramp;
-  for (const RowEnds* e = ends; e < ends + count; ++e) {
-    const std::uint32_t* at = index + (e->x - x0);
-    std::uint32_t* px = row + e->x;
-    overRun(prepared.over, at + e->reach, px + e->reach, e->n - 2 * e->reach);
-    blendEnds<true>(px, *e, [ramp, at](int a, int b, int c, int d) {
-      return _mm_setr_epi32(int(ramp[at[a]]), int(ramp[at[b]]), int(ramp[at[c]]), int(ramp[at[d]]));
-    });
-  }
+  const Matrix& toPaint = p.paint_.toPaint;
+  eachRow(p.target_, ends, count, [&](std::uint32_t* row, int y, const RowEnds* first, const RowEnds* last) {
+    const int x0 = first->x;
+    lanes::forRow(g, prepared.steps, g.row(toPaint.apply({x0 + 0.5f, y + 0.5f})), last[-1].x + last[-1].n - x0,
+                  [&](int i, __m128i v) { store4(index + i, v); });
+    for (const RowEnds* e = first; e < last; ++e) {
+      const std::uint32_t* at = index + (e->x - x0);
+      std::uint32_t* px = row + e->x;
+      overRun(prepared.over, at + e->reach, px + e->reach, e->n - 2 * e->reach);
+      blendEnds<true>(px, *e, [ramp, at](int a, int b, int c, int d) {
+        return _mm_setr_epi32(int(ramp[at[a]]), int(ramp[at[b]]), int(ramp[at[c]]), int(ramp[at[d]]));
+      });
+    }
+  });
 }
 #endif
 
@@ -344,23 +376,27 @@ void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const 
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-void SpanPainter::solidEnds(const SpanPainter& p, std::uint32_t* row, int, const RowEnds* ends, int count) {
+void SpanPainter::solidEnds(const SpanPainter& p, const RowEnds* ends, int count) {
   const std::uint32_t color = p.paint_.color;
   const __m128i solid = _mm_set1_epi32(int(color));
-  for (const RowEnds* e = ends; e < ends + count; ++e) {
-    blendSolid(row + e->x + e->reach, e->n - 2 * e->reach, color, 256);
-    blendEnds<false>(row + e->x, *e, [solid](int, int, int, int) { return solid; });
-  }
+  eachRow(p.target_, ends, count, [&](std::uint32_t* row, int, const RowEnds* first, const RowEnds* last) {
+    for (const RowEnds* e = first; e < last; ++e) {
+      blendSolid(row + e->x + e->reach, e->n - 2 * e->reach, color, 256);
+      blendEnds<false>(row + e->x, *e, [solid](int, int, int, int) { return solid; });
+    }
+  });
 }
 
-void SpanPainter::colorEnds(const SpanPainter& p, std::uint32_t* row, int y, const RowEnds* e, int count) {
-  const int x0 = e[0].x;
-  fetchSpan(p.paint_, x0, y, e[count - 1].x + e[count - 1].n - x0, p.colors_);
-  for (int i = 0; i < count; ++i) paintColorEnds(row + e[i].x, p.colors_ + (e[i].x - x0), e[i]);
+void SpanPainter::colorEnds(const SpanPainter& p, const RowEnds* ends, int count) {
+  eachRow(p.target_, ends, count, [&](std::uint32_t* row, int y, const RowEnds* first, const RowEnds* last) {
+    const int x0 = first->x;
+    fetchSpan(p.paint_, x0, y, last[-1].x + last[-1].n - x0, p.colors_);
+    for (const RowEnds* e = first; e < last; ++e) paintColorEnds(row + e->x, p.colors_ + (e->x - x0), *e);
+  });
 }
 #else
-void SpanPainter::solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int) {}
-void SpanPainter::colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int) {}
+void SpanPainter::solidEnds(const SpanPainter&, const RowEnds*, int) {}
+void SpanPainter::colorEnds(const SpanPainter&, const RowEnds*, int) {}
 #endif
 
 void SpanPainter::colorRow(const SpanPainter& p, std::uint32_t* row, int y, const CoverageRun* r,
@@ -396,34 +432,12 @@ void SpanPainter::maskedRow(const SpanPainter& p, std::uint32_t* row, int y, con
   paintMaskedRow(row, p.colors_, x0, r, end, solid ? &p.paint_.color : nullptr, mask, p.add_);
 }
 
-namespace {
-
-// The next call is most likely the next row over about the same columns
-// (the target is larger than the caches): its ends are asked for now.
-inline void prefetchBelow(const Surface& target, const std::uint32_t* row, int y, int x0, int x1) {
-#if defined(__SSE2__) || defined(_M_X64)
-  if (y + 1 < target.height) {
-    const std::uint32_t* next = row + target.stride;
-    _mm_prefetch(reinterpret_cast<const char*>(next + x0), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(next + x1), _MM_HINT_T0);
-  }
-#else
-  (void)target, (void)row, (void)y, (void)x0, (void)x1;
-#endif
-}
-
-}  // namespace
-
 void SpanPainter::operator()(int y, const CoverageRun* runs, int count) {
   std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
   prefetchBelow(target_, row, y, runs[0].x, runs[count - 1].x + runs[count - 1].n - 1);
   row_(*this, row, y, runs, runs + count);
 }
 
-void SpanPainter::ends(int y, const RowEnds* e, int count) {
-  std::uint32_t* row = target_.pixels + std::size_t(y) * target_.stride;
-  prefetchBelow(target_, row, y, e[0].x, e[count - 1].x + e[count - 1].n - 1);
-  ends_(*this, row, y, e, count);
-}
+void SpanPainter::ends(const RowEnds* e, int count) { ends_(*this, e, count); }
 
 }  // namespace engine::render

@@ -22,8 +22,9 @@ class SpanPainter {
               bool add = false, IntRect* box = nullptr);
   void operator()(int y, const CoverageRun* runs, int count);
   // Rows of one or two intervals with narrow ends, from this many pixels
-  // on (the painters that take them; INT32_MAX for the others).
-  void ends(int y, const RowEnds* ends, int count);
+  // on (the painters that take them; INT32_MAX for the others), a row's
+  // intervals next to each other, left to right.
+  void ends(const RowEnds* ends, int count);
   int endsFrom() const { return endsFrom_; }
 
  private:
@@ -35,11 +36,11 @@ class SpanPainter {
   static void maskedRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
   template <class Gradient>
   static void gradientRow(const SpanPainter&, std::uint32_t*, int, const CoverageRun*, const CoverageRun*);
-  using Ends = void (*)(const SpanPainter&, std::uint32_t* row, int y, const RowEnds* ends, int count);
-  static void solidEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int);
-  static void colorEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int);
+  using Ends = void (*)(const SpanPainter&, const RowEnds* ends, int count);
+  static void solidEnds(const SpanPainter&, const RowEnds*, int);
+  static void colorEnds(const SpanPainter&, const RowEnds*, int);
   template <class Gradient>
-  static void gradientEnds(const SpanPainter&, std::uint32_t*, int, const RowEnds*, int);
+  static void gradientEnds(const SpanPainter&, const RowEnds*, int);
 
   Surface& target_;
   const Paint& paint_;

@@ -247,24 +247,31 @@ TEST(CoverageReference, EveryPixelMatchesAPlainSampler) {
               std::fill_n(&out[std::size_t(y) * width + runs[i].x], runs[i].n,
                           std::uint8_t((runs[i].cover * 255 + 128) >> 8));
           }
-          void ends(std::int32_t y, const RowEnds* ends, int count) {
-            ASSERT_TRUE(count == 1 || count == 2);
-            std::vector<CoverageRun> runs;
-            for (const RowEnds* e = ends; e < ends + count; ++e) {
-              const int k = e->reach;
-              ASSERT_TRUE((k == 2 || k == 4) && e->n >= 2 * k && e->x >= 0 && e->x + e->n <= width);
-              ASSERT_TRUE(runs.empty() || e->x > runs.back().x + runs.back().n);
-              for (int i = 0; i < k; ++i) runs.push_back({e->x + i, 1, e->cover[i]});
-              runs.push_back({e->x + k, e->n - 2 * k, 256});
-              for (int i = 0; i < k; ++i) runs.push_back({e->x + e->n - k + i, 1, e->cover[k + i]});
+          // Each row once, its one or two intervals next to each other.
+          std::vector<bool> seen;
+          void ends(const RowEnds* ends, int count) {
+            ASSERT_GE(count, 1);
+            for (const RowEnds* e = ends; e < ends + count;) {
+              const int y = e->y;
+              ASSERT_TRUE(y >= 0 && std::size_t(y) * width < out.size() && !seen[std::size_t(y)]);
+              seen[std::size_t(y)] = true;
+              std::vector<CoverageRun> runs;
+              for (; e < ends + count && e->y == y; ++e) {
+                const int k = e->reach;
+                ASSERT_TRUE((k == 2 || k == 4) && e->n >= 2 * k && e->x >= 0 && e->x + e->n <= width);
+                ASSERT_TRUE(runs.empty() || e->x > runs.back().x + runs.back().n);
+                for (int i = 0; i < k; ++i) runs.push_back({e->x + i, 1, e->cover[i]});
+                runs.push_back({e->x + k, e->n - 2 * k, 256});
+                for (int i = 0; i < k; ++i) runs.push_back({e->x + e->n - k + i, 1, e->cover[k + i]});
+              }
+              for (const CoverageRun& r : runs) ASSERT_TRUE(r.cover > 0 && r.cover <= 256);
+              (*this)(y, runs.data(), int(runs.size()));
             }
-            for (const CoverageRun& r : runs) ASSERT_TRUE(r.cover > 0 && r.cover <= 256);
-            (*this)(y, runs.data(), int(runs.size()));
           }
           int endsFrom() const { return 4; }
         };
         std::vector<std::uint8_t> fromEnds(mask.size());
-        EndsSink endsSink{fromEnds, width};
+        EndsSink endsSink{fromEnds, width, std::vector<bool>(fromEnds.size() / std::size_t(width))};
         scanner.scan(rule, endsSink);
         ASSERT_EQ(fromEnds, expected) << "scene " << scene << " grid " << q.grid << " (ends)";
       }

@@ -94,6 +94,8 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
     std::vector<std::uint32_t> expected = pixels;
     Surface target{pixels.data(), width, height, width};
     SpanPainter painter(target, p, colors.data(), k.masked ? mask.data() : nullptr);
+    std::vector<RowEnds> batch;  // the rows of ends, painted together last
+    std::vector<bool> endsRow(height);
     for (int y = 0; y < height; ++y) {
       // Even rows: a pixel per run, pixel x at coverage (x + y) % 257, so
       // that every alpha meets every coverage. Odd rows: random runs.
@@ -108,6 +110,7 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
         // Coverage grows over the left end and shrinks over the right one:
         // each end's pixels from a random one inwards are full.
         RowEnds& e = ends[j];
+        e.y = y;
         const int k = e.reach = (y + j) % 4 < 2 ? 2 : 4;
         const int least = painter.endsFrom() + (k == 4 ? 4 : 0);
         e.x = x;
@@ -149,14 +152,16 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
                                                                                : blendOver(row[x], fetched[x - x0]);
         }
       if (asEnds)
-        painter.ends(y, ends, endsCount);
+        batch.insert(batch.end(), ends, ends + endsCount), endsRow[y] = true;
       else
         painter(y, runs.data(), int(runs.size()));
-      for (int x = 0; x < width; ++x)
-        ASSERT_EQ(pixels[std::size_t(y) * width + x], row[x])
-            << "kind " << int(k.kind) << " spread " << int(k.spread) << " alpha " << k.alphaMul << " at " << x << ","
-            << y << (asEnds ? " (ends)" : "");
     }
+    if (!batch.empty()) painter.ends(batch.data(), int(batch.size()));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(pixels[std::size_t(y) * width + x], expected[std::size_t(y) * width + x])
+            << "kind " << int(k.kind) << " spread " << int(k.spread) << " alpha " << k.alphaMul << " at " << x << ","
+            << y << (endsRow[y] ? " (ends)" : "");
   }
 }
 
