@@ -8,14 +8,12 @@
 
 namespace engine::render {
 
-// Collects the crossings of the row's sub-scanlines and retires the edges
-// that end in it. A crossing at fixed-point sample column x turns the
-// samples from ceil(x) rightwards: left of the area the whole row, right of
-// it nothing.
+// Collects the crossings of the row's four sub-scanlines from the active
+// chains.
+// Every chain writes a crossing on all four sub-scanlines and keeps only
+// those it crosses: no branches on where it starts and ends, which vary.
 void CoverageScanner::gatherCrossings(std::int32_t row) {
-  const std::int32_t sub0 = row << shift_, sub1 = sub0 + samples_;
-  const std::int64_t left = std::int64_t(area_.x0) << shift_;
-  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << shift_;
+  const std::int32_t sub0 = row << 2;
   const std::size_t stride = active_.size();
   if (crossings_.size() < stride * 4) crossings_.resize(stride * 4);
   Crossing* const b0 = crossings_.data();
@@ -23,83 +21,40 @@ void CoverageScanner::gatherCrossings(std::int32_t row) {
   Crossing* const b2 = b1 + stride;
   Crossing* const b3 = b2 + stride;
   int c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-  auto at = [&](std::int64_t x) {
-    return std::int32_t(std::clamp<std::int64_t>(((x + 0xFFFF) >> 16) - left, 0, width));
-  };
-  Edge* edges = active_.data();
-  std::size_t n = active_.size();
-  if (samples_ != 4) {
-    for (std::size_t i = 0; i < n;) {
-      Edge& e = edges[i];
-      std::int64_t x = e.x;
-      for (std::int32_t s = std::max(e.top, sub0), end = std::min(e.bottom, sub1); s < end; ++s, x += e.step)
-        b0[c0++] = {at(x), e.dir};
-      if (e.bottom <= sub1 && e.next >= 0) {
-        e = continuation(e.next);
-        ++i;
-      } else if (e.bottom <= sub1) {
-        e = edges[--n];
-      } else {
-        e.x = x;
-        ++i;
-      }
-    }
-  } else {
-    // Every edge writes a crossing on all four sub-scanlines and keeps only
-    // those it passes: no branches on where it starts and ends, which vary.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      Edge e = edges[i];
-      const std::int32_t due = std::max(e.top, sub0);
-      const std::int64_t x = e.x - std::int64_t(due - sub0) * e.step;  // where sub0 would cross
-      b0[c0] = {at(x), e.dir};
-      b1[c1] = {at(x + e.step), e.dir};
-      b2[c2] = {at(x + 2 * e.step), e.dir};
-      b3[c3] = {at(x + 3 * e.step), e.dir};
-      c0 += due <= sub0 && e.bottom > sub0;
-      c1 += due <= sub0 + 1 && e.bottom > sub0 + 1;
-      c2 += due <= sub0 + 2 && e.bottom > sub0 + 2;
-      c3 += due <= sub0 + 3 && e.bottom > sub0 + 3;
-      e.x = x + 4 * e.step;
-      if (e.bottom <= sub1 && e.next >= 0) e = continuation(e.next);
-      edges[kept] = e;
-      kept += e.bottom > sub1;
-    }
-    n = kept;
+  const std::int32_t* const cross = cross_.data();
+  for (const Chain& c : active_) {
+    const std::int32_t* at = cross + (c.base + sub0);
+    b0[c0] = {at[0], c.dir};
+    b1[c1] = {at[1], c.dir};
+    b2[c2] = {at[2], c.dir};
+    b3[c3] = {at[3], c.dir};
+    c0 += c.top <= sub0 && c.bottom > sub0;
+    c1 += c.top <= sub0 + 1 && c.bottom > sub0 + 1;
+    c2 += c.top <= sub0 + 2 && c.bottom > sub0 + 2;
+    c3 += c.top <= sub0 + 3 && c.bottom > sub0 + 3;
   }
-  active_.resize(n);
   stride_ = stride;
   counts_[0] = c0, counts_[1] = c1, counts_[2] = c2, counts_[3] = c3;
 }
 
-// One sub-scanline per row: the active edges stay in the order of their
+// One sub-scanline per row: the active chains kept in the order of their
 // crossings (nearly so from one row to the next, so sorting them is cheap),
-// and so do the crossings gathered.
+// and so the crossings gathered.
 void CoverageScanner::gatherInOrder(std::int32_t row) {
+  const std::int32_t* const cross = cross_.data();
+  auto at = [&](const Chain& c) { return cross[c.base + row]; };
   for (std::size_t i = 1; i < active_.size(); ++i) {
-    if (active_[i - 1].x <= active_[i].x) continue;
-    Edge e = active_[i];
+    if (at(active_[i - 1]) <= at(active_[i])) continue;
+    const Chain c = active_[i];
     std::size_t j = i;
-    for (; j > 0 && active_[j - 1].x > e.x; --j) active_[j] = active_[j - 1];
-    active_[j] = e;
+    for (; j > 0 && at(active_[j - 1]) > at(c); --j) active_[j] = active_[j - 1];
+    active_[j] = c;
   }
-  const std::int64_t left = area_.x0, width = area_.x1 - area_.x0;
   if (crossings_.size() < active_.size()) crossings_.resize(active_.size());
-  Crossing* c = crossings_.data();
-  std::size_t kept = 0, n = active_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Edge e = active_[i];
-    c[i] = {std::int32_t(std::clamp<std::int64_t>(((e.x + 0xFFFF) >> 16) - left, 0, width)), e.dir};
-    if (e.bottom <= row + 1) {
-      if (e.next >= 0) active_[kept++] = continuation(e.next);
-      continue;
-    }
-    e.x += e.step;
-    active_[kept++] = e;
-  }
-  active_.resize(kept);
-  stride_ = n;
-  counts_[0] = int(n);
+  Crossing* out = crossings_.data();
+  for (std::size_t i = 0; i < active_.size(); ++i) out[i] = {at(active_[i]), active_[i].dir};
+  stride_ = active_.size();
+  counts_[0] = int(active_.size());
 }
 
 namespace {

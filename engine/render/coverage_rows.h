@@ -36,11 +36,4 @@ struct CoverageScanner::Ends {
   std::int32_t full;
 };
 
-// edges_[i] as it enters active_.
-inline CoverageScanner::Edge CoverageScanner::continuation(std::int32_t i) const {
-  Edge e = edges_[std::size_t(i)];
-  e.next = e.link ? i + e.link : -1;
-  return e;
-}
-
 }  // namespace engine::render

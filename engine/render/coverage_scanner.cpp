@@ -432,10 +432,10 @@ void CoverageScanner::scanRows(FillRule rule, const RowSink& sink) {
     scanRule<false>(sink);
 }
 
-// Rows of up to this many edges may be two chains of them.
-constexpr std::size_t kChainEdges = 4;
-// Rows of up to this many edges may be two intervals on each sub-scanline.
-constexpr std::size_t kIntervalEdges = 8;
+// Rows of up to this many chains may be two intervals of two ends each.
+constexpr std::size_t kFewChains = 4;
+// Rows of up to this many chains may be two intervals on each sub-scanline.
+constexpr std::size_t kIntervalChains = 8;
 // Rows whose ends overlap, or ends and notches, over up to this many pixels
 // take each pixel's samples from the intervals directly.
 constexpr std::int32_t kOverlapPixels = 32;
@@ -446,323 +446,178 @@ void CoverageScanner::scanRule(const RowSink& sink) {
   const std::int32_t width = area_.x1 - area_.x0;
   runs_.resize(2 * std::size_t(width) + 2);  // a row changes coverage at most twice per pixel
   active_.clear();
-  for (std::int32_t row = firstRow_; row < area_.y1; ++row) {
+  crossEnd_ = 4;
+  for (std::int32_t row = firstRow_; row < area_.y1;) {
     if (active_.empty()) {
       while (row <= lastStart && rowEdges_[std::size_t(row - area_.y0)] < 0) ++row;
       if (row > lastStart) break;
     }
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
-        active_.push_back(continuation(i));
-    if (samples_ == 4 && active_.size() == 2) {
-      const std::int32_t done = scanTwoChains<NonZero>(row, lastStart, sink);
-      if (done) {
-        row += done - 1;  // the loop's step takes up the row that stopped them
-        continue;
-      }
-    }
-    RunBuilder runs{runs_.data(), area_.x0, samples_ == 4 ? 16u : 256u};
-    if (samples_ == 1) {
-      gatherInOrder(row);
-      emitLow<NonZero>(runs);
-    } else {
-      // Two edges not over all four sub-scanlines may still be two chains.
-      handOverAll(row);
-      RowEnds* ends = endsRoom(sink);
-      int endsCount = 0;
-      bool done = (active_.size() <= kChainEdges && emitTwoChains(NonZero, row, runs)) ||
-                  (active_.size() >= 4 && active_.size() <= kIntervalEdges &&
-                   emitTwoIntervals<NonZero>(row, runs, sink.endsFrom, ends, endsCount));
-      if (endsCount) {
-        ends[0].y = ends[1].y = row;
-        batched_ += endsCount;
-        continue;
-      }
-      if (!done) gatherCrossings(row);
-      if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
-        runs = {runs_.data(), area_.x0, 16};
-        emitCells<NonZero>(runs);
-      }
-    }
-    runs.from(width, 0);
-    if (runs.end) sink.rows(sink.context, row, runs_.data(), runs.end);
+        active_.push_back(lay(i));
+    std::int32_t done = 0;
+    if (samples_ == 4 && active_.size() == 2) done = scanTwoChains<NonZero>(row, lastStart, sink);
+    if (!done) scanRow<NonZero>(row, sink), done = 1;
+    row += done;
+    retire(row << shift_);
   }
   flushEnds(sink);
   active_.clear();
 }
 
-// The edges taking over inside the row join the active ones, for the ways
-// through a row that take each edge by itself; an edge ending at the row's
-// end hands over as it leaves.
-void CoverageScanner::handOverAll(std::int32_t row) {
-  const std::int32_t sub1 = (row + 1) << 2;
-  for (std::size_t i = 0; i < active_.size(); ++i) {
-    Edge& e = active_[i];
-    if (e.bottom >= sub1 || e.next < 0) continue;
-    const std::int32_t next = e.next;
-    e.next = -1;
-    active_.push_back(continuation(next));  // e is not used past here
+// Lays out the crossings of the chain starting with edges_[head], four
+// sub-scanlines at a time: an edge's last group runs past its end into the
+// next edge's, which then overwrites it, or into the room after the chain.
+CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
+  const Edge* e = &edges_[std::size_t(head)];
+  const std::int32_t top = e->top;
+  const std::size_t at = crossEnd_;
+  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << shift_);
+#else
+  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << shift_;
+#endif
+  for (;;) {
+    const std::int32_t n = e->bottom - e->top;
+    const std::size_t from = at + std::size_t(e->top - top);
+    if (cross_.size() < from + std::size_t(n) + 8) [[unlikely]]
+      cross_.resize(std::max(2 * cross_.size(), from + std::size_t(n) + 8));
+    std::int32_t* out = cross_.data() + from;
+    std::int64_t x = e->x + bias;
+    const std::int64_t step = e->step;
+#if defined(__SSE2__) || defined(_M_X64)
+    if (inside_) {
+      for (std::int32_t k = 0; k < n; k += 4, x += 4 * step)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), crossings4(x, step));
+    } else {
+      for (std::int32_t k = 0; k < n; k += 4, x += 4 * step)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), crossingsWithin(x, step, widthLanes));
+    }
+#else
+    for (std::int32_t k = 0; k < n; ++k, x += step) out[k] = std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width));
+#endif
+    if (!e->link) break;
+    e += e->link;
   }
+  crossEnd_ = at + std::size_t(e->bottom - top) + 4;
+  return {std::int32_t(at) - top, top, e->bottom, e->dir};
 }
 
-// After a row of two edges, those ending with it hand over or leave;
-// true if both stay.
-inline bool CoverageScanner::leaveTwo(std::int32_t sub1) {
-  Edge& e = active_[0];
-  Edge& f = active_[1];
-  const bool eDone = e.bottom <= sub1, fDone = f.bottom <= sub1;
-  if (fDone) {
-    if (f.next >= 0)
-      f = continuation(f.next);
-    else
-      active_.pop_back();
-  }
-  if (eDone) {
-    if (e.next >= 0) {
-      e = continuation(e.next);
+// The chains that end by sub-scanline `sub` leave.
+void CoverageScanner::retire(std::int32_t sub) {
+  for (std::size_t i = 0; i < active_.size();) {
+    if (active_[i].bottom > sub) {
+      ++i;
     } else {
-      e = active_.back();
+      active_[i] = active_.back();
       active_.pop_back();
     }
   }
-  return active_.size() == 2;
+}
+
+// A row by itself: a few chains that make two intervals of narrow ends, or
+// the general paths.
+template <bool NonZero>
+void CoverageScanner::scanRow(std::int32_t row, const RowSink& sink) {
+  const std::int32_t width = area_.x1 - area_.x0;
+  RunBuilder runs{runs_.data(), area_.x0, samples_ == 4 ? 16u : 256u};
+  if (samples_ == 1) {
+    gatherInOrder(row);
+    emitLow<NonZero>(runs);
+  } else {
+    RowEnds* ends = endsRoom(sink);
+    int endsCount = 0;
+    bool done = (active_.size() <= kFewChains && emitTwoChains(NonZero, row, runs)) ||
+                (active_.size() >= 4 && active_.size() <= kIntervalChains &&
+                 emitTwoIntervals<NonZero>(row, runs, sink.endsFrom, ends, endsCount));
+    if (endsCount) {
+      ends[0].y = ends[1].y = row;
+      batched_ += endsCount;
+      return;
+    }
+    if (!done) gatherCrossings(row);
+    if (!done && !emitPairs<NonZero>(runs) && !emitAligned<NonZero>(runs)) {
+      runs = {runs_.data(), area_.x0, 16};
+      emitCells<NonZero>(runs);
+    }
+  }
+  runs.from(width, 0);
+  if (runs.end) sink.rows(sink.context, row, runs_.data(), runs.end);
 }
 
 // The commonest rows of all, one after another: two chains, each through
-// all four sub-scanlines, one edge of a chain perhaps handing over to the
-// next inside the row. Each sub-scanline's crossings come from the edges
-// there, its interval between the two (whichever is left: chains may
-// cross, and a turning one's crossings need not be in order), and go
-// straight to the row's two ends. Stops before a row where a chain starts
-// or ends, or one it does not take, its edges as they were; returns the
-// rows done.
+// all four sub-scanlines. Each sub-scanline's interval lies between the
+// two crossings (whichever is left: chains may cross, and a turning one's
+// crossings need not be in order), and goes straight to the row's two
+// ends. Stops before a row where a chain starts or ends, or one it does not
+// take; returns the rows done.
 template <bool NonZero>
 std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastStart, const RowSink& sink) {
 #if defined(__SSE2__) || defined(_M_X64)
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
-  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
-  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
-  CoverageRun* const out = runs_.data();
-  const std::int32_t from = row;
-  // Up to the next row where a chain starts, or the area's end.
-  std::int32_t until = from + 1;
+  const Chain c = active_[0], d = active_[1];
+  // Non-zero: of opposite directions, so that the winding between is ±1.
+  if (c.top > row << 2 || d.top > row << 2 || (NonZero && c.dir + d.dir != 0)) return 0;
+  // Up to the next row where a chain starts, or one ends.
+  std::int32_t until = row + 1;
   while (until <= lastStart && rowEdges_[std::size_t(until - area_.y0)] < 0) ++until;
   if (until > lastStart) until = area_.y1;
-  // Both chains from the first sub-scanline on (an edge taking over starts
-  // where the one before ends), of opposite directions for non-zero (an
-  // edge continues one of its own direction).
-  if (NonZero && active_[0].dir + active_[1].dir != 0) return 0;
-  // A row the loop below does not take: the chains' first, or one where
-  // they end, or where one hands over to an edge ending in it too.
-  auto partial = [&]() {
-    RunBuilder runs{out, area_.x0, 16};
-    if (!emitTwoPartial(row, runs)) return -1;
-    const bool both = active_.size() == 2;
-    if (runs.end) sink.rows(sink.context, row, out, runs.end);
-    return both ? 1 : 0;
-  };
-  if (active_[0].top > row << 2 || active_[1].top > row << 2) {
-    const int both = partial();
-    if (both <= 0) return both + 1;
-    ++row;
-  }
-  for (; row < until; ++row) {
-    Edge& e = active_[0];
-    Edge& f = active_[1];
-    const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-    // Within the area's columns already, or kept to them.
-    auto crossings = [&](std::int64_t x, std::int64_t step) {
-      return inside_ ? crossings4(x, step) : crossingsWithin(x, step, widthLanes);
-    };
-    __m128i u = crossings(e.x + bias, e.step);
-    __m128i v = crossings(f.x + bias, f.step);
-    std::int64_t eNext = e.x + 4 * e.step, fNext = f.x + 4 * f.step;
-    // From the sub-scanline where the next edge of the chain takes over,
-    // its crossings (of the row's last: a third edge in it is not taken).
-    auto handOver = [&](const Edge& edge, __m128i& c, std::int64_t& next) {
-      if (edge.next < 0) return false;
-      const Edge& n = edges_[std::size_t(edge.next)];
-      if (n.bottom < sub1) return false;
-      const std::int64_t x = n.x - std::int64_t(n.top - sub0) * n.step;  // where sub0 would cross
-      const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(n.top - sub0), lanes);
-      c = _mm_or_si128(_mm_and_si128(before, c), _mm_andnot_si128(before, crossings(x + bias, n.step)));
-      next = x + 4 * n.step;
-      return true;
-    };
-    const bool eOver = e.bottom < sub1, fOver = f.bottom < sub1;
+  until = std::min(until, std::min(c.bottom, d.bottom) >> 2);
+  const std::int32_t* const cross = cross_.data();
+  CoverageRun* const out = runs_.data();
+  std::int32_t r = row;
+  for (; r < until; ++r) {
+    const std::int32_t sub0 = r << 2;
+    __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cross + (c.base + sub0)));
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cross + (d.base + sub0)));
+    order(u, v);
     std::int32_t loMin, loMax, hiMin, hiMax;
-    if (!eOver && !fOver) {
-      // Each edge's crossings only grow or only shrink: its extremes are its
-      // first and last. Where the one left on the first sub-scanline has
-      // its pixels all left of the other's, it is left on all four.
-      const std::int32_t u0 = _mm_cvtsi128_si32(u), u3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(u, 3));
-      const std::int32_t v0 = _mm_cvtsi128_si32(v), v3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 3));
-      const bool eLeft = u0 <= v0;
-      if (!eLeft) std::swap(u, v);
-      const std::int32_t l0 = eLeft ? u0 : v0, l3 = eLeft ? u3 : v3, r0 = eLeft ? v0 : u0, r3 = eLeft ? v3 : u3;
-      loMin = std::min(l0, l3), loMax = std::max(l0, l3), hiMin = std::min(r0, r3), hiMax = std::max(r0, r3);
-      if ((loMax >> 2) >= ((hiMin - 1) >> 2)) order(u, v), extremes(u, v, loMin, loMax, hiMin, hiMax);
-    } else {
-      if ((eOver && !handOver(e, u, eNext)) || (fOver && !handOver(f, v, fNext))) {
-        const int both = partial();
-        if (both < 0) break;
-        if (both == 0) return row + 1 - from;
-        continue;
-      }
-      order(u, v);
-      extremes(u, v, loMin, loMax, hiMin, hiMax);
-    }
+    extremes(u, v, loMin, loMax, hiMin, hiMax);
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
-    std::int32_t count;  // the row's runs; none where it goes as ends
     RowEnds& rowEnds = *endsRoom(sink);
     if (rowEndsOf(u, v, a0, a1, b0, b1, sink.endsFrom, rowEnds)) {
       rowEnds.x += area_.x0;
-      rowEnds.y = row;
+      rowEnds.y = r;
       ++batched_;
-      count = 0;
-    } else if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
+      continue;
+    }
+    RunBuilder runs{out, area_.x0, 16};
+    if (a1 < b0 && a1 - a0 <= 1 && b1 - b0 <= 1) {
       // As in emitEnds.
       const EndSums sums = endSums(u, v, 4 * a0 + 4, 4 * b1);
-      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, r = sums.v - 16 * b0;
-      RunBuilder runs{out, area_.x0, 16};  // apart from the other's, so that it can stay in registers
-      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, r - (r1 & -(b1 - b0)), 16, runs);
-      count = runs.end;
+      const std::int32_t l0 = sums.l0, l = sums.l, r1 = sums.r1, rr = sums.v - 16 * b0;
+      writeEnds(a0, a1, b0, b1, l0, l + ((16 - l0) & -(a1 - a0)), r1, rr - (r1 & -(b1 - b0)), 16, runs);
     } else {
       Ends ends{{}, {}, loMin, loMax, hiMin, hiMax, 16};
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), u);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), v);
-      RunBuilder runs{out, area_.x0, 16};
       if (a1 < b0)
         emitWideEnds(ends, runs);
       else if (!emitOverlap(ends, runs))
         break;
-      count = runs.end;
     }
-    if (eOver) e = continuation(e.next);
-    if (fOver) f = continuation(f.next);
-    e.x = eNext;
-    f.x = fNext;
-    const bool both = leaveTwo(sub1);
-    if (count > 0) sink.rows(sink.context, row, out, count);
-    if (!both) return row + 1 - from;
+    if (runs.end) sink.rows(sink.context, r, out, runs.end);
   }
-  return row - from;
+  return r - row;
 #else
   (void)row, (void)lastStart, (void)sink;
   return 0;
 #endif
 }
 
-// A row of two chains starting or ending inside it, both at one
-// sub-scanline (the ones before or after have no crossings), or handing
-// over there, from edge to edge. Their edges move on only if the row is
-// done here.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-bool CoverageScanner::emitTwoPartial(std::int32_t row, RunBuilder& runs) {
-#if defined(__SSE2__) || defined(_M_X64)
-  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
-  const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << 2);
-  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
-  Edge& e = active_[0];
-  Edge& f = active_[1];
-  const std::int32_t top = std::max(e.top, sub0);
-  if (std::max(f.top, sub0) != top) return false;
-  // Each chain's crossings, from each edge taking over inside the row,
-  // and where the chain ends.
-  __m128i c[2];
-  std::int64_t nextX[2];
-  std::int32_t last[2] = {-1, -1}, end[2];
-  for (int k = 0; k < 2; ++k) {
-    const Edge* at = k ? &f : &e;
-    const std::int64_t x = at->x - std::int64_t(top - sub0) * at->step;  // where sub0 would cross
-    c[k] = crossingsWithin(x + bias, at->step, widthLanes);
-    nextX[k] = x + 4 * at->step;
-    // (In active_ an edge's next is the one taking over; in edges_, link.)
-    for (std::int32_t following = at->next; at->bottom < sub1 && following >= 0;
-         following = at->link ? last[k] + at->link : -1) {
-      last[k] = following;
-      at = &edges_[std::size_t(following)];
-      const std::int64_t nx = at->x - std::int64_t(at->top - sub0) * at->step;
-      const __m128i before = _mm_cmpgt_epi32(_mm_set1_epi32(at->top - sub0), lanes);
-      c[k] = _mm_or_si128(_mm_and_si128(before, c[k]),
-                          _mm_andnot_si128(before, crossingsWithin(nx + bias, at->step, widthLanes)));
-      nextX[k] = nx + 4 * at->step;
-    }
-    end[k] = std::min(at->bottom, sub1);
-  }
-  if (end[0] != end[1]) return false;
-  const std::int32_t bottom = end[0];
-  __m128i lo = c[0], hi = c[1];
-  order(lo, hi);
-  // Sub-scanlines without crossings have no interval: lo INT32_MAX, hi 0.
-  const __m128i live = _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(top - sub0 - 1)),
-                                     _mm_cmpgt_epi32(_mm_set1_epi32(bottom - sub0), lanes));
-  const __m128i none = _mm_set1_epi32(INT32_MAX);
-  Ends ends;
-  std::int32_t unused0, unused1;
-  extremes(_mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, none)), _mm_and_si128(live, hi), ends.loMin,
-           unused0, unused1, ends.hiMax);
-  extremes(_mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, _mm_set1_epi32(-1))),
-           _mm_or_si128(_mm_and_si128(live, hi), _mm_andnot_si128(live, none)), unused0, ends.loMax, ends.hiMin,
-           unused1);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.lo), _mm_or_si128(_mm_and_si128(live, lo), _mm_andnot_si128(live, none)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.hi), _mm_and_si128(live, hi));
-  ends.full = 4 * (bottom - top);
-  if (!emitEnds(ends, runs)) return false;
-  if (last[0] >= 0) e = continuation(last[0]);
-  if (last[1] >= 0) f = continuation(last[1]);
-  e.x = nextX[0];
-  f.x = nextX[1];
-  leaveTwo(sub1);
-  return true;
-#else
-  (void)row, (void)runs;
-  return false;
-#endif
-}
-
-// The active edges take their crossings of the next row, `nextX`, and
-// those ending by sub-scanline sub1 leave.
-inline void CoverageScanner::moveOn(std::int64_t* nextX, std::int32_t sub1) {
-  Edge* const edges = active_.data();
-  std::size_t left = active_.size();
-  for (std::size_t i = 0; i < left;) {
-    if (edges[i].bottom > sub1) {
-      edges[i].x = nextX[i];
-      ++i;
-    } else if (edges[i].next >= 0) {
-      edges[i] = continuation(edges[i].next);
-      ++i;
-    } else {
-      --left;
-      edges[i] = edges[left];
-      nextX[i] = nextX[left];
-    }
-  }
-  active_.resize(left);
-}
-
-// Next commonest: a few edges, two crossings on each sub-scanline, as where
-// one edge of a flattened curve hands over to the next inside the row, or
-// none on some (the top and bottom rows of a shape). The left and right
-// crossings are the least and greatest of each sub-scanline's. One pass
-// over the edges gathers those and the counts that say whether the row is
-// one; the edges move on only if it is.
+// Next commonest: a few chains, two crossings on each sub-scanline, or
+// none on some (the top and bottom rows of a shape, a chain ending where
+// another starts). The left and right crossings are the least and
+// greatest of each sub-scanline's. One pass over the chains gathers those
+// and the counts that say whether the row is one.
 bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs) {
-  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
-  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
-  Edge* const edges = active_.data();
-  const std::size_t n = active_.size();
-  std::int64_t nextX[kChainEdges];
+  const std::int32_t sub0 = row << 2;
+  const std::int32_t* const cross = cross_.data();
   Ends ends;
   int live;  // a bit per sub-scanline with two crossings
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
-  const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
+  const __m128i none = _mm_set1_epi32(INT32_MAX);
   // The least crossing and the sum of all: of two, the other is the sum
   // less the least.
   __m128i lo = none, sum = _mm_setzero_si128(), count = sum, winding = sum;
@@ -771,29 +626,23 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
   std::fill_n(ends.lo, 4, INT32_MAX);
   std::fill_n(ends.hi, 4, 0);
 #endif
-  for (std::size_t i = 0; i < n; ++i) {
-    const Edge& e = edges[i];
-    const std::int32_t due = std::max(e.top, sub0);
-    // Its crossings, as if it crossed all four.
-    const std::int64_t x = e.x - (due - sub0) * e.step + bias;
-    nextX[i] = x - bias + 4 * e.step;
+  for (const Chain& e : active_) {
+    const std::int32_t* at = cross + (e.base + sub0);
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cross = crossingsWithin(x, e.step, widthLanes);
+    const __m128i crossing = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     // The sub-scanlines it crosses: top <= s < bottom.
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
     count = _mm_sub_epi32(count, on);
     if (nonZero) winding = _mm_add_epi32(winding, _mm_and_si128(on, _mm_set1_epi32(e.dir)));
-    const __m128i candidate = _mm_or_si128(_mm_and_si128(on, cross), _mm_andnot_si128(on, none));
+    const __m128i candidate = _mm_or_si128(_mm_and_si128(on, crossing), _mm_andnot_si128(on, none));
     lo = _mm_xor_si128(lo, _mm_and_si128(_mm_xor_si128(lo, candidate), _mm_cmpgt_epi32(lo, candidate)));
-    sum = _mm_add_epi32(sum, _mm_and_si128(cross, on));
+    sum = _mm_add_epi32(sum, _mm_and_si128(crossing, on));
 #else
-    std::int32_t c[4];
-    for (int k = 0; k < 4; ++k) c[k] = std::int32_t(std::clamp<std::int64_t>((x + k * e.step) >> 16, 0, width));
     for (int k = 0; k < 4; ++k)
       if (sub0 + k >= e.top && sub0 + k < e.bottom) {
         ++count[k], winding[k] += e.dir;
-        ends.lo[k] = std::min(ends.lo[k], c[k]), ends.hi[k] = std::max(ends.hi[k], c[k]);
+        ends.lo[k] = std::min(ends.lo[k], at[k]), ends.hi[k] = std::max(ends.hi[k], at[k]);
       }
 #endif
   }
@@ -825,41 +674,31 @@ bool CoverageScanner::emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& 
     for (int k = 0; k < 4; ++k)
       if (live >> k & 1) ends.loMax = std::max(ends.loMax, l[k]), ends.hiMin = std::min(ends.hiMin, h[k]), ends.full += 4;
   }
-  if (!emitEnds(ends, runs)) return false;
-  moveOn(nextX, sub1);
-  return true;
+  return emitEnds(ends, runs);
 }
 
-// Even-odd rows of a few edges and four crossings on sub-scanlines (a dent),
+// Even-odd rows of a few chains and four crossings on sub-scanlines (a dent),
 // two on the others (where the dent begins or ends), where the two
 // intervals stay apart: the first intervals' right ends all in pixels left
 // of those of the second ones' left ends. A sub-scanline of one interval
 // has it cut in two at the pixel edge between. Then the row is two rows of
-// two ends each. Every edge's crossings go into four lanes kept sorted,
+// two ends each. Every chain's crossings go into four lanes kept sorted,
 // the least four of each sub-scanline.
 template <bool NonZero>
 bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::int32_t endsFrom, RowEnds* ends,
                                        int& endsCount) {
 #if defined(__SSE2__) || defined(_M_X64)
-  const std::int32_t sub0 = row << 2, sub1 = sub0 + 4;
-  const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << 18);
-  const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << 2;
-  Edge* const edges = active_.data();
-  const std::size_t n = active_.size();
-  std::int64_t nextX[kIntervalEdges];
+  const std::int32_t sub0 = row << 2;
+  const std::int32_t* const cross = cross_.data();
   const __m128i subs = _mm_add_epi32(_mm_set1_epi32(sub0), _mm_set_epi32(3, 2, 1, 0));
-  const __m128i none = _mm_set1_epi32(INT32_MAX), widthLanes = _mm_set1_epi32(std::int32_t(width));
+  const __m128i none = _mm_set1_epi32(INT32_MAX);
   __m128i s0 = none, s1 = none, s2 = none, s3 = none, count = _mm_setzero_si128();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Edge& e = edges[i];
-    const std::int32_t due = std::max(e.top, sub0);
-    const std::int64_t x = e.x - (due - sub0) * e.step + bias;
-    nextX[i] = x - bias + 4 * e.step;
+  for (const Chain& e : active_) {
     const __m128i on =
         _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(e.top), subs), _mm_cmpgt_epi32(_mm_set1_epi32(e.bottom), subs));
     count = _mm_sub_epi32(count, on);
-    __m128i c = crossingsWithin(x, e.step, widthLanes);
-    // Non-zero: the edge's direction rides in the lowest bit, sorted along.
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cross + (e.base + sub0)));
+    // Non-zero: the chain's direction rides in the lowest bit, sorted along.
     if (NonZero) c = _mm_or_si128(_mm_slli_epi32(c, 1), _mm_set1_epi32(e.dir > 0));
     __m128i v = _mm_or_si128(_mm_and_si128(on, c), _mm_andnot_si128(on, none));
     order(s0, v);
@@ -917,7 +756,6 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::
       for (std::int32_t p = b0; p <= b1; ++p) runs.from(p, pixel(p));
     }
     runs.from(b1 + 1, 0);
-    moveOn(nextX, sub1);
     return true;
   };
   Ends a, b;
@@ -956,7 +794,6 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::
   if (asEnds(a, ends[0]) && asEnds(b, ends[1]) && ends[1].x > ends[0].x + ends[0].n) {
     ends[0].x += area_.x0, ends[1].x += area_.x0;
     endsCount = 2;
-    moveOn(nextX, sub1);
     return true;
   }
   RunBuilder second{runs.runs, runs.x0, runs.weight};
@@ -977,7 +814,6 @@ bool CoverageScanner::emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::
   runs.end += second.end - joined;
   runs.start = second.start;
   runs.count = second.count;
-  moveOn(nextX, sub1);
   return true;
 #else
   (void)row, (void)runs;

@@ -19,11 +19,12 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 //
 // Edges added one after another that continue each other (the same
 // direction, one starting where the other ends, as a flattened curve's do)
-// form chains; the next edge of a chain takes over from the one before as
-// the scan passes its end. Rows crossed by two chains, one after another,
-// go from their crossings straight to their two ends (pixel by pixel where
-// those overlap); so do rows of a few edges with two crossings or none on
-// each sub-scanline. A row of two intervals on each sub-scanline (a dent,
+// form chains. As the scan reaches a chain, its crossings of all its
+// sub-scanlines are laid out in a row of their own, edge after edge: a row
+// takes a chain's four crossings with one load, wherever its edges meet.
+// Rows crossed by two chains, one after another, go from their crossings
+// straight to their two ends (pixel by pixel where those overlap); so do
+// rows of a few chains with two crossings or none on each sub-scanline. A row of two intervals on each sub-scanline (a dent,
 // a ring; non-zero only where the crossings' directions alternate) goes to
 // its four ends, or to the outer ones and the dent's
 // pixels between where the two share pixels. Other rows gather the
@@ -65,16 +66,20 @@ class CoverageScanner {
     // cheap ceiling.
     std::int64_t x, step;
     std::int32_t top, bottom;  // sub-scanlines [top, bottom)
-    // In edges_, the next edge starting a chain in the same pixel row, or
-    // -1; in active_, the edge that takes over at this one's bottom, or -1.
+    // The next edge starting a chain in the same pixel row, or -1.
     std::int32_t next;
     std::int8_t dir;
     // An edge of the same direction starting where this one ends, added
     // next to it, continues its chain: edges_[index + link] (0: none).
-    // Only a chain's first edge is listed by row; the others enter as the
-    // one before them leaves.
+    // Only a chain's first edge is listed by row.
     std::int8_t link;
     bool continues;  // some edge's link leads here
+  };
+  // A chain the scan has reached: sub-scanlines [top, bottom), sub-scanline
+  // s crossed at sample column cross_[base + s] (0 .. the area's width in
+  // samples), of direction dir.
+  struct Chain {
+    std::int32_t base, top, bottom, dir;
   };
   struct Crossing {
     std::int32_t at;  // the first sample column turned, 0 .. the area's width in samples
@@ -93,17 +98,15 @@ class CoverageScanner {
   void scanRows(FillRule rule, const RowSink& sink);
   template <bool NonZero> void scanRule(const RowSink& sink);
   void push(Edge e);
-  Edge continuation(std::int32_t i) const;
-  void handOverAll(std::int32_t row);
   std::int32_t bucketRows();
+  Chain lay(std::int32_t head);
+  void retire(std::int32_t sub);
+  template <bool NonZero> void scanRow(std::int32_t row, const RowSink& sink);
   void gatherCrossings(std::int32_t row);
   void gatherInOrder(std::int32_t row);
   template <bool NonZero> bool emitPairs(RunBuilder& runs) const;
   template <bool NonZero>
   std::int32_t scanTwoChains(std::int32_t row, std::int32_t lastStart, const RowSink& sink);
-  bool leaveTwo(std::int32_t sub1);
-  bool emitTwoPartial(std::int32_t row, RunBuilder& runs);
-  void moveOn(std::int64_t* nextX, std::int32_t sub1);
   bool emitTwoChains(bool nonZero, std::int32_t row, RunBuilder& runs);
   template <bool NonZero>
   bool emitTwoIntervals(std::int32_t row, RunBuilder& runs, std::int32_t endsFrom, RowEnds* ends, int& endsCount);
@@ -124,7 +127,12 @@ class CoverageScanner {
   int samples_ = 4, shift_ = 2;
   std::vector<Edge> edges_;
   std::vector<std::int32_t> heads_;  // the chains' first edges, in the order added
-  std::vector<Edge> active_;  // in no particular order
+  std::vector<Chain> active_;  // in no particular order
+  // The chains' crossings, laid out one chain after another (from index 4
+  // on), each followed by 4 more: a row's four reads stay within, wherever
+  // its sub-scanlines start and end.
+  std::vector<std::int32_t> cross_;
+  std::size_t crossEnd_ = 0;
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
   bool inside_ = false;  // every edge's crossings within the area's columns
