@@ -413,6 +413,10 @@ std::int32_t CoverageScanner::bucketRows() {
     const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
     inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
   }
+  // Room for every chain's crossings, and 4 before the first and after each.
+  std::size_t subs = 4 + 8 * heads_.size();
+  for (const Edge& e : edges_) subs += std::size_t(e.bottom - e.top);
+  if (cross_.size() < subs) cross_.resize(std::max(subs, 2 * cross_.size()));
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);
   for (const std::int32_t i : heads_) {
@@ -454,7 +458,7 @@ void CoverageScanner::scanRule(const RowSink& sink) {
     }
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
-        active_.push_back(lay(i));
+        active_.push_back(inside_ ? lay<true>(i) : lay<false>(i));
     std::int32_t done = 0;
     if (samples_ == 4 && active_.size() == 2) done = scanTwoChains<NonZero>(row, lastStart, sink);
     if (!done) scanRow<NonZero>(row, sink), done = 1;
@@ -466,12 +470,15 @@ void CoverageScanner::scanRule(const RowSink& sink) {
 }
 
 // Lays out the crossings of the chain starting with edges_[head], four
-// sub-scanlines at a time: an edge's last group runs past its end into the
-// next edge's, which then overwrites it, or into the room after the chain.
+// sub-scanlines at a time (Inside: all within the area's columns already,
+// else kept to them): an edge's last group runs past its end into the next
+// edge's, which then overwrites it, or into the room after the chain.
+template <bool Inside>
 CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
   const Edge* e = &edges_[std::size_t(head)];
   const std::int32_t top = e->top;
   const std::size_t at = crossEnd_;
+  std::int32_t* const first = cross_.data() + at;  // sub-scanline top's
   const std::int64_t bias = 0xFFFF - (std::int64_t(area_.x0) << (16 + shift_));
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i widthLanes = _mm_set1_epi32((area_.x1 - area_.x0) << shift_);
@@ -479,23 +486,17 @@ CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
   const std::int64_t width = std::int64_t(area_.x1 - area_.x0) << shift_;
 #endif
   for (;;) {
-    const std::int32_t n = e->bottom - e->top;
-    const std::size_t from = at + std::size_t(e->top - top);
-    if (cross_.size() < from + std::size_t(n) + 8) [[unlikely]]
-      cross_.resize(std::max(2 * cross_.size(), from + std::size_t(n) + 8));
-    std::int32_t* out = cross_.data() + from;
+    std::int32_t* out = first + (e->top - top);
+    std::int32_t n = e->bottom - e->top;  // at least 1
     std::int64_t x = e->x + bias;
     const std::int64_t step = e->step;
 #if defined(__SSE2__) || defined(_M_X64)
-    if (inside_) {
-      for (std::int32_t k = 0; k < n; k += 4, x += 4 * step)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), crossings4(x, step));
-    } else {
-      for (std::int32_t k = 0; k < n; k += 4, x += 4 * step)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), crossingsWithin(x, step, widthLanes));
-    }
+    do {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Inside ? crossings4(x, step) : crossingsWithin(x, step, widthLanes));
+      out += 4, x += 4 * step, n -= 4;
+    } while (n > 0);
 #else
-    for (std::int32_t k = 0; k < n; ++k, x += step) out[k] = std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width));
+    for (; n > 0; --n, x += step) *out++ = std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width));
 #endif
     if (!e->link) break;
     e += e->link;
