@@ -487,7 +487,7 @@ CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
 #endif
   for (;;) {
     std::int32_t* out = first + (e->top - top);
-    std::int32_t n = e->bottom - e->top;  // at least 1
+    std::int32_t n = e->bottom - e->top;  // at least 1, and e starts where the one before ended
     std::int64_t x = e->x + bias;
     const std::int64_t step = e->step;
 #if defined(__SSE2__) || defined(_M_X64)
@@ -498,7 +498,9 @@ CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
 #else
     for (; n > 0; --n, x += step) *out++ = std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width));
 #endif
-    if (!e->link) break;
+    // (A link always joins edges that meet; were one not to, the chain
+    // would end here rather than write outside its room.)
+    if (!e->link || e[e->link].top != e->bottom) break;
     e += e->link;
   }
   crossEnd_ = at + std::size_t(e->bottom - top) + 4;
