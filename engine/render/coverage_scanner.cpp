@@ -163,6 +163,21 @@ void extremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std:
   uMin = _mm_cvtsi128_si32(least), vMax = -_mm_cvtsi128_si32(_mm_shuffle_epi32(least, 2));
   uMax = _mm_cvtsi128_si32(most), vMin = -_mm_cvtsi128_si32(_mm_shuffle_epi32(most, 2));
 }
+
+// The same where every lane holds a crossing (no sentinels): in float
+// lanes, exact for these integers, where SSE2 has a minimum and a maximum.
+void liveExtremes(__m128i u, __m128i v, std::int32_t& uMin, std::int32_t& uMax, std::int32_t& vMin,
+                  std::int32_t& vMax) {
+  const __m128 fu = _mm_cvtepi32_ps(u), fv = _mm_cvtepi32_ps(v);
+  const __m128 a = _mm_shuffle_ps(fu, fv, _MM_SHUFFLE(1, 0, 1, 0)), b = _mm_shuffle_ps(fu, fv, _MM_SHUFFLE(3, 2, 3, 2));
+  __m128 least = _mm_min_ps(a, b), most = _mm_max_ps(a, b);
+  least = _mm_min_ps(least, _mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
+  // u's in lane 0, v's in lane 2 of each.
+  const __m128i all = _mm_cvttps_epi32(_mm_shuffle_ps(least, most, _MM_SHUFFLE(2, 0, 2, 0)));
+  uMin = _mm_cvtsi128_si32(all), vMin = _mm_cvtsi128_si32(_mm_shuffle_epi32(all, 1));
+  uMax = _mm_cvtsi128_si32(_mm_shuffle_epi32(all, 2)), vMax = _mm_cvtsi128_si32(_mm_shuffle_epi32(all, 3));
+}
 #endif
 
 }  // namespace
@@ -575,7 +590,7 @@ std::int32_t CoverageScanner::scanTwoChains(std::int32_t row, std::int32_t lastS
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cross + (d.base + sub0)));
     order(u, v);
     std::int32_t loMin, loMax, hiMin, hiMax;
-    extremes(u, v, loMin, loMax, hiMin, hiMax);
+    liveExtremes(u, v, loMin, loMax, hiMin, hiMax);
     const std::int32_t a0 = loMin >> 2, a1 = loMax >> 2, b0 = (hiMin - 1) >> 2, b1 = (hiMax - 1) >> 2;
     RowEnds& rowEnds = *endsRoom(sink);
     if (rowEndsOf(u, v, a0, a1, b0, b1, sink.endsFrom, rowEnds)) {
