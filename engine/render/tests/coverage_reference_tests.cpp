@@ -147,10 +147,10 @@ std::vector<std::vector<Polygon>> scenes(int width, int height) {
     out.push_back({{{x, y}, {mid - half, y}, {mid, tip}, {mid + half, y}, {x + w, y}, {x + w, y + 21.4f},
                     {x, y + 20.6f}}});
   }
-  // Chains of edges handing over inside rows: circles flattened finely
-  // (several edges in one row near their sides' ends), sides that turn
-  // inside a row (left, right, at several heights), and an hourglass whose
-  // sides cross in a row where each also hands over.
+  // Chains whose edges meet inside rows: circles flattened finely (several
+  // edges in one row near their sides' ends), sides that turn inside a row
+  // (left, right, at several heights), and an hourglass whose sides cross
+  // in a row where each also goes on to its next edge.
   std::vector<Polygon> circles;
   for (int i = 0; i < 4; ++i) {
     Polygon c;
