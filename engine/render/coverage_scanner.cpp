@@ -466,6 +466,7 @@ void CoverageScanner::scanRule(const RowSink& sink) {
   runs_.resize(2 * std::size_t(width) + 2);  // a row changes coverage at most twice per pixel
   active_.clear();
   crossEnd_ = 4;
+  const bool narrow = inside_ && (std::int64_t(width) << shift_) < 32767;
   for (std::int32_t row = firstRow_; row < area_.y1;) {
     if (active_.empty()) {
       while (row <= lastStart && rowEdges_[std::size_t(row - area_.y0)] < 0) ++row;
@@ -473,7 +474,7 @@ void CoverageScanner::scanRule(const RowSink& sink) {
     }
     if (row <= lastStart)
       for (std::int32_t i = rowEdges_[std::size_t(row - area_.y0)]; i >= 0; i = edges_[std::size_t(i)].next)
-        active_.push_back(inside_ ? lay<true>(i) : lay<false>(i));
+        active_.push_back(narrow ? lay<true>(i) : lay<false>(i));
     std::int32_t done = 0;
     if (samples_ == 4 && active_.size() == 2) done = scanTwoChains<NonZero>(row, lastStart, sink);
     if (!done) scanRow<NonZero>(row, sink), done = 1;
@@ -485,10 +486,13 @@ void CoverageScanner::scanRule(const RowSink& sink) {
 }
 
 // Lays out the crossings of the chain starting with edges_[head], four
-// sub-scanlines at a time (Inside: all within the area's columns already,
-// else kept to them): an edge's last group runs past its end into the next
-// edge's, which then overwrites it, or into the room after the chain.
-template <bool Inside>
+// sub-scanlines at a time: an edge's last group runs past its end into the
+// next edge's, which then overwrites it, or into the room after the chain.
+// Narrow: every crossing within the area's columns, and the fixed point of
+// those within 31 bits; then 32-bit lanes step them exactly (modulo 2^32,
+// x + k step is the same for the crossings themselves). Else they are
+// stepped in 64 bits and kept to the area's columns.
+template <bool Narrow>
 CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
   const Edge* e = &edges_[std::size_t(head)];
   const std::int32_t top = e->top;
@@ -506,10 +510,20 @@ CoverageScanner::Chain CoverageScanner::lay(std::int32_t head) {
     std::int64_t x = e->x + bias;
     const std::int64_t step = e->step;
 #if defined(__SSE2__) || defined(_M_X64)
-    do {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Inside ? crossings4(x, step) : crossingsWithin(x, step, widthLanes));
-      out += 4, x += 4 * step, n -= 4;
-    } while (n > 0);
+    if constexpr (Narrow) {
+      const std::uint32_t x32 = std::uint32_t(x), s32 = std::uint32_t(step);
+      __m128i xs = _mm_setr_epi32(int(x32), int(x32 + s32), int(x32 + 2 * s32), int(x32 + 3 * s32));
+      const __m128i step4 = _mm_set1_epi32(int(4 * s32));
+      do {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_srai_epi32(xs, 16));
+        xs = _mm_add_epi32(xs, step4), out += 4, n -= 4;
+      } while (n > 0);
+    } else {
+      do {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), crossingsWithin(x, step, widthLanes));
+        out += 4, x += 4 * step, n -= 4;
+      } while (n > 0);
+    }
 #else
     for (; n > 0; --n, x += step) *out++ = std::int32_t(std::clamp<std::int64_t>(x >> 16, 0, width));
 #endif

@@ -99,7 +99,7 @@ class CoverageScanner {
   template <bool NonZero> void scanRule(const RowSink& sink);
   void push(Edge e);
   std::int32_t bucketRows();
-  template <bool Inside> Chain lay(std::int32_t head);
+  template <bool Narrow> Chain lay(std::int32_t head);
   void retire(std::int32_t sub);
   template <bool NonZero> void scanRow(std::int32_t row, const RowSink& sink);
   void gatherCrossings(std::int32_t row);
