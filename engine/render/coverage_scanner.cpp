@@ -204,6 +204,7 @@ void CoverageScanner::begin(IntRect area, int samples) {
   limits_[0] = limits_[1] = area.y0 * samples;
   limits_[2] = limits_[3] = area.y1 * samples;
   edges_.clear();
+  subs_ = 0;
   heads_.clear();
   std::fill_n(low_, 4, FLT_MAX);
   std::fill_n(high_, 4, -FLT_MAX);
@@ -246,6 +247,7 @@ void CoverageScanner::addEdge(Point a, Point b) {
   // second division waiting on the first.
   double y = (s0 + 0.5) * (samples_ == 4 ? 0.25 : 1.0), x = (a.x + (y - a.y) * dxdy) * ss - 0.5;
   makeRoom(edges_, heads_, 1);
+  subs_ += std::size_t(s1 - s0);
   push({toFixed(x), toFixed(dxdy), s0, s1, -1, std::int8_t(dir), 0, false});
 }
 
@@ -317,6 +319,8 @@ void CoverageScanner::addEdges(const Point* p) {
   // Lanes 0, 1: s00 < s01 and s10 < s11.
   const int used = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(3, 2, 3, 2)), s))) & 3;
   if (!used) return;
+  const __m128i lengths = positive(_mm_sub_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(3, 2, 3, 2)), s));  // 0 if unused
+  subs_ += std::uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(lengths, _mm_shuffle_epi32(lengths, 1))));
   // An edge not used may divide by zero here: its lanes are dropped.
   const __m128d ax = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)));
   const __m128d ay = _mm_cvtps_pd(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 3, 1)));
@@ -429,8 +433,7 @@ std::int32_t CoverageScanner::bucketRows() {
     inside_ = (least + bias) >> 16 >= 0 && (most + bias) >> 16 <= std::int64_t(area_.x1 - area_.x0) << shift_;
   }
   // Room for every chain's crossings, and 4 before the first and after each.
-  std::size_t subs = 4 + 8 * heads_.size();
-  for (const Edge& e : edges_) subs += std::size_t(e.bottom - e.top);
+  const std::size_t subs = 4 + 8 * heads_.size() + subs_;
   if (cross_.size() < subs) cross_.resize(std::max(subs, 2 * cross_.size()));
   rowEdges_.resize(std::size_t(area_.y1 - area_.y0));
   std::fill(rowEdges_.begin() + (first - area_.y0), rowEdges_.begin() + (last - area_.y0) + 1, -1);

@@ -133,6 +133,7 @@ class CoverageScanner {
   // its sub-scanlines start and end.
   std::vector<std::int32_t> cross_;
   std::size_t crossEnd_ = 0;
+  std::size_t subs_ = 0;  // the edges' sub-scanlines, all together
   std::vector<std::int32_t> rowEdges_;  // per row of the area: the first edge starting there
   std::int32_t firstRow_ = 0;
   bool inside_ = false;  // every edge's crossings within the area's columns
