@@ -24,10 +24,11 @@ enum class FillRule : std::uint8_t { EvenOdd, NonZero };
 // takes a chain's four crossings with one load, wherever its edges meet.
 // Rows crossed by two chains, one after another, go from their crossings
 // straight to their two ends (pixel by pixel where those overlap); so do
-// rows of a few chains with two crossings or none on each sub-scanline. A row of two intervals on each sub-scanline (a dent,
-// a ring; non-zero only where the crossings' directions alternate) goes to
-// its four ends, or to the outer ones and the dent's
-// pixels between where the two share pixels. Other rows gather the
+// rows of a few chains with two crossings or none on each sub-scanline. A
+// row of two intervals on each sub-scanline (a dent, a ring; non-zero only
+// where the crossings' directions alternate) goes to its four ends, or to
+// the outer ones and the dent's pixels between where the two share
+// pixels. Other rows gather the
 // crossings of their sub-scanlines, sort each one's few and turn them into
 // intervals of samples inside. Where the sub-scanlines' intervals line up
 // (their left ends and their right ends fall in separate pixels), the runs
