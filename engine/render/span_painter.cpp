@@ -33,8 +33,11 @@ inline void prefetchBelow(const Surface& target, const std::uint32_t* row, int y
 
 // fn(row, y, first, last) for each row of the rows of ends [e, e + count),
 // its intervals [first, last).
+// (The surface's fields are copied first: the pixels stored might alias
+// them, and they would be loaded again for every row.)
 template <class Fn>
-[[gnu::always_inline]] inline void eachRow(const Surface& target, const RowEnds* e, int count, Fn fn) {
+[[gnu::always_inline]] inline void eachRow(const Surface& surface, const RowEnds* e, int count, Fn fn) {
+  const Surface target = surface;
   const RowEnds* const end = e + count;
   while (e < end) {
     const RowEnds* last = e + 1;
