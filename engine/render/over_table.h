@@ -16,26 +16,25 @@ namespace engine::render {
 // 16-bit lanes. blendOver(d, c) per channel is then (d * keep + entry) >> 8:
 // the colour's whole part and the rounding come in by one add. Within 16
 // bits when each channel is at most the alpha, as premultiplied ones are:
-// d * keep + c * 256 + 128 peaks at 65535, at alpha 127.
+// d * keep + c * 256 + 128 peaks at 65535, at alpha 127. An entry's colour
+// (low half) and share lie side by side: a pixel's entry is one load, not
+// two, and loads are what the blend waits on.
 struct OverTable {
-  alignas(16) std::uint64_t color[256];
-  alignas(16) std::uint64_t keep[256];
+  alignas(16) std::uint64_t entry[256][2];
 };
 void fillOverTable(const std::uint32_t* ramp, OverTable& out);
 
 // blendOver() of the four pixels `d` and the table's entries at the four
-// indices `index`. Each pair of pixels takes its two entries' halves by one
-// load each into the low and the high half of a register. (The indices
+// indices `index`. Each pair of pixels takes its two entries whole, their
+// colours and their shares then paired up by two shuffles. (The indices
 // come from memory: taken out of a vector lane by lane they would cost the
 // vector units more than the blend.)
 inline __m128i overTable4(const OverTable& t, const std::uint32_t* index, __m128i d) {
-  auto pair = [index](const std::uint64_t* table, int a) {
-    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + index[a]));
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(table + index[a + 1])));
-  };
+  auto at = [&](int a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t.entry[index[a]])); };
   const __m128i zero = _mm_setzero_si128();
-  __m128i lo = _mm_add_epi16(pair(t.color, 0), _mm_mullo_epi16(pair(t.keep, 0), _mm_unpacklo_epi8(d, zero)));
-  __m128i hi = _mm_add_epi16(pair(t.color, 2), _mm_mullo_epi16(pair(t.keep, 2), _mm_unpackhi_epi8(d, zero)));
+  const __m128i e0 = at(0), e1 = at(1), e2 = at(2), e3 = at(3);
+  __m128i lo = _mm_add_epi16(_mm_unpacklo_epi64(e0, e1), _mm_mullo_epi16(_mm_unpackhi_epi64(e0, e1), _mm_unpacklo_epi8(d, zero)));
+  __m128i hi = _mm_add_epi16(_mm_unpacklo_epi64(e2, e3), _mm_mullo_epi16(_mm_unpackhi_epi64(e2, e3), _mm_unpackhi_epi8(d, zero)));
   return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
 }
 

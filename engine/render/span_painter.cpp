@@ -33,8 +33,11 @@ inline void prefetchBelow(const Surface& target, const std::uint32_t* row, int y
 
 // fn(row, y, first, last) for each row of the rows of ends [e, e + count),
 // its intervals [first, last).
+// (The surface's fields are copied first: the pixels stored might alias
+// them, and they would be loaded again for every row.)
 template <class Fn>
-[[gnu::always_inline]] inline void eachRow(const Surface& target, const RowEnds* e, int count, Fn fn) {
+[[gnu::always_inline]] inline void eachRow(const Surface& surface, const RowEnds* e, int count, Fn fn) {
+  const Surface target = surface;
   const RowEnds* const end = e + count;
   while (e < end) {
     const RowEnds* last = e + 1;
@@ -55,6 +58,11 @@ template <class Fn>
 // each pixel's coverage (0..256, one for all or each its own) in both of
 // its 16-bit lanes; alpha256 times it, which can reach 65536, is taken in
 // 32 bits.
+// With `rounded`, lanes at 256 are rounded as blendOver() rounds them:
+// the source's channels times 256 leave the low byte to the destination's
+// share, so half of it added there rounds that share alone. (Within 16 bits
+// where each channel is at most its alpha: the over table's bound.)
+template <bool rounded = false>
 inline __m128i cover4(__m128i d, __m128i s, __m128i c16) {
   const __m128i low = _mm_set1_epi16(0x00FF), high = _mm_set1_epi16(short(0xFF00));
   __m128i alpha = _mm_srli_epi32(s, 24);
@@ -69,6 +77,11 @@ inline __m128i cover4(__m128i d, __m128i s, __m128i c16) {
   __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), keep);
   rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(s, low), c16));
   ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(s, 8), c16));
+  if constexpr (rounded) {
+    // 128 where the coverage is 256, 0 below it.
+    const __m128i half = _mm_and_si128(_mm_srli_epi16(c16, 1), _mm_set1_epi16(128));
+    rb = _mm_add_epi16(rb, half), ag = _mm_add_epi16(ag, half);
+  }
   return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high));
 }
 
@@ -103,16 +116,21 @@ inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_c
 inline __m128i load2(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store2(std::uint32_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
+// How the full end pixels of a row of ends round, as the run between them
+// does: truncated (a solid colour's), as blendOver() (any colours), or as
+// blendOver() for colours whose channels are at most their alpha (a
+// gradient's, premultiplied: the cheaper way).
+enum class FullEnds { Truncated, Over, Premultiplied };
+
 // End pixels of a row of ends, four at once, each at its own coverage
-// (cover: four lanes), src their colours. Full ones of a colour row take
-// blendOver()'s rounding, as the run between them does.
-template <bool colours>
+// (cover: four lanes), src their colours.
+template <FullEnds full>
 inline __m128i coverEnds4(__m128i d, __m128i src, const std::uint32_t* cover) {
   const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(cover));
-  __m128i out = cover4(d, src, _mm_or_si128(c, _mm_slli_epi32(c, 16)));
-  if constexpr (colours) {
-    const __m128i full = _mm_cmpeq_epi32(c, _mm_set1_epi32(256));
-    out = _mm_or_si128(_mm_and_si128(full, over4(d, src)), _mm_andnot_si128(full, out));
+  __m128i out = cover4<full == FullEnds::Premultiplied>(d, src, _mm_or_si128(c, _mm_slli_epi32(c, 16)));
+  if constexpr (full == FullEnds::Over) {
+    const __m128i whole = _mm_cmpeq_epi32(c, _mm_set1_epi32(256));
+    out = _mm_or_si128(_mm_and_si128(whole, over4(d, src)), _mm_andnot_si128(whole, out));
   }
   return out;
 }
@@ -120,7 +138,7 @@ inline __m128i coverEnds4(__m128i d, __m128i src, const std::uint32_t* cover) {
 // The end pixels of a row of ends starting at px: the first two and the
 // last two in one vector, or the first four and the last four. src(a, b,
 // c, d) gives the colours of those four pixels of the row.
-template <bool colours, class Src>
+template <FullEnds colours, class Src>
 inline void blendEnds(std::uint32_t* px, const RowEnds& e, Src src) {
   const int n = e.n;
   if (e.reach == 2) {
@@ -200,7 +218,7 @@ void paintSolidRow(std::uint32_t* row, const CoverageRun* r, const CoverageRun* 
 // for a reach of 4: four pixels between the ends).
 inline void paintColorEnds(std::uint32_t* px, const std::uint32_t* colors, const RowEnds& e) {
   blendColors4<true>(px + e.reach, colors + e.reach, e.n - 2 * e.reach, 256);
-  blendEnds<true>(px, e, [colors](int a, int b, int c, int d) {
+  blendEnds<FullEnds::Over>(px, e, [colors](int a, int b, int c, int d) {
     return _mm_setr_epi32(int(colors[a]), int(colors[b]), int(colors[c]), int(colors[d]));
   });
 }
@@ -334,7 +352,7 @@ void SpanPainter::gradientEnds(const SpanPainter& p, const RowEnds* ends, int co
       const std::uint32_t* at = index + (e->x - x0);
       std::uint32_t* px = row + e->x;
       overRun(prepared.over, at + e->reach, px + e->reach, e->n - 2 * e->reach);
-      blendEnds<true>(px, *e, [ramp, at](int a, int b, int c, int d) {
+      blendEnds<FullEnds::Premultiplied>(px, *e, [ramp, at](int a, int b, int c, int d) {
         return _mm_setr_epi32(int(ramp[at[a]]), int(ramp[at[b]]), int(ramp[at[c]]), int(ramp[at[d]]));
       });
     }
@@ -376,13 +394,41 @@ void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const 
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
+// The runs between the ends of solid rows: blendSolid()'s pixels at full
+// coverage, by its arithmetic (the colour plus the high half of the
+// destination's channels, each shifted to the top of its lane, times the
+// share), its constants made once for all rows and the runs blended here.
+struct SolidRun {
+  __m128i color, keep;
+  explicit SolidRun(std::uint32_t c)
+      : color(_mm_set1_epi32(int(c))), keep(_mm_set1_epi16(short(keepShare(c >> 24, 256)))) {}
+  __m128i four(const std::uint32_t* p) const {
+    const __m128i d = load4(p);
+    const __m128i rb = _mm_mulhi_epu16(_mm_slli_epi16(d, 8), keep);
+    const __m128i ag = _mm_mulhi_epu16(_mm_and_si128(d, _mm_set1_epi16(short(0xFF00))), keep);
+    return _mm_add_epi8(_mm_or_si128(rb, _mm_slli_epi16(ag, 8)), color);
+  }
+  // n >= 4 pixels, the last four first (as blendColors4).
+  void operator()(std::uint32_t* dst, int n) const {
+    const __m128i last = four(dst + n - 4);
+#pragma GCC unroll 2
+    for (int i = 0; i < n - 4; i += 4) store4(dst + i, four(dst + i));
+    store4(dst + n - 4, last);
+  }
+};
+
 void SpanPainter::solidEnds(const SpanPainter& p, const RowEnds* ends, int count) {
   const std::uint32_t color = p.paint_.color;
-  const __m128i solid = _mm_set1_epi32(int(color));
+  const SolidRun run(color);
   eachRow(p.target_, ends, count, [&](std::uint32_t* row, int, const RowEnds* first, const RowEnds* last) {
     for (const RowEnds* e = first; e < last; ++e) {
-      blendSolid(row + e->x + e->reach, e->n - 2 * e->reach, color, 256);
-      blendEnds<false>(row + e->x, *e, [solid](int, int, int, int) { return solid; });
+      std::uint32_t* px = row + e->x;
+      const int between = e->n - 2 * e->reach;
+      if (between >= 4)
+        run(px + e->reach, between);
+      else
+        blendSolid(px + e->reach, between, color, 256);
+      blendEnds<FullEnds::Truncated>(px, *e, [&run](int, int, int, int) { return run.color; });
     }
   });
 }

@@ -64,11 +64,13 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
     const Surface* bitmap = nullptr;
     float alphaMul = 1;
     bool masked = false;
+    std::uint8_t colorAlpha = 170;  // the solid colour's
   } cases[] = {
       {Paint::Kind::Linear, Spread::Pad, 0},     {Paint::Kind::Linear, Spread::Reflect, 0},
       {Paint::Kind::Linear, Spread::Repeat, 0},  {Paint::Kind::Radial, Spread::Pad, 0},
       {Paint::Kind::Radial, Spread::Reflect, 0}, {Paint::Kind::Radial, Spread::Repeat, 0.6f},
-      {Paint::Kind::Solid, Spread::Pad, 0},      {Paint::Kind::Bitmap, Spread::Pad, 0, &bitmap},
+      {Paint::Kind::Solid, Spread::Pad, 0},      {Paint::Kind::Solid, Spread::Pad, 0, nullptr, 1, false, 255},
+      {Paint::Kind::Bitmap, Spread::Pad, 0, &bitmap},
       {Paint::Kind::Bitmap, Spread::Pad, 0, &opaqueBitmap}, {Paint::Kind::Bitmap, Spread::Pad, 0, &opaqueBitmap, 0.5f},
       // Through a mask: each pixel's coverage times its mask byte.
       {Paint::Kind::Solid, Spread::Pad, 0, nullptr, 1, true}, {Paint::Kind::Linear, Spread::Pad, 0, nullptr, 1, true},
@@ -82,7 +84,7 @@ TEST(SpanPainter, RowsBlendAsTheirColoursRunByRun) {
     p.spread = k.spread;
     p.focal = k.focal;
     p.ramp = &ramp;
-    p.color = premultiply({200, 100, 50, 170});
+    p.color = premultiply({200, 100, 50, k.colorAlpha});
     p.bitmap = k.bitmap;
     p.bitmapTransform.aMul = k.alphaMul;
     p.repeat = true;
