@@ -52,15 +52,8 @@ void blendSolid(std::uint32_t* dst, int n, std::uint32_t color, std::uint32_t co
   const __m128i keep = _mm_set1_epi16(short(keepShare(color >> 24, cover)));
   auto at = [dst](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)); };
   if (cover >= 256) {
-    // colour * 256 leaves the low byte to dst * keep alone: the colour
-    // plus the high half of (dst << 8) * keep, each channel in place.
-    const __m128i c = _mm_set1_epi32(int(color)), high = _mm_set1_epi16(short(0xFF00));
-    return eachFour(dst, n, [&](int i) {
-      __m128i d = at(i);
-      __m128i rb = _mm_mulhi_epu16(_mm_slli_epi16(d, 8), keep);
-      __m128i ag = _mm_mulhi_epu16(_mm_and_si128(d, high), keep);
-      return _mm_add_epi8(_mm_or_si128(rb, _mm_slli_epi16(ag, 8)), c);
-    });
+    const SolidOver over(_mm_set1_epi32(int(color)), keep);
+    return eachFour(dst, n, [&](int i) { return over(at(i)); });
   }
   const __m128i zero = _mm_setzero_si128();
   const __m128i src =

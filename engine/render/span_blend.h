@@ -36,6 +36,21 @@ inline std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src, std::uint3
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
+// A premultiplied colour over four pixels at full coverage, as blend():
+// colour * 256 leaves the low byte to dst * keep alone, so each channel is
+// the colour plus the high half of (dst << 8) * keep, in place.
+struct SolidOver {
+  __m128i color, keep;
+  SolidOver(__m128i color4, __m128i keep8) : color(color4), keep(keep8) {}
+  explicit SolidOver(std::uint32_t c)
+      : SolidOver(_mm_set1_epi32(int(c)), _mm_set1_epi16(short(keepShare(c >> 24, 256)))) {}
+  __m128i operator()(__m128i d) const {
+    const __m128i rb = _mm_mulhi_epu16(_mm_slli_epi16(d, 8), keep);
+    const __m128i ag = _mm_mulhi_epu16(_mm_and_si128(d, _mm_set1_epi16(short(0xFF00))), keep);
+    return _mm_add_epi8(_mm_or_si128(rb, _mm_slli_epi16(ag, 8)), color);
+  }
+};
+
 // div255() of eight 16-bit lanes, each up to 255 * 255.
 inline __m128i div255x8(__m128i v) {
   const __m128i r = _mm_add_epi16(v, _mm_set1_epi16(128));

@@ -395,24 +395,15 @@ void SpanPainter::solidRow(const SpanPainter& p, std::uint32_t* row, int, const 
 
 #if defined(__SSE2__) || defined(_M_X64)
 // The runs between the ends of solid rows: blendSolid()'s pixels at full
-// coverage, by its arithmetic (the colour plus the high half of the
-// destination's channels, each shifted to the top of its lane, times the
-// share), its constants made once for all rows and the runs blended here.
+// coverage, its constants made once for all rows and the runs blended here.
 struct SolidRun {
-  __m128i color, keep;
-  explicit SolidRun(std::uint32_t c)
-      : color(_mm_set1_epi32(int(c))), keep(_mm_set1_epi16(short(keepShare(c >> 24, 256)))) {}
-  __m128i four(const std::uint32_t* p) const {
-    const __m128i d = load4(p);
-    const __m128i rb = _mm_mulhi_epu16(_mm_slli_epi16(d, 8), keep);
-    const __m128i ag = _mm_mulhi_epu16(_mm_and_si128(d, _mm_set1_epi16(short(0xFF00))), keep);
-    return _mm_add_epi8(_mm_or_si128(rb, _mm_slli_epi16(ag, 8)), color);
-  }
+  SolidOver over;
+  explicit SolidRun(std::uint32_t c) : over(c) {}
   // n >= 4 pixels, the last four first (as blendColors4).
   void operator()(std::uint32_t* dst, int n) const {
-    const __m128i last = four(dst + n - 4);
+    const __m128i last = over(load4(dst + n - 4));
 #pragma GCC unroll 2
-    for (int i = 0; i < n - 4; i += 4) store4(dst + i, four(dst + i));
+    for (int i = 0; i < n - 4; i += 4) store4(dst + i, over(load4(dst + i)));
     store4(dst + n - 4, last);
   }
 };
@@ -428,7 +419,7 @@ void SpanPainter::solidEnds(const SpanPainter& p, const RowEnds* ends, int count
         run(px + e->reach, between);
       else
         blendSolid(px + e->reach, between, color, 256);
-      blendEnds<FullEnds::Truncated>(px, *e, [&run](int, int, int, int) { return run.color; });
+      blendEnds<FullEnds::Truncated>(px, *e, [&run](int, int, int, int) { return run.over.color; });
     }
   });
 }
