@@ -154,6 +154,10 @@ void Clip::place(const swf::Place& p, std::uint32_t tick) {
       return;
     }
     if (o && context_->movie->header.version >= 6) return;
+    // (o is the first of the depth's objects, which lie together.)
+    if (o && objects_.data() + objects_.size() - o >= ClipContext::kMaxPiled &&
+        o[ClipContext::kMaxPiled - 1].depth == p.depth)
+      return;
     o = &insert(p.depth);
     fresh = true;
   }

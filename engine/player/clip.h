@@ -58,6 +58,10 @@ struct ClipContext {
   static constexpr std::uint32_t kMaxClips = 20000;
   static constexpr std::uint32_t kMaxCreationsPerStep = 20000;
   static constexpr int kMaxNesting = 32;
+  // Objects one depth holds at most: before version 6 each placement onto a
+  // taken depth adds one more, and a timeline stepped over and over (by a
+  // script) would pile them up without end.
+  static constexpr std::ptrdiff_t kMaxPiled = 64;
 };
 
 // Depths as timelines write them; scripts see them less this offset, and

@@ -203,6 +203,25 @@ TEST(Timeline, PlacingOntoATakenDepthByVersion) {
   }
 }
 
+// Before version 6 a depth placed again and again piles its objects up to
+// a cap; the placements past it are dropped, so the pile keeps the first.
+TEST(Timeline, PilesAtOneDepthStopAtTheCap) {
+  swfwriter::MovieWriter::Header h = stage(100, 4);
+  h.version = 5;
+  swfwriter::MovieWriter m(h);
+  const int frames = int(engine::ClipContext::kMaxPiled) + 16;
+  for (int i = 0; i < frames; ++i) {
+    m.place(rectangle(m, i, 0, i + 1, 4, {255, 0, 0}), 1);
+    m.showFrame();
+  }
+  Screen s(m.bytes());
+  for (int i = 1; i < frames; ++i) s.player.advance();
+  ASSERT_EQ(s.player.currentFrame(), std::uint32_t(frames - 1));
+  s.render();
+  for (int x = 0; x < frames; ++x)
+    EXPECT_EQ(s.at(x, 2), x < engine::ClipContext::kMaxPiled ? argb(255, 0, 0) : argb(255, 255, 255)) << x;
+}
+
 // A placement with neither a character nor a move holds the timeline on the
 // frame before: the frames after it are never reached.
 TEST(Timeline, PlacingNothingHoldsTheTimeline) {
